@@ -1,0 +1,14 @@
+/// Palette and display: the logical palette, sixteen-colour dithering, painting the views.
+#pragma once
+
+#include "win16.h"
+
+// Functions in display/palette.cpp
+int InitPalette();
+
+// Functions in display/dither.cpp
+int FindDitherPair(short k, const PALETTEENTRY* system, BYTE* outA, BYTE* outB, short* outLevel);
+BYTE DitherTilePixel(int k, int x, int y);   // system colour of tile pixel (x, y) from the bottom left
+
+// Functions in display/paint.cpp
+void PaintMainWindow(HWND hwnd);

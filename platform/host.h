@@ -1,0 +1,169 @@
+/// The host interface: what the backend-neutral core asks of the thing that shows it.
+///
+/// Two hosts implement it: the Qt host (a real window) and the scripted host
+/// (tests: no window, modal boxes answered from a script). The core calls the
+/// host; the host reaches the core only through the input calls at the end of
+/// this file, which put messages in the core's queue or answer a modal request.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "win16.h"
+
+struct DialogResource;
+struct CursorResource;
+
+// The part of a window's client area that the host shows: 0x00RRGGBB pixels,
+// rows from the top. The core keeps it up to date for every screen depth.
+struct PresentedImage {
+    const uint32_t* pixels;
+    int width;
+    int height;
+    int stride;  // in pixels
+};
+
+// One item of a menu as the host shows it (a snapshot; rebuilt on MenuChanged).
+struct HostMenuItem {
+    std::string text;  // with '&' before the mnemonic; empty for a separator
+    UINT id;           // command id; 0 for a pop-up or separator
+    bool separator;
+    bool grayed;
+    std::vector<HostMenuItem> popup;  // non-empty for a pop-up
+};
+
+struct FileDialogRequest {
+    bool save;                                                // GetSaveFileName
+    std::string title;                                        // lpstrTitle
+    std::string initialDir;                                   // may be empty
+    std::string initialFile;                                  // lpstrFile on entry
+    std::vector<std::pair<std::string, std::string>> filters; // (description, pattern)
+    int filterIndex;                                          // 1-based
+    std::string defaultExt;                                   // without the dot; may be empty
+    bool overwritePrompt;                                     // ask before returning an existing file
+    size_t maxPath;                                           // longest path that fits, in bytes
+};
+
+// Calls the core may fail on purpose (the scripted host's fault injection).
+enum class PlatformCall {
+    RegisterClass,
+    CreateWindow,
+    GlobalAlloc,
+    LocalAlloc,
+    WinHelp,
+    CreatePalette,
+    GetSystemPaletteEntries,  // FailCount says how many entries it returns instead
+    OpenFile,
+    ReadFile,
+    WriteFile,
+    WriteProfile,
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // --- Screen --------------------------------------------------------------
+    // The real screen's size in logical pixels (the core may override it with
+    // its screen setting).
+    virtual int ScreenWidth() = 0;
+    virtual int ScreenHeight() = 0;
+
+    // --- Top-level windows (the main window; dialogs below) ------------------
+    // A top-level window exists; `outer` is its outer rectangle in screen
+    // coordinates, `client` its client area (same coordinates). Not yet shown.
+    virtual void OpenFrame(HWND hwnd, const char* title, RECT outer, RECT client) = 0;
+    virtual void ShowFrame(HWND hwnd, bool show) = 0;
+    virtual void CloseFrame(HWND hwnd) = 0;
+    virtual void SetFrameTitle(HWND hwnd, const char* title) = 0;
+    virtual void MoveFrame(HWND hwnd, RECT outer, RECT client) = 0;
+    // The window's menu bar changed (built, item appended, greyed or enabled).
+    virtual void MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& menuBar) = 0;
+    // Pixels of the client area inside `area` (client coordinates) changed.
+    virtual void Present(HWND hwnd, const PresentedImage& image, RECT area) = 0;
+    // Files may (or may no longer) be dropped on the window.
+    virtual void AcceptDrops(HWND hwnd, bool accept) = 0;
+
+    // --- Dialog boxes ---------------------------------------------------------
+    // A dialog box from a template, owned by `owner`, with its outer and client
+    // rectangles in screen coordinates. The host shows its controls and turns
+    // the user's actions into messages posted to `dialog`: a button gives
+    // WM_COMMAND with its id, Enter WM_COMMAND IDOK (the default button), Esc
+    // WM_COMMAND IDCANCEL, the close box WM_CLOSE.
+    virtual void OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer,
+                            RECT client) = 0;
+    // The dialog moved (MoveWindow) or ended (CloseDialog).
+    virtual void MoveDialog(HWND dialog, RECT outer, RECT client) = 0;
+    virtual void CloseDialog(HWND dialog) = 0;
+
+    // --- Modal requests ----------------------------------------------------
+    // The host shows the request and later calls PlatformEndModal(token, ...);
+    // the core runs its own message loop meanwhile, so WM_PAINT goes on. A host
+    // may also answer before it returns.
+    // caption NULL: the platform's default caption "Error". The answer is an ID* value.
+    virtual void BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
+                                 UINT type) = 0;
+    // The answer is the chosen path, or an empty text for Cancel.
+    virtual void BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) = 0;
+
+    // --- Help ------------------------------------------------------------------
+    // Show help from the help file at `path` (already found and readable):
+    // HELP_CONTEXT topic `data`, HELP_INDEX the contents, HELP_PARTIALKEY the
+    // search with the key text `data` points to, HELP_QUIT closes the viewer.
+    // Returns false when the viewer could not show it.
+    virtual bool ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) = 0;
+
+    // --- Cursors ---------------------------------------------------------------
+    // Show this cursor over every window of the program; NULL hides it. A
+    // predefined cursor comes with its IDC_* number in `predefined` and no shape.
+    virtual void SetCursorShape(const CursorResource* shape, int predefined) = 0;
+
+    // --- Waiting -----------------------------------------------------------------
+    // The queue is empty: block until the user (or the script) does something,
+    // which the host passes in through the input calls below. Never polls.
+    virtual void WaitForEvents() = 0;
+    // Take in whatever input is pending without blocking.
+    virtual void ProcessPendingEvents() = 0;
+
+    // --- Faults ------------------------------------------------------------------
+    // True when `call` is to fail this time. The real host never fails a call.
+    virtual bool FailCall(PlatformCall call) { return false; }
+    // For GetSystemPaletteEntries: the count it returns when FailCall said so.
+    virtual int FailCount(PlatformCall call) { return 0; }
+};
+
+// --- Start and end of the platform (called by a host's main or a test) --------
+// Installs the host and reads the platform's screen setting WIN16_SCREEN
+// ("WIDTHxHEIGHTxDEPTH", depth 4, 8 or 24; default the host's screen size, 24).
+HINSTANCE PlatformStart(Host* host);
+// Destroys what is left (windows, classes, objects) so a test can start again.
+void PlatformStop();
+
+// --- Input from the host to the core ----------------------------------------------
+// Pointer over a window's client area (client coordinates). msg is
+// WM_MOUSEMOVE, WM_LBUTTONDOWN or WM_LBUTTONUP; keys the MK_* state. The core
+// sends WM_SETCURSOR first (HTCLIENT) and merges consecutive moves.
+void PlatformPointer(HWND hwnd, UINT msg, int x, int y, UINT keys);
+// The pointer entered a non-client part (HTMENU, HTCAPTION): WM_SETCURSOR only.
+void PlatformPointerOverFrame(HWND hwnd, int hitTest);
+// A key went down or up; vk is the virtual-key code. Keeps GetKeyState up to
+// date and posts WM_KEYDOWN / WM_KEYUP (WM_SYSKEYDOWN for F10 and Alt chords).
+void PlatformKey(HWND hwnd, int vk, bool down, bool alt);
+// A menu command was chosen.
+void PlatformMenuCommand(HWND hwnd, UINT id);
+// The user asked to close the window (close box, window manager): WM_SYSCOMMAND SC_CLOSE.
+void PlatformCloseRequest(HWND hwnd);
+// The desktop session is ending: sends WM_QUERYENDSESSION and returns its answer.
+bool PlatformQueryEndSession(HWND hwnd);
+// Files dropped on the window: one WM_DROPFILES for the whole drop.
+void PlatformDropFiles(HWND hwnd, const std::vector<std::string>& paths, POINT at);
+// The window was moved or resized by the user (screen coordinates).
+void PlatformFrameMoved(HWND hwnd, RECT outer, RECT client);
+// The answer to BeginMessageBox (an ID* value) or BeginFileDialog (a path, or
+// empty for Cancel).
+void PlatformEndModal(int token, int result);
+void PlatformEndModal(int token, const std::string& path);
+// The whole client image, for a host that repaints from scratch.
+PresentedImage PlatformClientImage(HWND hwnd);

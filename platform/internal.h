@@ -1,0 +1,75 @@
+/// What the platform's own parts share behind the API: the installed host,
+/// regions, and the window surfaces and device contexts between USER (core/)
+/// and GDI (gdi/). Never included by the program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "win16.h"
+
+// The host installed by PlatformStart (core/).
+Host* CurrentHost();
+
+// A set of rectangles (client coordinates); they may overlap.
+struct Region {
+    std::vector<RECT> rects;
+    bool Empty() const;
+    RECT Bounds() const;              // (0, 0, 0, 0) when empty
+    void Add(const RECT& rect);       // ignores empty rectangles
+    void Clip(const RECT& bounds);    // keeps only what lies inside bounds
+    bool Contains(int x, int y) const;
+};
+bool RectEmpty(const RECT& rect);
+RECT RectIntersect(const RECT& a, const RECT& b);
+
+// --- Provided by GDI (gdi/) --------------------------------------------------
+// The screen as the platform's screen setting describes it.
+void ScreenConfigure(int width, int height, int depth);  // depth 4, 8 or 24
+int ScreenDepth();
+int ScreenWidth();
+int ScreenHeight();
+
+// A window's client pixels at the screen's depth.
+struct Surface;
+Surface* SurfaceCreate(int width, int height);
+void SurfaceDestroy(Surface* surface);
+void SurfaceResize(Surface* surface, int width, int height);
+void SurfaceFill(Surface* surface, const Region& region, COLORREF colour);  // erasing
+// The 0x00RRGGBB image of the whole surface, brought up to date inside `area`.
+PresentedImage SurfaceImage(Surface* surface, RECT area);
+
+// A device context that draws on `surface`, clipped to `clip`. Whatever it
+// draws is collected in DCDrawn, for USER to present at EndPaint or ReleaseDC.
+HDC DCCreate(HWND hwnd, Surface* surface, const Region& clip);
+RECT DCDrawn(HDC hdc);
+void DCDestroy(HDC hdc);
+// GDI objects left at PlatformStop.
+void GdiReset();
+
+// --- Provided by USER (core/) -----------------------------------------------
+Surface* WindowSurface(HWND hwnd);
+// The system colour COLOR_* of the platform's default colour scheme.
+COLORREF SystemColour(int index);
+// Hand the drawn part of a window's client area to the host.
+void WindowPresent(HWND hwnd, RECT area);
+
+// --- Help files (core/help_file.cpp), shared by WinHelp and the hosts' viewers
+struct HelpTopic {
+    int context;                         // context number; 0 for none
+    std::string title;
+    std::vector<std::string> keywords;
+    std::string body;                    // plain text, paragraphs separated by blank lines
+};
+struct HelpFile {
+    std::string title;
+    std::vector<HelpTopic> topics;       // topics[0] is the contents
+};
+// Reads a help file; false (and `error` set) when it cannot be read or parsed.
+bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error);
+// Where WinHelp finds `name`: the current directory, the Windows directory,
+// the program's folder and its installed data folder. Empty when not found.
+std::string FindHelpFile(const std::string& name);
+// The platform's Windows directory: $XDG_CONFIG_HOME/veltrik (made when needed).
+std::string WindowsDirectory();

@@ -1,0 +1,124 @@
+/// The scripted host: the platform with no window, for tests.
+///
+/// It answers each message box and file dialog from the test's queues,
+/// records everything it was asked to show, runs the test's steps whenever the
+/// program waits for input, and fails chosen calls on request.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "resource.h"
+
+class ScriptedHost : public Host {
+public:
+    // --- Set by the test -------------------------------------------------------
+    int screenWidth = 1024;
+    int screenHeight = 768;
+    // Answers to message boxes, in order (IDOK, IDYES ...). When none is left a
+    // box is answered IDCANCEL (IDOK for a box with only OK) and counted in
+    // unansweredBoxes.
+    std::deque<int> boxAnswers;
+    // Answers to file dialogs, in order: a path, or "" for Cancel. When none is
+    // left the dialog is cancelled and counted in unansweredDialogs.
+    std::deque<std::string> fileAnswers;
+    // Answers to the overwrite question of a Save dialog that returns an
+    // existing file: true = Yes. When none is left the answer is Yes.
+    std::deque<bool> overwriteAnswers;
+    // What happens once a dialog box (DialogBox) is open: each entry is run
+    // with the dialog's handle when a dialog opens, for example to post
+    // WM_COMMAND IDOK to it. When none is left the dialog gets IDCANCEL.
+    std::deque<std::function<void(HWND dialog)>> dialogActions;
+    // Run one at a time whenever the program waits for input. When they have
+    // all run, the host posts WM_QUIT with exitWhenExhausted and sets
+    // scriptExhausted, so that a test never hangs.
+    std::deque<std::function<void()>> steps;
+    int exitWhenExhausted = 99;
+
+    // Make `call` fail the next `times` times; for GetSystemPaletteEntries
+    // the failing call returns `count` entries.
+    void FailNext(PlatformCall call, int times = 1, int count = 0);
+
+    // --- Recorded ----------------------------------------------------------------
+    struct ShownBox {
+        HWND owner;
+        std::string text;
+        std::string caption;  // "Error" when the program passed NULL
+        bool nullCaption;
+        UINT type;
+        int answer;
+    };
+    struct ShownDialog {
+        std::string templateName;
+        HWND owner;
+        RECT outer;          // where it opened
+        RECT movedTo;        // its rectangle after any MoveDialog
+        bool closed;
+    };
+    struct HelpCall {
+        std::string path;  // the file found, as given to the viewer
+        UINT command;
+        UINT_PTR data;     // for HELP_PARTIALKEY: see key
+        std::string key;
+        bool shown;        // the viewer showed it
+    };
+    std::vector<ShownBox> boxes;
+    std::vector<FileDialogRequest> fileDialogs;
+    std::vector<ShownDialog> dialogs;
+    std::vector<HelpCall> helpCalls;
+    std::vector<std::string> titles;              // every SetFrameTitle, in order
+    std::vector<HostMenuItem> menuBar;            // the last menu bar shown
+    const CursorResource* cursorShape = nullptr;  // the cursor shown now
+    int cursorPredefined = 0;                     // its IDC_* number for a predefined one
+    bool dropsAccepted = false;
+    bool frameOpen = false;
+    bool frameShown = false;
+    int unansweredBoxes = 0;
+    int unansweredDialogs = 0;
+    bool scriptExhausted = false;
+    std::map<PlatformCall, int> failures;  // calls failed so far
+
+    // --- Looking at the screen ------------------------------------------------
+    // The client pixel (x, y) of `hwnd` as 0x00RRGGBB.
+    uint32_t Pixel(HWND hwnd, int x, int y) const;
+    // Writes the client area of `hwnd` as a PNG; false on failure.
+    bool WritePng(HWND hwnd, const std::string& path) const;
+
+    // --- Host ----------------------------------------------------------------------
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+    void OpenFrame(HWND hwnd, const char* title, RECT outer, RECT client) override;
+    void ShowFrame(HWND hwnd, bool show) override;
+    void CloseFrame(HWND hwnd) override;
+    void SetFrameTitle(HWND hwnd, const char* title) override;
+    void MoveFrame(HWND hwnd, RECT outer, RECT client) override;
+    void MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& menuBar) override;
+    void Present(HWND hwnd, const PresentedImage& image, RECT area) override;
+    void AcceptDrops(HWND hwnd, bool accept) override;
+    void OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer,
+                    RECT client) override;
+    void MoveDialog(HWND dialog, RECT outer, RECT client) override;
+    void CloseDialog(HWND dialog) override;
+    void BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
+                         UINT type) override;
+    void BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) override;
+    bool ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) override;
+    void SetCursorShape(const CursorResource* shape, int predefined) override;
+    void WaitForEvents() override;
+    void ProcessPendingEvents() override;
+    bool FailCall(PlatformCall call) override;
+    int FailCount(PlatformCall call) override;
+
+private:
+    struct Fault {
+        int times;
+        int count;
+    };
+    std::map<PlatformCall, Fault> faults_;
+    std::map<HWND, size_t> dialogIndex_;
+};

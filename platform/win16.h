@@ -1,0 +1,549 @@
+/// The Windows 3.x API as this platform layer offers it: types, constants and calls.
+///
+/// Our own declarations, written for what the program calls. Handles are
+/// opaque pointers; WPARAM and LPARAM are wide enough for a pointer. Every call
+/// behaves as the program expects of the platform; where this platform differs
+/// (paths with '/', the settings folder, GetClassWord's width), it says so here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Basic types
+// ---------------------------------------------------------------------------
+typedef int BOOL;
+typedef uint8_t BYTE;
+typedef uint16_t WORD;
+typedef uint32_t DWORD;
+typedef int32_t LONG;
+typedef unsigned int UINT;
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+typedef uintptr_t UINT_PTR;
+typedef WORD ATOM;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+typedef void* LPVOID;
+typedef int HFILE;
+
+#define TRUE 1
+#define FALSE 0
+#define CALLBACK
+#define PASCAL
+#define WINAPI
+
+struct PlatformWindow;
+struct PlatformMenu;
+struct PlatformDC;
+struct PlatformGdiObject;
+struct PlatformCursor;
+struct PlatformIcon;
+struct PlatformMemory;
+struct PlatformInstance;
+struct PlatformDrop;
+
+typedef PlatformWindow* HWND;
+typedef PlatformMenu* HMENU;
+typedef PlatformDC* HDC;
+typedef PlatformGdiObject* HGDIOBJ;
+typedef PlatformGdiObject* HPALETTE;
+typedef PlatformGdiObject* HBRUSH;
+typedef PlatformCursor* HCURSOR;
+typedef PlatformIcon* HICON;
+typedef PlatformMemory* HGLOBAL;
+typedef void* HLOCAL;  // LMEM_FIXED blocks: the handle is the block's address
+typedef PlatformInstance* HINSTANCE;
+typedef PlatformDrop* HDROP;
+
+typedef LRESULT(CALLBACK* WINDOWPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef void (*FARPROC)();
+
+#define LOWORD(l) ((WORD)((DWORD)(l) & 0xFFFF))
+#define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
+#define LOBYTE(w) ((BYTE)((w) & 0xFF))
+#define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | (((DWORD)((WORD)(hi))) << 16)))
+#define MAKELPARAM(lo, hi) ((LPARAM)MAKELONG(lo, hi))
+#define MAKEINTRESOURCE(i) ((LPCSTR)(UINT_PTR)(WORD)(i))
+#define IS_INTRESOURCE(p) (((UINT_PTR)(p) >> 16) == 0)
+
+struct POINT {
+    int x;
+    int y;
+};
+
+struct RECT {
+    int left;
+    int top;
+    int right;   // exclusive
+    int bottom;  // exclusive
+};
+
+// ---------------------------------------------------------------------------
+// Program entry: the platform calls the program's WinMain with the joined
+// command line (the program's arguments separated by single blanks).
+// ---------------------------------------------------------------------------
+int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
+// ---------------------------------------------------------------------------
+// USER: window classes and windows
+// ---------------------------------------------------------------------------
+#define CS_VREDRAW 0x0001
+#define CS_HREDRAW 0x0002
+#define CS_DBLCLKS 0x0008
+#define CS_BYTEALIGNWINDOW 0x2000
+
+#define WS_OVERLAPPED 0x00000000L
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_CLIPCHILDREN 0x02000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_SYSMENU 0x00080000L
+#define WS_THICKFRAME 0x00040000L
+#define WS_MINIMIZEBOX 0x00020000L
+#define WS_MAXIMIZEBOX 0x00010000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define WS_OVERLAPPEDWINDOW \
+    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+
+#define CW_USEDEFAULT ((int)0x8000)
+
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOW 5
+
+#define COLOR_GRAYTEXT 17
+
+struct WNDCLASS {
+    UINT style;
+    WINDOWPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;  // a brush, or a system colour index + 1
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+
+struct CREATESTRUCT {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+};
+
+ATOM RegisterClass(const WNDCLASS* wc);
+BOOL UnregisterClass(LPCSTR className, HINSTANCE hInstance);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU menu, HINSTANCE hInstance, LPVOID param);
+BOOL DestroyWindow(HWND hwnd);
+BOOL ShowWindow(HWND hwnd, int nCmdShow);
+BOOL IsWindow(HWND hwnd);
+void SetWindowText(HWND hwnd, LPCSTR text);
+int GetWindowText(HWND hwnd, LPSTR buffer, int size);
+void GetWindowRect(HWND hwnd, RECT* rect);  // outer rectangle, screen coordinates
+void GetClientRect(HWND hwnd, RECT* rect);  // (0, 0, width, height)
+void ClientToScreen(HWND hwnd, POINT* point);
+void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+
+#define GCW_HCURSOR (-12)
+#define GCW_HICON (-14)
+#define GCW_HBRBACKGROUND (-10)
+// On this platform a class word is wide enough to hold a handle.
+UINT_PTR GetClassWord(HWND hwnd, int index);
+
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_CYCAPTION 4
+#define SM_CXFRAME 32
+#define SM_CYFRAME 33
+#define SM_CYMENU 15
+int GetSystemMetrics(int index);
+
+// ---------------------------------------------------------------------------
+// USER: messages
+// ---------------------------------------------------------------------------
+#define WM_NULL 0x0000
+#define WM_CREATE 0x0001
+#define WM_DESTROY 0x0002
+#define WM_MOVE 0x0003
+#define WM_SIZE 0x0005
+#define WM_ACTIVATE 0x0006
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
+#define WM_PAINT 0x000F
+#define WM_CLOSE 0x0010
+#define WM_QUERYENDSESSION 0x0011
+#define WM_QUIT 0x0012
+#define WM_ERASEBKGND 0x0014
+#define WM_ENDSESSION 0x0016
+#define WM_SETCURSOR 0x0020
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111
+#define WM_SYSCOMMAND 0x0112
+#define WM_INITMENUPOPUP 0x0117
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_LBUTTONDBLCLK 0x0203
+#define WM_DROPFILES 0x0233
+
+#define SC_CLOSE 0xF060
+
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+
+// WM_SETCURSOR: the low word of lParam is the hit-test code.
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTMENU 5
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---------------------------------------------------------------------------
+// USER: painting and invalidation
+// ---------------------------------------------------------------------------
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;  // bounding rectangle of the update region
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[16];
+};
+
+// rect NULL: the whole client area. erase: BeginPaint erases with the class brush.
+void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+void ValidateRect(HWND hwnd, const RECT* rect);
+BOOL UpdateWindow(HWND hwnd);
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+void EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC hdc);
+
+// ---------------------------------------------------------------------------
+// USER: menus
+// ---------------------------------------------------------------------------
+#define MF_STRING 0x0000
+#define MF_ENABLED 0x0000
+#define MF_BYCOMMAND 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
+#define MF_CHECKED 0x0008
+#define MF_POPUP 0x0010
+#define MF_BYPOSITION 0x0400
+#define MF_SEPARATOR 0x0800
+
+HMENU LoadMenu(HINSTANCE hInstance, LPCSTR name);
+HMENU GetMenu(HWND hwnd);
+HMENU GetSubMenu(HMENU menu, int position);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);  // MF_GRAYED etc.; (UINT)-1 if none
+int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+UINT GetMenuItemID(HMENU menu, int position);  // (UINT)-1 for a pop-up or no item
+// Returns the previous state (MF_ENABLED or MF_GRAYED ...), or -1 when there is no such item.
+int EnableMenuItem(HMENU menu, UINT item, UINT flags);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR text);
+void DrawMenuBar(HWND hwnd);
+
+// ---------------------------------------------------------------------------
+// USER: resources, message boxes, dialogs, cursors, keys
+// ---------------------------------------------------------------------------
+int LoadString(HINSTANCE hInstance, UINT id, LPSTR buffer, int size);
+
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_YESNOCANCEL 0x0003
+#define MB_YESNO 0x0004
+#define MB_ICONHAND 0x0010
+#define MB_ICONQUESTION 0x0020
+#define MB_ICONEXCLAMATION 0x0030
+#define MB_ICONASTERISK 0x0040
+#define MB_ICONMASK 0x00F0
+#define MB_TYPEMASK 0x000F
+
+#define IDOK 1
+#define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+
+// caption NULL: the platform's default caption "Error".
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+#define DS_MODALFRAME 0x80L
+#define BS_PUSHBUTTON 0x00L
+#define BS_DEFPUSHBUTTON 0x01L
+#define SS_LEFT 0x00L
+#define SS_ICON 0x03L
+
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE hInstance);
+void FreeProcInstance(FARPROC proc);
+// proc is a dialog procedure, passed through MakeProcInstance. Returns EndDialog's
+// result, or -1 when the dialog could not be created.
+int DialogBox(HINSTANCE hInstance, LPCSTR templateName, HWND owner, FARPROC proc);
+void EndDialog(HWND dialog, int result);
+
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_IBEAM MAKEINTRESOURCE(32513)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+#define IDC_CROSS MAKEINTRESOURCE(32515)
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
+
+HICON LoadIcon(HINSTANCE hInstance, LPCSTR name);      // hInstance NULL: a predefined icon
+HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR name);  // hInstance NULL: a predefined cursor
+HCURSOR SetCursor(HCURSOR cursor);                     // returns the previous cursor
+int ShowCursor(BOOL show);                             // returns the new display count
+
+#define VK_LBUTTON 0x01
+#define VK_BACK 0x08
+#define VK_TAB 0x09
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_DELETE 0x2E
+#define VK_F1 0x70
+#define VK_F10 0x79
+
+// The high-order bit (0x8000) is set while the key is down.
+short GetKeyState(int virtualKey);
+
+// ---------------------------------------------------------------------------
+// KERNEL: memory
+// ---------------------------------------------------------------------------
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define LMEM_FIXED 0x0000
+#define LMEM_ZEROINIT 0x0040
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+void* GlobalLock(HGLOBAL mem);
+BOOL GlobalUnlock(HGLOBAL mem);
+HGLOBAL GlobalFree(HGLOBAL mem);  // NULL on success
+HLOCAL LocalAlloc(UINT flags, UINT bytes);
+HLOCAL LocalFree(HLOCAL mem);  // NULL on success
+
+// ---------------------------------------------------------------------------
+// KERNEL: files. Paths use '/'. nErrCode is the DOS error number of a failed
+// open: 2 file not found, 3 path not found, 4 too many open files, 5 access denied.
+// ---------------------------------------------------------------------------
+#define OF_READ 0x0000
+#define OF_WRITE 0x0001
+#define OF_READWRITE 0x0002
+#define OF_CREATE 0x1000
+#define HFILE_ERROR ((HFILE)-1)
+
+#define OFS_MAXPATHNAME 128
+struct OFSTRUCT {
+    BYTE cBytes;
+    BYTE fFixedDisk;
+    WORD nErrCode;
+    BYTE reserved[4];
+    char szPathName[OFS_MAXPATHNAME];
+};
+
+HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT mode);
+// Returns the new position, or -1 on failure or when it does not fit in a LONG.
+LONG _llseek(HFILE file, LONG offset, int origin);
+UINT _lread(HFILE file, void* buffer, UINT count);         // (UINT)-1 on error
+UINT _lwrite(HFILE file, const void* buffer, UINT count);  // (UINT)-1 on error
+HFILE _lclose(HFILE file);                                 // 0, or HFILE_ERROR
+
+// ---------------------------------------------------------------------------
+// KERNEL: private profiles (INI files). A file name without a folder lives in
+// the platform's Windows directory: $XDG_CONFIG_HOME/veltrik/ (~/.config/veltrik/).
+// ---------------------------------------------------------------------------
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                            int size, LPCSTR fileName);
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+
+// ---------------------------------------------------------------------------
+// GDI
+// ---------------------------------------------------------------------------
+#define BITSPIXEL 12
+#define PLANES 14
+#define HORZRES 8
+#define VERTRES 10
+#define NUMCOLORS 24
+#define SIZEPALETTE 104
+#define RASTERCAPS 38
+#define RC_PALETTE 0x0100
+
+int GetDeviceCaps(HDC hdc, int index);
+
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
+struct LOGPALETTE {
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];  // palNumEntries entries follow
+};
+
+HPALETTE CreatePalette(const LOGPALETTE* logPalette);
+BOOL DeleteObject(HGDIOBJ object);
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);
+UINT RealizePalette(HDC hdc);
+UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entries);
+
+#define TRANSPARENT 1
+#define OPAQUE 2
+int SetBkMode(HDC hdc, int mode);
+
+#define TA_LEFT 0
+#define TA_TOP 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+UINT SetTextAlign(HDC hdc, UINT align);
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length);
+
+typedef DWORD COLORREF;
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];  // the colour table follows: RGBQUADs, or WORD indices
+};
+
+#define BI_RGB 0
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+#define SRCCOPY 0x00CC0020L
+
+// 8-bit bottom-up images (rows padded to 4 bytes). A negative destination
+// height mirrors the image vertically. Returns the number of scan lines drawn,
+// 0 on failure.
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
+                  int ySrc, int srcWidth, int srcHeight, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop);
+
+// ---------------------------------------------------------------------------
+// COMMDLG
+// ---------------------------------------------------------------------------
+#define OFN_READONLY 0x00000001
+#define OFN_OVERWRITEPROMPT 0x00000002
+#define OFN_HIDEREADONLY 0x00000004
+#define OFN_PATHMUSTEXIST 0x00000800
+#define OFN_FILEMUSTEXIST 0x00001000
+
+struct OPENFILENAME {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    LPCSTR lpstrFilter;  // pairs of NUL-terminated strings, ended by an empty one
+    LPSTR lpstrCustomFilter;
+    DWORD nMaxCustFilter;
+    DWORD nFilterIndex;
+    LPSTR lpstrFile;  // in: the initial name; out: the chosen path
+    DWORD nMaxFile;
+    LPSTR lpstrFileTitle;  // out: the name and extension alone
+    DWORD nMaxFileTitle;
+    LPCSTR lpstrInitialDir;
+    LPCSTR lpstrTitle;
+    DWORD Flags;
+    WORD nFileOffset;
+    WORD nFileExtension;
+    LPCSTR lpstrDefExt;
+    LPARAM lCustData;
+    FARPROC lpfnHook;
+    LPCSTR lpTemplateName;
+};
+
+BOOL GetOpenFileName(OPENFILENAME* ofn);
+BOOL GetSaveFileName(OPENFILENAME* ofn);
+
+// ---------------------------------------------------------------------------
+// SHELL: files dropped from the file manager
+// ---------------------------------------------------------------------------
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+// index 0xFFFF: returns the number of files. Otherwise copies file `index`
+// (at most size - 1 characters) and returns the characters copied, or the
+// length it needs when buffer is NULL.
+UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
+void DragFinish(HDROP drop);
+
+// ---------------------------------------------------------------------------
+// Windows Help. The file is looked for in the current directory, the Windows
+// directory, the program's folder and its installed data folder.
+// ---------------------------------------------------------------------------
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+#define HELP_INDEX 0x0003
+#define HELP_CONTENTS 0x0003
+#define HELP_PARTIALKEY 0x0105
+
+BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, UINT_PTR data);
