@@ -73,3 +73,12 @@ bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error);
 std::string FindHelpFile(const std::string& name);
 // The platform's Windows directory: $XDG_CONFIG_HOME/veltrik (made when needed).
 std::string WindowsDirectory();
+
+// --- Modal loops (core/), for MessageBox, the file dialogs and DialogBox ------
+// A new token for a host request; ModalWait runs the message loop (painting
+// goes on) until the host answers with PlatformEndModal(token, ...), then
+// returns the number answered. ModalPath gives the path answered to a file
+// dialog. A WM_QUIT read meanwhile ends the wait and is posted again.
+int ModalBegin();
+int ModalWait(int token);
+std::string ModalPath(int token);

@@ -1,0 +1,63 @@
+/// Running the editor under the scripted host: a fixture for the program's tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editor_state.h"
+#include "scripted_host.h"
+
+// Each test gets a fresh scripted host, a fresh editor state, and a temporary
+// folder that is also the settings folder ($XDG_CONFIG_HOME) and the current
+// directory. The program runs for real: WinMain, its message loop, and the
+// host's steps whenever it waits for input.
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs WinMain with this command line until it returns; its exit code.
+    // Between two steps every queued message, paint included, has been handled.
+    int Run(const std::string& commandLine = "");
+    // Adds a step to run when the program next waits for input.
+    void Step(std::function<void()> step);
+    // Adds a step that closes the main window (SendMessage WM_CLOSE) as the last one.
+    void StepClose();
+
+    // Files in the temporary folder.
+    std::string Path(const std::string& name) const;  // tempDir + "/" + name
+    void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+    std::vector<uint8_t> ReadBytes(const std::string& path) const;
+    bool Exists(const std::string& path) const;
+    // A texture whose texel k is pattern(k); a palette whose entry i is colour(i).
+    std::vector<uint8_t> MakeTexture(const std::function<uint8_t(int)>& pattern) const;
+    std::vector<uint8_t> MakePalette(const std::function<uint32_t(int)>& rgb) const;  // 0xRRGGBB
+    // The settings file VELTRIK.INI in the settings folder.
+    std::string SettingsPath() const;
+    void WriteSettings(const std::string& iniText);
+    std::string ReadSettings() const;
+    // Writes a palette and names it in the settings, so that loads need no dialog.
+    std::string UsePalette(const std::function<uint32_t(int)>& rgb);
+
+    // Messages to the main window, as the user would cause them (inside a step).
+    void Command(UINT id);                  // WM_COMMAND id (sent)
+    void Press(int x, int y);               // WM_LBUTTONDOWN (sent)
+    void Release(int x, int y);             // WM_LBUTTONUP (sent)
+    void Move(int x, int y, bool buttonDown = false);  // WM_MOUSEMOVE (sent)
+    void Key(int vk, bool shift = false);   // WM_KEYDOWN with the Shift state set
+    // The client pixel (x, y) of the main window as 0x00RRGGBB. On failure of
+    // a picture test, SavePicture writes the client area to <test name>.png.
+    uint32_t Pixel(int x, int y) const;
+    void SavePicture(const std::string& suffix = "") const;
+    // Menu item state in the host's last menu bar.
+    bool MenuItemGrayed(UINT id) const;
+    bool MenuHasItem(UINT id) const;
+    std::string MenuItemText(UINT id) const;
+
+    ScriptedHost host;
+    std::string tempDir;
+};
