@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host.h"
+#include "resource.h"
 #include "win16.h"
 
 // The host installed by PlatformStart (core/).
@@ -82,3 +83,11 @@ std::string WindowsDirectory();
 int ModalBegin();
 int ModalWait(int token);
 std::string ModalPath(int token);
+
+// --- Dialog units (core/), shared with the hosts that lay out dialogs ---------
+// Pixels per 4 horizontal and per 8 vertical dialog units for a template's
+// font: (6, 13) for an 8-point font, scaled with the point size.
+POINT DialogBaseUnits(const DialogResource& tmpl);
+// A rectangle in dialog units (x, y, cx, cy) in pixels, relative to the
+// dialog's client area.
+RECT DialogUnitsToPixels(const DialogResource& tmpl, int x, int y, int cx, int cy);
