@@ -254,6 +254,8 @@ struct PAINTSTRUCT {
 // rect NULL: the whole client area. erase: BeginPaint erases with the class brush.
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 void ValidateRect(HWND hwnd, const RECT* rect);
+// The bounds of the update region; FALSE when it is empty.
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 void EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
