@@ -1,0 +1,78 @@
+/// The Edit menu: Undo, Fill Zoomed Area, Fill Entire File and Change One Colour.
+#include "edit.h"
+#include "editor_state.h"
+#include "resource_ids.h"
+
+// ---------------------------------------------------------------------------
+// Undo: writes the saved block back where it was taken and shows it.
+// Reached only while its menu item is enabled, so the undo origin is set.
+// ---------------------------------------------------------------------------
+void UndoCommand(HWND hwnd)
+{
+    editor.zoomOriginX = editor.undoOriginX;
+    editor.zoomOriginY = editor.undoOriginY;
+    for (int k = 0; k < 16; k++) {
+        for (int i = 0; i < 16; i++) {
+            editor.TextureBits[(editor.zoomOriginY + k) * 256 + editor.zoomOriginX + i] =
+                editor.undoBlock[k * 16 + i];
+        }
+    }
+    // One step only: the block just replaced is not kept.
+    EnableMenuItem(GetMenu(hwnd), IDM_UNDO, MF_BYCOMMAND | MF_GRAYED);
+    editor.undoSaved = 0;
+    InvalidateRect(hwnd, NULL, FALSE);
+    // Undo changes texels like any edit; a texture undone after a save no
+    // longer matches its file.
+    editor.modified = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Fill Zoomed Area: the zoom block takes the current colour, after being
+// saved for Undo unless it already is.
+// ---------------------------------------------------------------------------
+void FillZoomCommand(HWND hwnd)
+{
+    if (editor.currentColour < 0 || editor.zoomOriginX < 0) return;
+    if (editor.undoSaved == 0) SaveUndoBlock(hwnd);
+    for (int row = editor.zoomOriginY; row < editor.zoomOriginY + 16; row++) {
+        for (int column = editor.zoomOriginX; column < editor.zoomOriginX + 16; column++) {
+            editor.TextureBits[row * 256 + column] = (BYTE)editor.currentColour;
+        }
+    }
+    InvalidateRect(hwnd, NULL, FALSE);
+    editor.modified = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Fill Entire File: every texel takes the current colour, once confirmed.
+// The undo state is left as it is.
+// ---------------------------------------------------------------------------
+void FillAllCommand(HWND hwnd)
+{
+    if (editor.currentColour < 0) return;
+    if (MessageBox(hwnd, "This will overwrite every pixel in file (no Undo).\n\nContinue?",
+                   "Fill entire file", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
+        return;
+    }
+    for (long n = 0; n < 65536L; n++) editor.TextureBits[n] = (BYTE)editor.currentColour;
+    InvalidateRect(hwnd, NULL, FALSE);
+    editor.modified = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Change One Colour: after two boxes, arms the replacement that the next
+// zoom-view press carries out (see PressButton).
+// ---------------------------------------------------------------------------
+void ChangeColourCommand(HWND hwnd)
+{
+    if (editor.currentColour < 0) return;
+    if (MessageBox(hwnd, "This will overwrite every pixel of one colour (no Undo).\n\nContinue?",
+                   "Change colour", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
+        return;
+    }
+    if (MessageBox(hwnd,
+                   "Click OK then click a pixel (in zoomed window)\nof colour you want to replace",
+                   "Change colour", MB_OKCANCEL) == IDOK) {
+        editor.changeColourArmed = 1;
+    }
+}
