@@ -1,0 +1,240 @@
+/// Painting the main window: the overview, the palette grid, the zoom view and the current-colour swatch.
+#include <cstdio>
+#include <cstring>
+
+#include "display.h"
+#include "editor_state.h"
+#include "app.h"
+#include "resource_ids.h"
+
+// A BITMAPINFO whose colour table has room for 256 entries of 16 bits.
+static const UINT imageHeaderBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(WORD);
+
+// The overview is drawn where the update region reaches left of x = 512, in
+// both layouts.
+static const int overviewRightEdge = 512;
+
+static WORD* PaletteIndexTable(BITMAPINFO* info)
+{
+    return (WORD*)((BYTE*)info + sizeof(BITMAPINFOHEADER));
+}
+
+static RGBQUAD* ColourTable(BITMAPINFO* info)
+{
+    return (RGBQUAD*)((BYTE*)info + sizeof(BITMAPINFOHEADER));
+}
+
+static void SetImageSize(BITMAPINFO* info, LONG width, LONG height)
+{
+    info->bmiHeader.biWidth = width;
+    info->bmiHeader.biHeight = height;
+    info->bmiHeader.biSizeImage = (DWORD)(width * height);
+}
+
+// The 16 x 16 image of the palette grid, its colour table the palette indices 0 to 255.
+static void FillGridInfo(BITMAPINFO* info)
+{
+    BITMAPINFOHEADER* header = &info->bmiHeader;
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biPlanes = 1;
+    header->biBitCount = 8;
+    header->biCompression = BI_RGB;
+    header->biXPelsPerMeter = 1;
+    header->biYPelsPerMeter = 1;
+    header->biClrUsed = 0;
+    header->biClrImportant = 0;
+    SetImageSize(info, 16, 16);
+    WORD* indices = PaletteIndexTable(info);
+    for (int k = 0; k < 256; k++)
+        indices[k] = (WORD)k;
+}
+
+// Dithered tiles exist only on screens of 4 bits per pixel or fewer, and only
+// with a systemColours record to colour them; without one (its allocation
+// failed at window creation) the views are drawn as on a deeper screen.
+static bool DrawsDithered(HDC hdc)
+{
+    return GetDeviceCaps(hdc, BITSPIXEL) <= 4 && editor.systemColours != nullptr;
+}
+
+// A side x side tile of palette index k by the tile rule; rowLength bytes a row.
+static void FillTile(BYTE* bits, int rowLength, int side, int k)
+{
+    for (int y = 0; y < side; y++)
+        for (int x = 0; x < side; x++)
+            bits[y * rowLength + x] = DitherTilePixel(k, x, y);
+}
+
+// ---------------------------------------------------------------------------
+// The views
+// ---------------------------------------------------------------------------
+static void DrawPaletteGrid(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo)
+{
+    if (!DrawsDithered(hdc)) {
+        // The negative height mirrors the image: indices 0 to 15 are the top row.
+        StretchDIBits(hdc, layout.paletteX, layout.paletteBottom, layout.paletteSize,
+                      -layout.paletteSize, 0, 0, 16, 16, gridBits, gridInfo, DIB_PAL_COLORS,
+                      SRCCOPY);
+        return;
+    }
+    const int cell = layout.paletteCell;
+    for (int k = 0; k < 256; k++) {
+        FillTile(gridBits, 16, cell, k);
+        StretchDIBits(hdc, layout.paletteX + (k % 16) * cell, (k / 16) * cell, cell, cell, 0, 0,
+                      cell, cell, gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
+    }
+}
+
+// One pixel less high than wide: the platform's stretching decides which
+// texture row gets one screen row fewer.
+static void DrawOverview(HDC hdc, BITMAPINFO* textureInfo)
+{
+    StretchDIBits(hdc, 0, 0, layout.overviewSize, layout.overviewSize - 1, 0, 0, 256, 256,
+                  editor.TextureBits, textureInfo, DIB_PAL_COLORS, SRCCOPY);
+}
+
+// Row zoomOriginY of the block is drawn at the bottom of the view.
+static void DrawZoomView(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo, BITMAPINFO* textureInfo)
+{
+    if (!DrawsDithered(hdc)) {
+        StretchDIBits(hdc, layout.zoomX, layout.zoomY, layout.zoomSize, layout.zoomSize,
+                      editor.zoomOriginX, editor.zoomOriginY, 16, 16, editor.TextureBits,
+                      textureInfo, DIB_PAL_COLORS, SRCCOPY);
+        return;
+    }
+    const int cell = layout.zoomCell;
+    for (int r = 0; r < 16; r++) {
+        for (int col = 0; col < 16; col++) {
+            int k = editor.TextureBits[(editor.zoomOriginY + r) * 256 + editor.zoomOriginX + col];
+            FillTile(gridBits, 16, cell, k);
+            StretchDIBits(hdc, layout.zoomX + col * cell, layout.zoomY + (15 - r) * cell, cell,
+                          cell, 0, 0, cell, cell, gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
+        }
+    }
+}
+
+// The swatch of currentColour; 0 when the dithered swatch's tile could not be
+// taken (reported), in which case nothing is drawn.
+static int DrawSwatch(HDC hdc, BITMAPINFO* swatchInfo)
+{
+    const int side = layout.swatchSize;
+    if (!DrawsDithered(hdc)) {
+        BYTE onePixel[4] = {(BYTE)editor.currentColour, 0, 0, 0};
+        SetImageSize(swatchInfo, 1, 1);
+        StretchDIBits(hdc, layout.swatchX, layout.swatchY, side, side, 0, 0, 1, 1, onePixel,
+                      swatchInfo, DIB_PAL_COLORS, SRCCOPY);
+        return 1;
+    }
+    // A row of 28 or 32 bytes needs no padding.
+    BYTE* tile = (BYTE*)LocalAlloc(LMEM_FIXED, (UINT)(side * side));
+    if (tile == NULL) {
+        ReportError("Painting", IDS_ALLOCERROR, NULL);
+        return 0;
+    }
+    SetImageSize(swatchInfo, side, side);
+    FillTile(tile, side, side, editor.currentColour);
+    StretchDIBits(hdc, layout.swatchX, layout.swatchY, side, side, 0, 0, side, side, tile,
+                  swatchInfo, DIB_RGB_COLORS, SRCCOPY);
+    LocalFree(tile);
+    return 1;
+}
+
+// The index of currentColour right of the swatch, its red, green and blue
+// left of it, each box opaque over what was behind it.
+static void DrawSwatchTexts(HDC hdc)
+{
+    const int colour = editor.currentColour;
+    const BYTE* rgb = &editor.PaletteRGB[3 * colour];
+    char text[16];
+    int length;
+
+    SetBkMode(hdc, OPAQUE);
+    length = snprintf(text, sizeof text, "%3.3d (%2.2Xh) ", colour, colour);
+    TextOut(hdc, layout.swatchX + layout.swatchSize + 10, layout.swatchY + 8, text, length);
+    length = snprintf(text, sizeof text, "R:%3.3d", rgb[0]);
+    TextOut(hdc, layout.swatchX - 50, layout.swatchY - 12, text, length);
+    length = snprintf(text, sizeof text, "G:%3.3d", rgb[1]);
+    TextOut(hdc, layout.swatchX - 50, layout.swatchY + 8, text, length);
+    length = snprintf(text, sizeof text, "B:%3.3d", rgb[2]);
+    TextOut(hdc, layout.swatchX - 50, layout.swatchY + 28, text, length);
+}
+
+// No memory for the image headers: the program cannot paint and quits. The
+// update region is validated before the box is shown, so that the box's own
+// message loop does not paint again into the same shortage.
+static void FailPainting(HWND hwnd)
+{
+    PAINTSTRUCT paint = {};
+    BeginPaint(hwnd, &paint);
+    MessageBox(editor.hwndMain, "Can't allocate memory for BitsInfo", NULL,
+               MB_OK | MB_ICONEXCLAMATION);
+    PostQuitMessage(0);
+    EndPaint(hwnd, &paint);
+}
+
+// ---------------------------------------------------------------------------
+// PaintMainWindow: WM_PAINT of the main window. Nothing is drawn before there
+// is a logical palette; the grid and the overview only where the update
+// region reaches them.
+// ---------------------------------------------------------------------------
+void PaintMainWindow(HWND hwnd)
+{
+    BITMAPINFO* gridInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);
+    BITMAPINFO* textureInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);
+    BITMAPINFO* swatchInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);
+    if (gridInfo == NULL || textureInfo == NULL || swatchInfo == NULL) {
+        FailPainting(hwnd);
+        if (gridInfo != NULL)
+            LocalFree(gridInfo);
+        if (textureInfo != NULL)
+            LocalFree(textureInfo);
+        if (swatchInfo != NULL)
+            LocalFree(swatchInfo);
+        return;
+    }
+
+    BYTE gridBits[256];
+    FillGridInfo(gridInfo);
+    for (int k = 0; k < 256; k++)
+        gridBits[k] = (BYTE)k;
+    memcpy(textureInfo, gridInfo, imageHeaderBytes);
+    SetImageSize(textureInfo, 256, 256);
+
+    // Dithered tiles hold only the values 0 to 15: the system colours.
+    if (editor.displayDepth == 4 && editor.systemColours != nullptr) {
+        RGBQUAD* colours = ColourTable(gridInfo);
+        for (int n = 0; n < 16; n++) {
+            const PALETTEENTRY* system = &editor.systemColours->palPalEntry[n];
+            colours[n].rgbBlue = system->peBlue;
+            colours[n].rgbGreen = system->peGreen;
+            colours[n].rgbRed = system->peRed;
+            colours[n].rgbReserved = 0;
+        }
+    }
+    memcpy(swatchInfo, gridInfo, imageHeaderBytes);
+
+    PAINTSTRUCT paint = {};
+    HDC hdc = BeginPaint(hwnd, &paint);
+    SetBkMode(hdc, TRANSPARENT);
+
+    if (editor.hPalette != 0) {
+        HPALETTE previousPalette = SelectPalette(hdc, editor.hPalette, FALSE);
+        RealizePalette(hdc);
+
+        if (paint.rcPaint.top < layout.paletteBottom)
+            DrawPaletteGrid(hdc, gridBits, gridInfo);
+        if (paint.rcPaint.left < overviewRightEdge)
+            DrawOverview(hdc, textureInfo);
+        if (editor.zoomOriginX >= 0)
+            DrawZoomView(hdc, gridBits, gridInfo, textureInfo);
+        if (editor.currentColour >= 0 && DrawSwatch(hdc, swatchInfo))
+            DrawSwatchTexts(hdc);
+
+        SelectPalette(hdc, previousPalette, FALSE);
+    }
+
+    EndPaint(hwnd, &paint);
+    LocalFree(gridInfo);
+    LocalFree(textureInfo);
+    LocalFree(swatchInfo);
+}
