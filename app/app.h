@@ -8,6 +8,11 @@ int RegisterMainClass();    // 0, or -1 when RegisterClass failed
 void UnregisterMainClass();
 void SelectLayout();        // the large or small layout from the screen width
 
+// Functions in app/mainwindow.cpp
+LRESULT DoCreate(HWND hwnd);           // 0, or -1 when the texture memory is missing
+LRESULT DoClose(HWND hwnd);
+LRESULT DoQueryEndSession(HWND hwnd);  // QuerySaveChanges' answer
+
 // Functions in app/wndproc.cpp
 LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

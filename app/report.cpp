@@ -1,0 +1,15 @@
+/// ReportError: a string-table text, formatted with one detail, in a box over the main window.
+#include <cstdio>
+
+#include "app.h"
+#include "editor_state.h"
+
+// Both buffers hold 79 characters and the terminating zero; a longer message is cut.
+void ReportError(const char* caption, UINT stringId, const char* detail)
+{
+    char format[80];
+    char message[80];
+    LoadString(editor.hInstance, stringId, format, sizeof format);
+    snprintf(message, sizeof message, format, detail != nullptr ? detail : "");
+    MessageBox(editor.hwndMain, message, caption, MB_OK | MB_ICONEXCLAMATION);
+}
