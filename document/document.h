@@ -6,19 +6,25 @@
 // Functions in document/texture_file.cpp
 int ReadTexture(const char* path);
 int WriteTexture(const char* path);
+void ReportOpenError(const char* caption, const OFSTRUCT* of);   // string 13 with nErrCode
 
 // Functions in document/palette_file.cpp
 int ReadPaletteFile(const char* path);
 void OpenPaletteCommand(HWND hwnd);
 
 // Functions in document/settings.cpp: section "Veltrik" of "VELTRIK.INI"
-int ReadSetting(const char* key, char* buffer);          // characters read; 0 = missing
+// ReadSetting fills a 100-byte buffer: the value's length; 0 = missing or empty;
+// -1 = too long for a path buffer (the buffer is left empty, as for a missing value).
+int ReadSetting(const char* key, char* buffer);
 int WriteSetting(const char* key, const char* value);    // 1, or 0 when the write failed
 
 // Functions in document/file_dialogs.cpp
 BOOL ChooseTextureToOpen(HWND owner);
 BOOL ChoosePalette(HWND owner);
 BOOL ChooseTextureToSave(HWND owner);
+// The Open dialog's entry for the last file's type: 1 and the two texts
+// (24 and 8 bytes), or 0 when there is none.
+int LastFileTypeFilter(const char* lastFile, char* description, char* pattern);
 
 // Functions in document/lifecycle.cpp
 int LoadTexture(const char* path);
@@ -29,3 +35,4 @@ void SaveAsCommand(HWND hwnd);
 void RecentFileCommand(HWND hwnd);
 void DropFiles(HWND hwnd, HDROP drop);
 void AddRecentFileItem(HWND hwnd);
+void RecentFileText(const char* path, char* text);   // the recent-file item's text, 33 bytes

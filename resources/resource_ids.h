@@ -28,6 +28,7 @@
 #define IDS_WRONGLENGTH 15      // "Texture file is wrong length.\nIt may need to be decompressed"
 #define IDS_SYSTEMPALETTE 16    // "Wrong number of system palette entries (expected 16)"
 #define IDS_ALLOCERROR 17       // "Error trying to allocate memory"
+#define IDS_PATHTOOLONG 18      // "File path is too long (at most 99 characters)"
 
 // About box controls
 #define IDC_ABOUTTITLE 101
