@@ -139,6 +139,7 @@ const ResourceDirectory ProgramResources = {
         {IDS_WRONGLENGTH, "Texture file is wrong length.\nIt may need to be decompressed"},
         {IDS_SYSTEMPALETTE, "Wrong number of system palette entries (expected 16)"},
         {IDS_ALLOCERROR, "Error trying to allocate memory"},
+        {IDS_PATHTOOLONG, "File path is too long (at most 99 characters)"},
     },
     // Icons and cursors
     {VeltrikIcon},
