@@ -22,7 +22,11 @@ protected:
 
     // Runs WinMain with this command line until it returns; its exit code.
     // Between two steps every queued message, paint included, has been handled.
-    int Run(const std::string& commandLine = "");
+    // prevInstance is WinMain's hPrevInstance; beforeWinMain, when given, runs
+    // once the platform has started, just before WinMain (to register the
+    // class as an earlier copy would have, for example).
+    int Run(const std::string& commandLine = "", HINSTANCE prevInstance = 0,
+            const std::function<void(HINSTANCE)>& beforeWinMain = nullptr);
     // Adds a step to run when the program next waits for input.
     void Step(std::function<void()> step);
     // Adds a step that closes the main window (SendMessage WM_CLOSE) as the last one.
@@ -48,7 +52,9 @@ protected:
     void Press(int x, int y);               // WM_LBUTTONDOWN (sent)
     void Release(int x, int y);             // WM_LBUTTONUP (sent)
     void Move(int x, int y, bool buttonDown = false);  // WM_MOUSEMOVE (sent)
-    void Key(int vk, bool shift = false);   // WM_KEYDOWN with the Shift state set
+    // WM_KEYDOWN, sent at once. With shift, Shift goes down first through
+    // PlatformKey (so that GetKeyState sees it) and up again afterwards.
+    void Key(int vk, bool shift = false);
     // The client pixel (x, y) of the main window as 0x00RRGGBB. On failure of
     // a picture test, SavePicture writes the client area to <test name>.png.
     uint32_t Pixel(int x, int y) const;
@@ -60,4 +66,7 @@ protected:
 
     ScriptedHost host;
     std::string tempDir;
+
+private:
+    std::string startDir_;  // the working directory before SetUp
 };

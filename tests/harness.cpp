@@ -1,0 +1,230 @@
+/// The program-test fixture: runs the editor under the scripted host in a temporary folder.
+#include "harness.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "host.h"
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Set-up and running
+// ---------------------------------------------------------------------------
+
+void EditorTest::SetUp()
+{
+    startDir_ = fs::current_path().string();
+    char folder[] = "/tmp/veltrik-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr) << "cannot make a temporary folder";
+    tempDir = folder;
+}
+
+void EditorTest::TearDown()
+{
+    std::error_code ignored;
+    fs::current_path(startDir_, ignored);
+    if (!tempDir.empty()) fs::remove_all(tempDir, ignored);
+}
+
+int EditorTest::Run(const std::string& commandLine, HINSTANCE prevInstance,
+                    const std::function<void(HINSTANCE)>& beforeWinMain)
+{
+    editor = EditorState();
+    layout = ScreenLayout();
+    setenv("XDG_CONFIG_HOME", tempDir.c_str(), 1);
+    fs::current_path(tempDir);
+
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+
+    HINSTANCE instance = PlatformStart(&host);
+    if (beforeWinMain) beforeWinMain(instance);
+    int code = WinMain(instance, prevInstance, buffer.data(), SW_SHOWNORMAL);
+    PlatformStop();
+    return code;
+}
+
+void EditorTest::Step(std::function<void()> step)
+{
+    host.steps.push_back(std::move(step));
+}
+
+void EditorTest::StepClose()
+{
+    Step([] { SendMessage(editor.hwndMain, WM_CLOSE, 0, 0); });
+}
+
+// ---------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------
+
+std::string EditorTest::Path(const std::string& name) const
+{
+    return tempDir + "/" + name;
+}
+
+void EditorTest::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+std::vector<uint8_t> EditorTest::ReadBytes(const std::string& path) const
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool EditorTest::Exists(const std::string& path) const
+{
+    return fs::exists(path);
+}
+
+std::vector<uint8_t> EditorTest::MakeTexture(const std::function<uint8_t(int)>& pattern) const
+{
+    std::vector<uint8_t> texture(65536);
+    for (int k = 0; k < 65536; ++k) texture[k] = pattern(k);
+    return texture;
+}
+
+std::vector<uint8_t> EditorTest::MakePalette(const std::function<uint32_t(int)>& rgb) const
+{
+    std::vector<uint8_t> palette(768);
+    for (int i = 0; i < 256; ++i) {
+        uint32_t colour = rgb(i);
+        palette[3 * i] = (uint8_t)(colour >> 16);
+        palette[3 * i + 1] = (uint8_t)(colour >> 8);
+        palette[3 * i + 2] = (uint8_t)colour;
+    }
+    return palette;
+}
+
+// ---------------------------------------------------------------------------
+// Settings: VELTRIK.INI in the platform's Windows directory, $XDG_CONFIG_HOME/veltrik
+// ---------------------------------------------------------------------------
+
+std::string EditorTest::SettingsPath() const
+{
+    return tempDir + "/veltrik/VELTRIK.INI";
+}
+
+void EditorTest::WriteSettings(const std::string& iniText)
+{
+    fs::create_directories(tempDir + "/veltrik");
+    std::ofstream out(SettingsPath(), std::ios::trunc);
+    out << iniText;
+    ASSERT_TRUE(out.good()) << "cannot write the settings";
+}
+
+std::string EditorTest::ReadSettings() const
+{
+    std::ifstream in(SettingsPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Keeps the other settings: the palette's line replaces any earlier one.
+std::string EditorTest::UsePalette(const std::function<uint32_t(int)>& rgb)
+{
+    std::string path = Path("test.pal");
+    WriteBytes(path, MakePalette(rgb));
+
+    std::istringstream old(ReadSettings());
+    std::string settings = "[Veltrik]\nPalette Name=" + path + "\n";
+    std::string line;
+    while (std::getline(old, line)) {
+        if (line == "[Veltrik]" || line.rfind("Palette Name=", 0) == 0) continue;
+        settings += line + "\n";
+    }
+    WriteSettings(settings);
+    return path;
+}
+
+// ---------------------------------------------------------------------------
+// Input, as the user would cause it
+// ---------------------------------------------------------------------------
+
+void EditorTest::Command(UINT id)
+{
+    SendMessage(editor.hwndMain, WM_COMMAND, id, 0);
+}
+
+void EditorTest::Press(int x, int y)
+{
+    SendMessage(editor.hwndMain, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+}
+
+void EditorTest::Release(int x, int y)
+{
+    SendMessage(editor.hwndMain, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void EditorTest::Move(int x, int y, bool buttonDown)
+{
+    SendMessage(editor.hwndMain, WM_MOUSEMOVE, buttonDown ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+}
+
+void EditorTest::Key(int vk, bool shift)
+{
+    if (shift) PlatformKey(editor.hwndMain, VK_SHIFT, true, false);
+    SendMessage(editor.hwndMain, WM_KEYDOWN, vk, 1);  // a repeat count of 1
+    if (shift) PlatformKey(editor.hwndMain, VK_SHIFT, false, false);
+}
+
+// ---------------------------------------------------------------------------
+// The screen and the menu
+// ---------------------------------------------------------------------------
+
+uint32_t EditorTest::Pixel(int x, int y) const
+{
+    return host.Pixel(editor.hwndMain, x, y);
+}
+
+// Into test-pictures/ beside the test program, or the temporary folder when that fails.
+void EditorTest::SavePicture(const std::string& suffix) const
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + suffix + ".png";
+    for (char& c : name)
+        if (c == '/') c = '_';  // parameterised tests have slashes in their names
+
+    std::error_code error;
+    fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path() / "test-pictures";
+    if (!error) fs::create_directories(folder, error);
+    if (error || !host.WritePng(editor.hwndMain, (folder / name).string()))
+        host.WritePng(editor.hwndMain, Path(name));
+}
+
+static const HostMenuItem* FindMenuItem(const std::vector<HostMenuItem>& items, UINT id)
+{
+    for (const HostMenuItem& item : items) {
+        if (!item.separator && item.popup.empty() && item.id == id) return &item;
+        if (const HostMenuItem* found = FindMenuItem(item.popup, id)) return found;
+    }
+    return nullptr;
+}
+
+bool EditorTest::MenuItemGrayed(UINT id) const
+{
+    const HostMenuItem* item = FindMenuItem(host.menuBar, id);
+    return item != nullptr && item->grayed;
+}
+
+bool EditorTest::MenuHasItem(UINT id) const
+{
+    return FindMenuItem(host.menuBar, id) != nullptr;
+}
+
+std::string EditorTest::MenuItemText(UINT id) const
+{
+    const HostMenuItem* item = FindMenuItem(host.menuBar, id);
+    return item != nullptr ? item->text : "";
+}
