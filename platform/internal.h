@@ -69,6 +69,8 @@ struct HelpFile {
 };
 // Reads a help file; false (and `error` set) when it cannot be read or parsed.
 bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error);
+// The topic with this context number; NULL when there is none (and for 0).
+const HelpTopic* HelpTopicByContext(const HelpFile& file, int context);
 // Where WinHelp finds `name`: the current directory, the Windows directory,
 // the program's folder and its installed data folder. Empty when not found.
 std::string FindHelpFile(const std::string& name);

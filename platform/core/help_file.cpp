@@ -1,0 +1,238 @@
+/// Help files: reading our plain-text help format, finding a help file, and the Windows directory.
+///
+/// The format is described in help/FORMAT.md. It holds text and nothing else:
+/// no links to files, programs or addresses, so a help file can never make a
+/// viewer run or open anything.
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "internal.h"
+#include "kernel_files.h"
+
+#ifndef PLATFORM_DATA_DIR_FROM_BIN
+#define PLATFORM_DATA_DIR_FROM_BIN "../share/veltrik"
+#endif
+
+namespace {
+
+constexpr const char* kHelpMagic = "VELTRIK HELP 1";
+constexpr size_t kMaxHelpBytes = 4u << 20;
+
+std::string Trim(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, strlen(prefix), prefix) == 0;
+}
+
+// Text only: control characters other than tab and line ends mean this is no help file.
+bool PlainText(const std::string& text) {
+    for (unsigned char c : text) {
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+        if (c == 0x7F) return false;
+    }
+    return true;
+}
+
+// Inside a paragraph, a line starting with "- " or a blank starts a new line;
+// any other line continues the one before it.
+bool StartsOwnLine(const std::string& line) {
+    return StartsWith(line, "- ") || StartsWith(line, " ") || StartsWith(line, "\t");
+}
+
+// Joins a topic's body lines into paragraphs separated by one blank line.
+std::string BodyText(const std::vector<std::string>& lines) {
+    std::string body;
+    bool blankPending = false;
+    for (std::string line : lines) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+        if (line.empty()) {
+            blankPending = !body.empty();
+        } else {
+            if (body.empty()) body = line;
+            else if (blankPending) body += "\n\n" + line;
+            else if (StartsOwnLine(line)) body += "\n" + line;
+            else body += " " + Trim(line);
+            blankPending = false;
+        }
+    }
+    return body;
+}
+
+bool Fail(std::string* error, int lineNumber, const std::string& what) {
+    if (error) *error = "line " + std::to_string(lineNumber) + ": " + what;
+    return false;
+}
+
+// "@topic <number> <title>"
+bool ParseTopicLine(const std::string& rest, HelpTopic* topic) {
+    size_t digits = 0;
+    while (digits < rest.size() && isdigit((unsigned char)rest[digits])) ++digits;
+    if (digits == 0 || digits > 9 || digits == rest.size() || (rest[digits] != ' ' && rest[digits] != '\t')) {
+        return false;
+    }
+    topic->context = std::stoi(rest.substr(0, digits));
+    topic->title = Trim(rest.substr(digits));
+    return !topic->title.empty();
+}
+
+bool ParseKeywords(const std::string& rest, std::vector<std::string>* keywords) {
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find(';', start);
+        if (end == std::string::npos) end = rest.size();
+        std::string keyword = Trim(rest.substr(start, end - start));
+        if (keyword.empty()) return false;
+        keywords->push_back(keyword);
+        start = end + 1;
+    }
+    return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string CurrentFolder() {
+    char folder[PATH_MAX];
+    return getcwd(folder, sizeof folder) ? std::string(folder) : std::string(".");
+}
+
+std::string ProgramFolder() {
+    char exe[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0) return "";
+    return FolderOf(std::string(exe, (size_t)length));
+}
+
+std::string ConfigHome() {
+    const char* xdg = getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return xdg;  // a relative one is to be ignored
+    const char* home = getenv("HOME");
+    if (!home || !home[0]) {
+        const passwd* user = getpwuid(getuid());
+        home = user && user->pw_dir ? user->pw_dir : nullptr;
+    }
+    return home ? std::string(home) + "/.config" : std::string(".config");
+}
+
+void MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        mkdir(path.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos) break;
+    }
+}
+
+}  // namespace
+
+bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error) {
+    std::string text;
+    int readError = 0;
+    if (!ReadWholeFile(path, kMaxHelpBytes, &text, &readError)) {
+        if (error) *error = path + ": " + strerror(readError);
+        return false;
+    }
+    if (!PlainText(text)) return Fail(error, 1, "not a text file");
+
+    HelpFile parsed;
+    std::vector<std::vector<std::string>> bodies;
+    size_t start = 0;
+    for (int lineNumber = 1; start < text.size() || lineNumber == 1; ++lineNumber) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        start = end + 1;
+
+        if (lineNumber == 1) {
+            if (line != kHelpMagic) return Fail(error, 1, std::string("expected \"") + kHelpMagic + "\"");
+            continue;
+        }
+        bool inTopic = !parsed.topics.empty();
+        if (StartsWith(line, "@#")) continue;
+        if (StartsWith(line, "@@")) line.erase(0, 1);
+        else if (StartsWith(line, "@title ")) {
+            if (inTopic || !parsed.title.empty()) return Fail(error, lineNumber, "@title belongs once before the topics");
+            parsed.title = Trim(line.substr(7));
+            if (parsed.title.empty()) return Fail(error, lineNumber, "empty title");
+            continue;
+        } else if (StartsWith(line, "@topic ")) {
+            HelpTopic topic;
+            if (!ParseTopicLine(Trim(line.substr(7)), &topic)) {
+                return Fail(error, lineNumber, "expected \"@topic <number> <title>\"");
+            }
+            if (topic.context != 0 && HelpTopicByContext(parsed, topic.context)) {
+                return Fail(error, lineNumber, "context number used twice");
+            }
+            parsed.topics.push_back(topic);
+            bodies.emplace_back();
+            continue;
+        } else if (StartsWith(line, "@keywords ")) {
+            if (!inTopic || !bodies.back().empty()) return Fail(error, lineNumber, "@keywords belongs right after @topic");
+            if (!ParseKeywords(line.substr(10), &parsed.topics.back().keywords)) {
+                return Fail(error, lineNumber, "empty keyword");
+            }
+            continue;
+        } else if (StartsWith(line, "@")) {
+            return Fail(error, lineNumber, "unknown directive");
+        }
+        if (!inTopic) {
+            if (!Trim(line).empty()) return Fail(error, lineNumber, "text before the first topic");
+            continue;
+        }
+        if (bodies.back().empty() && Trim(line).empty()) continue;  // blank lines after the heading
+        bodies.back().push_back(line);
+    }
+    if (parsed.title.empty()) return Fail(error, 1, "no @title");
+    if (parsed.topics.empty()) return Fail(error, 1, "no topics");
+    for (size_t i = 0; i < parsed.topics.size(); ++i) parsed.topics[i].body = BodyText(bodies[i]);
+    *file = std::move(parsed);
+    return true;
+}
+
+const HelpTopic* HelpTopicByContext(const HelpFile& file, int context) {
+    if (context == 0) return nullptr;
+    for (const HelpTopic& topic : file.topics) {
+        if (topic.context == context) return &topic;
+    }
+    return nullptr;
+}
+
+std::string FindHelpFile(const std::string& name) {
+    if (name.empty()) return "";
+    if (name.find('/') != std::string::npos) return IsRegularFile(name) ? name : "";
+    std::string program = ProgramFolder();
+    const std::string places[] = {
+        CurrentFolder(),
+        WindowsDirectory(),
+        program,
+        program.empty() ? "" : program + "/" + PLATFORM_DATA_DIR_FROM_BIN,
+    };
+    for (const std::string& place : places) {
+        if (place.empty()) continue;
+        std::string path = place + "/" + name;
+        if (IsRegularFile(path)) return path;
+    }
+    return "";
+}
+
+std::string WindowsDirectory() {
+    std::string folder = ConfigHome() + "/veltrik";
+    MakeFolders(folder);
+    return folder;
+}

@@ -1,0 +1,24 @@
+/// What the KERNEL parts of the core share: file access without the host's injected faults.
+///
+/// OpenFile and the _l* calls are these plus the faults a test asks for; the
+/// profile and help code use these directly, so that a fault meant for the
+/// program's texture file never lands on the settings file instead.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "win16.h"
+
+// OpenFile without faults. On failure returns HFILE_ERROR with the DOS error number in *dosError.
+HFILE KernelOpen(const char* path, UINT mode, WORD* dosError);
+UINT KernelWrite(HFILE file, const void* buffer, UINT count);
+HFILE KernelClose(HFILE file);
+
+// Reads a whole regular file of at most `limit` bytes into *text. Never blocks
+// on a FIFO. False with an errno value in *error otherwise (EFBIG when larger,
+// EISDIR or EINVAL when it is no regular file).
+bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, int* error);
+
+// The folder part of a path: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const std::string& path);
