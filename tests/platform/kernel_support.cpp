@@ -1,0 +1,95 @@
+/// Helpers for the KERNEL tests: temporary folders and child processes.
+
+#include "kernel_support.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr unsigned kNobody = 65534;
+}
+
+void TempFolderTest::SetUp() {
+    char pattern[] = "/tmp/veltrik-kernel-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    // Open to an unprivileged child, which must reach the files inside.
+    chmod(dir.c_str(), 0755);
+}
+
+void TempFolderTest::TearDown() {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ignored)) {
+        if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+            chmod(entry.path().c_str(), 0755);
+        }
+    }
+    fs::remove_all(dir, ignored);
+}
+
+void TempFolderTest::WriteText(const std::string& path, const std::string& bytes) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string TempFolderTest::ReadText(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> TempFolderTest::Entries(const std::string& folder) const {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    const char* previous = getenv(name);
+    hadValue_ = previous != nullptr;
+    if (previous) previous_ = previous;
+    setenv(name, value.c_str(), 1);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    if (hadValue_) setenv(name_.c_str(), previous_.c_str(), 1);
+    else unsetenv(name_.c_str());
+}
+
+unsigned ChildUserId() {
+    return geteuid() == 0 ? kNobody : geteuid();
+}
+
+int RunInChild(const std::function<int()>& body, bool unprivileged, int timeoutSeconds) {
+    pid_t child = fork();
+    if (child == 0) {
+        alarm((unsigned)timeoutSeconds);
+        if (unprivileged && geteuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+                _exit(kCannotDropPrivileges);
+            }
+        }
+        _exit(body() & 0xFF);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
