@@ -393,19 +393,36 @@ struct OFSTRUCT {
     char szPathName[OFS_MAXPATHNAME];
 };
 
+// mode: OF_READ, OF_WRITE or OF_READWRITE, with OF_CREATE to make or replace
+// the file. A folder or device is never opened for OF_CREATE (5), nor a folder
+// for reading. On this platform OF_CREATE writes to a new file beside the
+// destination (a symbolic link's target), which _lclose puts in the
+// destination's place with its permissions only when every write succeeded;
+// so a failed save leaves the old file whole. A file that may not be written
+// is refused here with 5; in a folder that takes no new file it is written in place.
 HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT mode);
 // Returns the new position, or -1 on failure or when it does not fit in a LONG.
 LONG _llseek(HFILE file, LONG offset, int origin);
 UINT _lread(HFILE file, void* buffer, UINT count);         // (UINT)-1 on error
 UINT _lwrite(HFILE file, const void* buffer, UINT count);  // (UINT)-1 on error
-HFILE _lclose(HFILE file);                                 // 0, or HFILE_ERROR
+// 0, or HFILE_ERROR; for OF_CREATE also when a write failed or the file could
+// not take the destination's place (the destination is then unchanged).
+HFILE _lclose(HFILE file);
 
 // ---------------------------------------------------------------------------
 // KERNEL: private profiles (INI files). A file name without a folder lives in
 // the platform's Windows directory: $XDG_CONFIG_HOME/veltrik/ (~/.config/veltrik/).
 // ---------------------------------------------------------------------------
+// Sections and keys match without case; the first of repeated ones wins.
+// Copies the value (or defaultValue when the key is missing; a key with an
+// empty value gives "") and returns the number of characters copied. A value
+// longer than the buffer is cut to size - 1 characters, so a result of
+// size - 1 may mean the value was too long: a caller that needs the whole
+// value treats that result as too long.
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                             int size, LPCSTR fileName);
+// Section, key and value must all be given (no deletions). The file is
+// rewritten whole, all else in it kept; 0 when the write failed.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 
 // ---------------------------------------------------------------------------
@@ -525,6 +542,8 @@ struct OPENFILENAME {
     LPCSTR lpTemplateName;
 };
 
+// FALSE, with the buffers unchanged, on Cancel, and when the chosen path
+// does not fit in nMaxFile - 1 characters or its name in nMaxFileTitle - 1.
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 BOOL GetSaveFileName(OPENFILENAME* ofn);
 
@@ -533,8 +552,9 @@ BOOL GetSaveFileName(OPENFILENAME* ofn);
 // ---------------------------------------------------------------------------
 void DragAcceptFiles(HWND hwnd, BOOL accept);
 // index 0xFFFF: returns the number of files. Otherwise copies file `index`
-// (at most size - 1 characters) and returns the characters copied, or the
-// length it needs when buffer is NULL.
+// and returns the characters copied, or the length it needs when buffer is
+// NULL. A path that does not fit in size - 1 characters is not copied at all:
+// the buffer is left empty and the result is 0.
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
 void DragFinish(HDROP drop);
 
@@ -548,4 +568,6 @@ void DragFinish(HDROP drop);
 #define HELP_CONTENTS 0x0003
 #define HELP_PARTIALKEY 0x0105
 
+// FALSE when the file cannot be found or read, or holds no topic for a
+// HELP_CONTEXT number. HELP_QUIT always returns TRUE.
 BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, UINT_PTR data);
