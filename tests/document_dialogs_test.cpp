@@ -1,0 +1,160 @@
+/// Tests of the file dialogs: what each one is asked to show, the last-file-type entry and the Open dialog's folder.
+#include <filesystem>
+
+#include "document_fixture.h"
+#include "editor_state.h"
+
+using namespace document_test;
+
+namespace {
+
+using Filters = std::vector<std::pair<std::string, std::string>>;
+const Filters kTextureFilters = {{"FS5 Texture Files (*.R8)", "*.R8"}, {"All Files (*.*)", "*.*"}};
+
+// --- The extra entry for the last file's type ----------------------------------------
+
+struct LastFile {
+    const char* name;
+    const char* description;  // nullptr: no extra entry
+    const char* pattern;
+};
+
+TEST(LastFileTypeFilter, FollowsTheExtensionAmongTheLastFourCharacters)
+{
+    const LastFile cases[] = {
+        {"", nullptr, nullptr},
+        {"A.B", nullptr, nullptr},              // three characters or fewer
+        {"ABCD", nullptr, nullptr},             // four, without a dot
+        {"/art/SKY.BMP", "Last File Type (*.BMP)", "*.BMP"},
+        {"/fs5/GRASS.R8", nullptr, nullptr},
+        {"/fs5/grass.r8", "Last File Type (*.r8)", "*.r8"},  // case counts
+        {"/fs5/grass.R8.r8", "Last File Type (*.r8)", "*.r8"},
+        {"/tex/A.TX", "Last File Type (*.TX)", "*.TX"},
+        {"/tex/README", nullptr, nullptr},
+        {"/tex/PHOTO.JPEG", nullptr, nullptr},  // extension of five characters
+        {"/a.b/FILE", nullptr, nullptr},        // the dot is further back
+        {"/tex/A.R8X", "Last File Type (*.R8X)", "*.R8X"},
+        {".R8X", "Last File Type (*.R8X)", "*.R8X"},
+        {"/tex/NAME.", "Last File Type (*.)", "*."},
+        {"/tex/a.tar.gz", "Last File Type (*.gz)", "*.gz"},
+    };
+    for (const LastFile& c : cases) {
+        char description[24] = "unchanged";
+        char pattern[8] = "same";
+        int entry = LastFileTypeFilter(c.name, description, pattern);
+        if (c.description == nullptr) {
+            EXPECT_EQ(entry, 0) << c.name;
+        } else {
+            EXPECT_EQ(entry, 1) << c.name;
+            EXPECT_STREQ(description, c.description) << c.name;
+            EXPECT_STREQ(pattern, c.pattern) << c.name;
+        }
+    }
+}
+
+// --- What the dialogs are asked to show ---------------------------------------------
+
+struct OpenDialogCase {
+    const char* name;
+    const char* settings;
+    Filters filters;
+};
+
+class OpenDialogTest : public DocumentTest, public ::testing::WithParamInterface<OpenDialogCase> {};
+
+TEST_P(OpenDialogTest, OffersTexturesFromTheRememberedFolder)
+{
+    WriteSettings(GetParam().settings);
+    host.fileAnswers = {""};
+    Step([&] {
+        strcpy(editor.openFileName, "/before/OPEN.R8");
+        Command(IDM_OPEN);
+        ASSERT_EQ(host.fileDialogs.size(), 1u);
+        const FileDialogRequest& dialog = host.fileDialogs[0];
+        EXPECT_FALSE(dialog.save);
+        EXPECT_EQ(dialog.title, "R8 File Open");
+        EXPECT_EQ(dialog.initialFile, "/before/OPEN.R8");
+        EXPECT_EQ(dialog.initialDir, "/some/folder");
+        EXPECT_EQ(dialog.filters, GetParam().filters);
+        EXPECT_EQ(dialog.filterIndex, 1);
+        EXPECT_EQ(dialog.defaultExt, "R8");
+        EXPECT_FALSE(dialog.overwritePrompt);
+        EXPECT_GE(dialog.maxPath, 99u);
+        // Cancelled: both buffers as they were, nothing loaded or reported.
+        EXPECT_STREQ(editor.openFileName, "/before/OPEN.R8");
+        EXPECT_STREQ(editor.texturePath, "/some/folder");
+        EXPECT_TRUE(Boxes().empty());
+    });
+    Run();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LastFile, OpenDialogTest,
+    ::testing::Values(
+        OpenDialogCase{"NoneRemembered", "[Veltrik]\nTexture Path=/some/folder\n", kTextureFilters},
+        OpenDialogCase{"UpperCaseR8",
+                       "[Veltrik]\nTexture Path=/some/folder\nLast R8 File=/fs5/GRASS.R8\n",
+                       kTextureFilters},
+        OpenDialogCase{"OtherType",
+                       "[Veltrik]\nTexture Path=/some/folder\nLast R8 File=/art/SKY.BMP\n",
+                       {kTextureFilters[0], kTextureFilters[1],
+                        {"Last File Type (*.BMP)", "*.BMP"}}}),
+    [](const ::testing::TestParamInfo<OpenDialogCase>& info) { return info.param.name; });
+
+TEST_F(DocumentTest, SaveDialogWorksOnTheDocumentsName)
+{
+    UsePalette(GreyColour);
+    std::string texture = WriteTexture("texture.R8");
+    host.fileAnswers = {""};
+    Step([&] {
+        Command(IDM_SAVEAS);
+        ASSERT_EQ(host.fileDialogs.size(), 1u);
+        const FileDialogRequest& dialog = host.fileDialogs[0];
+        EXPECT_TRUE(dialog.save);
+        EXPECT_EQ(dialog.title, "R8 File Save");
+        EXPECT_EQ(dialog.initialFile, texture);
+        EXPECT_EQ(dialog.filters, kTextureFilters);
+        EXPECT_EQ(dialog.filterIndex, 1);
+        EXPECT_EQ(dialog.defaultExt, "R8");
+        EXPECT_TRUE(dialog.overwritePrompt);
+        // Cancelled: the document keeps its name and title.
+        EXPECT_STREQ(editor.textureFileName, texture.c_str());
+        EXPECT_EQ(Title(), "VELTRIK - " + texture);
+    });
+    Run(texture);
+}
+
+// --- The Open dialog's folder -----------------------------------------------------------
+
+TEST_F(DocumentTest, ChosenTexturesFolderIsRememberedOnceItLoads)
+{
+    UsePalette(GreyColour);
+    std::filesystem::create_directories(Path("sub"));
+    std::string texture = WriteTexture("sub/GRASS.R8");
+    host.fileAnswers = {texture};
+    Step([&] {
+        Command(IDM_OPEN);
+        EXPECT_STREQ(editor.texturePath, (tempDir + "/sub").c_str());
+        EXPECT_STREQ(editor.textureFileName, texture.c_str());
+        EXPECT_TRUE(SettingsHold("Texture Path=" + tempDir + "/sub"));
+    });
+    Run();
+}
+
+TEST_F(DocumentTest, TextureInTheRootGivesTheRootAsFolder)
+{
+    UsePalette(GreyColour);
+    const std::string absent = "/veltrik-test-absent-texture.R8";
+    ASSERT_FALSE(Exists(absent));
+    host.fileAnswers = {absent};
+    Step([&] {
+        Command(IDM_OPEN);
+        EXPECT_STREQ(editor.texturePath, "/");
+        // The load failed, so the folder is not remembered.
+        EXPECT_EQ(Boxes(), (std::vector<Box>{{"R8 File Read", OpenError(2)}}));
+        EXPECT_EQ(ReadSettings().find("Texture Path"), std::string::npos);
+    });
+    Run();
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+/// Tests of the R8 file: its length, its byte order, round trips, and failures that must not harm the data.
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "document_fixture.h"
+#include "editor_state.h"
+#include "host.h"
+
+using namespace document_test;
+
+namespace {
+
+uint8_t Ascending(int k) { return (uint8_t)(k * 13 + k / 256); }
+
+// --- Length -----------------------------------------------------------------
+
+class WrongLengthTest : public DocumentTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(WrongLengthTest, IsRefusedAndLeavesTheDocumentAsItWas)
+{
+    UsePalette(GreyColour);
+    std::string good = WriteTexture("good.R8");
+    std::string wrong = Path("wrong.R8");
+    WriteBytes(wrong, std::vector<uint8_t>(GetParam(), 0x55));
+    Step([&] {
+        std::vector<BYTE> before = Texels();
+        EXPECT_EQ(LoadTexture(wrong.c_str()), 0);
+        EXPECT_EQ(Boxes(), (std::vector<Box>{{"R8 File Read", kWrongLength}}));
+        ExpectWarningBoxes();
+        EXPECT_EQ(Texels(), before);
+        EXPECT_STREQ(editor.textureFileName, good.c_str());
+        EXPECT_EQ(Title(), "VELTRIK - " + good);
+    });
+    Run(good);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, WrongLengthTest, ::testing::Values(0, 65535, 65537, 131072));
+
+// --- Byte order ---------------------------------------------------------------
+
+uint8_t TwoBottomRows(int k) { return k < 256 ? 5 : k < 512 ? 7 : 9; }
+uint32_t Distinct(int i) { return i == 5 ? 0xFF0000u : i == 7 ? 0x00FF00u : 0x0000FFu; }
+
+TEST_F(DocumentTest, FirstFileByteIsTheBottomLeftTexel)
+{
+    UsePalette(Distinct);
+    std::string path = WriteTexture("rows.R8", TwoBottomRows);
+    Step([&] {
+        EXPECT_EQ(editor.TextureBits[0], 5);
+        EXPECT_EQ(editor.TextureBits[256], 7);  // texel (0, 1)
+        // On screen row 0 is the overview's bottom row, with row 1 just above it.
+        int bottom = layout.overviewSize - 2;
+        EXPECT_EQ(Pixel(0, bottom), 0xFF0000u);
+        int y = bottom;
+        while (y > 0 && Pixel(0, y) == 0xFF0000u) y--;
+        EXPECT_EQ(Pixel(0, y), 0x00FF00u);
+        EXPECT_EQ(Pixel(0, 0), 0x0000FFu);
+        if (HasFailure()) SavePicture();
+    });
+    Run(path);
+}
+
+// --- Round trips --------------------------------------------------------------
+
+TEST_F(DocumentTest, SavedTextureReadsBackTheSame)
+{
+    UsePalette(GreyColour);
+    std::string original = WriteTexture("original.R8", Ascending);
+    std::string fresh = Path("fresh.R8");
+    std::string longer = Path("longer.R8");
+    WriteBytes(longer, std::vector<uint8_t>(131072, 0xAA));
+    host.fileAnswers = {fresh, longer};
+    Step([&] {
+        editor.TextureBits[1000] = 200;
+        Command(IDM_SAVEAS);
+        Command(IDM_SAVEAS);  // over a file twice as long
+    });
+    Step([&] {
+        std::vector<uint8_t> expected = MakeTexture(Ascending);
+        expected[1000] = 200;
+        EXPECT_EQ(ReadBytes(fresh), expected);
+        EXPECT_EQ(ReadBytes(longer), expected);
+        EXPECT_TRUE(Boxes().empty());
+        // And back in: the file read is what was written.
+        std::fill(editor.TextureBits, editor.TextureBits + 65536, 0);
+        EXPECT_EQ(LoadTexture(longer.c_str()), 1);
+        EXPECT_EQ(Texels(), expected);
+    });
+    Run(original);
+}
+
+// --- Failed opens -------------------------------------------------------------
+
+TEST_F(DocumentTest, MissingTextureIsReportedAfterThePaletteWasRead)
+{
+    UsePalette([](int i) { return 0x102030u; });
+    Step([&] {
+        EXPECT_EQ(Boxes(), (std::vector<Box>{{"R8 File Read", OpenError(2)}}));
+        ExpectWarningBoxes();
+        EXPECT_EQ(editor.PaletteRGB[0], 0x10);
+        EXPECT_EQ(editor.PaletteRGB[767], 0x30);
+        EXPECT_STREQ(editor.textureFileName, "");
+        EXPECT_EQ(Title(), "Veltrik");
+    });
+    Run(Path("absent.R8"));
+}
+
+// Makes a file that no one may write, root included (root ignores the mode
+// bits, but not the immutable attribute). Undone by the destructor.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& path) : path_(path)
+    {
+        chmod(path.c_str(), 0444);
+        if (geteuid() != 0) {
+            made_ = true;
+            return;
+        }
+        made_ = SetImmutable(true);
+    }
+    ~ReadOnlyFile()
+    {
+        if (geteuid() == 0) SetImmutable(false);
+        chmod(path_.c_str(), 0644);
+    }
+    bool Made() const { return made_; }
+
+private:
+    bool SetImmutable(bool on)
+    {
+        int fd = open(path_.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return done;
+    }
+    std::string path_;
+    bool made_ = false;
+};
+
+TEST_F(DocumentTest, ReadOnlyDestinationIsRefusedWithAccessDenied)
+{
+    UsePalette(GreyColour);
+    std::string path = WriteTexture("locked.R8", Ascending);
+    ReadOnlyFile locked(path);
+    if (!locked.Made()) GTEST_SKIP() << "cannot make a file read-only for root here";
+    Step([&] {
+        editor.TextureBits[0] = 99;
+        editor.modified = 1;
+        Command(IDM_SAVE);
+        EXPECT_EQ(Boxes(), (std::vector<Box>{{"R8 File Write", OpenError(5)}}));
+        ExpectWarningBoxes();
+        EXPECT_EQ(ReadBytes(path), MakeTexture(Ascending));
+        EXPECT_EQ(editor.modified, 1);
+        // No temporary file is left beside it either.
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(tempDir))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, 2);  // the texture and the palette
+    });
+    Run(path);
+}
+
+// --- Failures in the middle of a transfer ---------------------------------------
+
+// A scripted host that fails the n-th call of one kind, counted from the start.
+class NthCallHost : public ScriptedHost {
+public:
+    PlatformCall failing = PlatformCall::ReadFile;
+    int failingNumber = 0;
+    bool FailCall(PlatformCall call) override
+    {
+        if (call == failing && ++calls_ == failingNumber) return true;
+        return ScriptedHost::FailCall(call);
+    }
+
+private:
+    int calls_ = 0;
+};
+
+struct BrokenTransfer {
+    const char* name;
+    PlatformCall call;
+    int number;  // the palette takes the first read
+};
+
+// ReadTexture and WriteTexture called directly, with no window: the boxes have
+// no owner, and TextureBits is a block of the test's own.
+class BrokenTransferTest : public ::testing::TestWithParam<BrokenTransfer> {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/veltrik-test-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir_ = folder;
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        std::filesystem::create_directories(dir_ + "/veltrik");
+        Write(dir_ + "/grey.pal", std::vector<uint8_t>(768, 0x40));
+        Write(dir_ + "/veltrik/VELTRIK.INI", "[Veltrik]\nPalette Name=" + dir_ + "/grey.pal\n");
+
+        editor = EditorState();
+        editor.hInstance = PlatformStart(&host_);
+        editor.TextureBits = texels_.data();
+    }
+    void TearDown() override
+    {
+        PlatformStop();
+        editor = EditorState();
+        std::filesystem::remove_all(dir_);
+    }
+    template <class Bytes> static void Write(const std::string& path, const Bytes& bytes)
+    {
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
+    static std::vector<uint8_t> Read(const std::string& path)
+    {
+        std::vector<uint8_t> bytes(200000);
+        FILE* file = fopen(path.c_str(), "rb");
+        if (file == nullptr) return {};
+        bytes.resize(fread(bytes.data(), 1, bytes.size(), file));
+        fclose(file);
+        return bytes;
+    }
+
+    NthCallHost host_;
+    std::string dir_;
+    std::vector<BYTE> texels_ = std::vector<BYTE>(65536, 0x11);
+};
+
+TEST_P(BrokenTransferTest, LeavesTheDataThatWasThere)
+{
+    const BrokenTransfer& broken = GetParam();
+    host_.failing = broken.call;
+    host_.failingNumber = broken.number;
+    std::string path = dir_ + "/texture.R8";
+    std::vector<uint8_t> onDisk(65536);
+    for (int k = 0; k < 65536; k++) onDisk[k] = Ascending(k);
+    Write(path, onDisk);
+
+    if (broken.call == PlatformCall::ReadFile) {
+        EXPECT_EQ(ReadTexture(path.c_str()), 0);
+        EXPECT_EQ(texels_, std::vector<BYTE>(65536, 0x11));
+        ASSERT_EQ(host_.boxes.size(), 1u);
+        EXPECT_EQ(host_.boxes[0].caption, "R8 File Read");
+        EXPECT_EQ(host_.boxes[0].text, kReadError);
+    } else {
+        EXPECT_EQ(WriteTexture(path.c_str()), 0);
+        EXPECT_EQ(Read(path), onDisk);
+        ASSERT_EQ(host_.boxes.size(), 1u);
+        EXPECT_EQ(host_.boxes[0].caption, "R8 File Write");
+        EXPECT_EQ(host_.boxes[0].text, kWriteError);
+    }
+    EXPECT_EQ(host_.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+    // Nothing is left beside the file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                            std::filesystem::directory_iterator()),
+              3);  // the texture, the palette and the settings folder
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Halves, BrokenTransferTest,
+    ::testing::Values(BrokenTransfer{"ReadFirstHalf", PlatformCall::ReadFile, 2},
+                      BrokenTransfer{"ReadSecondHalf", PlatformCall::ReadFile, 3},
+                      BrokenTransfer{"WriteFirstHalf", PlatformCall::WriteFile, 1},
+                      BrokenTransfer{"WriteSecondHalf", PlatformCall::WriteFile, 2}),
+    [](const ::testing::TestParamInfo<BrokenTransfer>& info) { return info.param.name; });
+
+// Through the program: a failed Save keeps both the old file and the changes.
+TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndTheChanges)
+{
+    UsePalette(GreyColour);
+    std::string path = WriteTexture("kept.R8", Ascending);
+    Step([&] {
+        editor.TextureBits[5] = 1;
+        editor.modified = 1;
+        host.FailNext(PlatformCall::WriteFile);
+        Command(IDM_SAVE);
+        EXPECT_EQ(Boxes(), (std::vector<Box>{{"R8 File Write", kWriteError}}));
+        EXPECT_EQ(ReadBytes(path), MakeTexture(Ascending));
+        EXPECT_EQ(editor.modified, 1);
+        Command(IDM_SAVE);  // and the next Save succeeds
+        EXPECT_EQ(ReadBytes(path)[5], 1);
+        EXPECT_EQ(editor.modified, 0);
+    });
+    Run(path);
+}
+
+}  // namespace
