@@ -1,0 +1,300 @@
+# Helpers for the end-to-end tests: a private X server and window manager, the editor, xdotool input.
+#
+# A test script is run as `bash e2e/test_NAME.sh path/to/veltrik`. It sources
+# this file, which sets everything up in a fresh temporary folder and tears it
+# down on any exit:
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_start_display
+#   e2e_start_editor some.R8          # arguments go to the editor
+#   e2e_menu alt+f Down Return        # keys, as a user types them
+#   e2e_wait_for_exit; [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "exit code $E2E_EXIT_CODE"
+#   e2e_pass
+#
+# Every wait has a timeout (E2E_TIMEOUT seconds, default 15) and fails the
+# test with a message saying what it waited for. E2E_KEEP=1 keeps the
+# temporary folder (screenshots, the editor's output) for a look afterwards.
+
+set -u
+
+E2E_EDITOR="${1:?usage: bash $0 path/to/veltrik}"
+case "$E2E_EDITOR" in /*) ;; *) E2E_EDITOR="$PWD/$E2E_EDITOR" ;; esac
+[ -x "$E2E_EDITOR" ] || { echo "FAIL: no editor executable at $E2E_EDITOR" >&2; exit 1; }
+
+E2E_NAME="$(basename "$0" .sh)"
+E2E_TIMEOUT="${E2E_TIMEOUT:-15}"
+E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/veltrik-$E2E_NAME.XXXXXX")"
+E2E_WORK="$E2E_TMP/work"  # the editor's current folder; put test files here
+mkdir -p "$E2E_WORK" "$E2E_TMP/home/.config" "$E2E_TMP/runtime"
+chmod 700 "$E2E_TMP/runtime"
+
+# A private home, so settings never leak between runs or into the user's.
+export HOME="$E2E_TMP/home"
+export XDG_CONFIG_HOME="$E2E_TMP/home/.config"
+export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_FONT_DPI
+
+E2E_XVFB_PID=""
+E2E_WM_PID=""
+E2E_EDITOR_PID=""
+E2E_EXIT_CODE=""
+E2E_FRAME=""   # X window of the editor's main window
+E2E_CLIENT=""  # X window of its client area
+E2E_WINDOW=""  # the window e2e_wait_for_window_title found
+
+e2e_log() { echo "[$E2E_NAME] $*" >&2; }
+
+e2e_fail() {
+    echo "FAIL [$E2E_NAME]: $*" >&2
+    if [ -n "$E2E_XVFB_PID" ]; then
+        echo "  visible windows: $(e2e_window_titles | tr '\n' '|')" >&2
+        import -window root "$E2E_TMP/failure.png" 2>/dev/null &&
+            echo "  screen at failure: $E2E_TMP/failure.png" >&2
+        E2E_KEEP=1
+    fi
+    for log in editor.out editor.err; do
+        if [ -s "$E2E_TMP/$log" ]; then
+            echo "  --- $log ---" >&2
+            tail -n 20 "$E2E_TMP/$log" >&2
+        fi
+    done
+    exit 1
+}
+
+e2e_pass() {
+    echo "PASS [$E2E_NAME]" >&2
+    exit 0
+}
+
+e2e_kill() {
+    local pid="$1"
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || return 0
+    local i
+    for i in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.02
+    done
+    kill -9 "$pid" 2>/dev/null
+    return 0
+}
+
+e2e_cleanup() {
+    e2e_kill "$E2E_EDITOR_PID"
+    e2e_kill "$E2E_WM_PID"
+    e2e_kill "$E2E_XVFB_PID"
+    if [ "${E2E_KEEP:-0}" = 1 ]; then
+        echo "  kept $E2E_TMP" >&2
+    else
+        rm -rf "$E2E_TMP"
+    fi
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# e2e_wait_until DESCRIPTION COMMAND...: runs COMMAND until it succeeds.
+e2e_wait_until() {
+    local what="$1"
+    shift
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "timed out after ${E2E_TIMEOUT}s waiting for $what"
+        sleep 0.05
+    done
+    return 0
+}
+
+# --- The display ---------------------------------------------------------------
+
+# Starts Xvfb on a free display (1024x768x24) and openbox, and waits for both.
+e2e_start_display() {
+    local displayFile="$E2E_TMP/display" wmReady="$E2E_TMP/openbox-ready"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayFile" \
+        >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    e2e_wait_until "Xvfb to pick a display" test -s "$displayFile"
+    export DISPLAY=":$(head -n 1 "$displayFile")"
+    e2e_wait_until "the X server on $DISPLAY" xdotool getmouselocation
+    openbox --startup "touch $wmReady" >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    e2e_wait_until "openbox to start" test -e "$wmReady"
+    return 0
+}
+
+# --- The editor ------------------------------------------------------------------
+
+# e2e_start_editor [ARGS...]: starts the editor in $E2E_WORK and waits for its
+# main window and client area to be visible.
+e2e_start_editor() {
+    (cd "$E2E_WORK" && exec "$E2E_EDITOR" "$@") >"$E2E_TMP/editor.out" 2>"$E2E_TMP/editor.err" &
+    E2E_EDITOR_PID=$!
+    E2E_EXIT_CODE=""
+    e2e_wait_until "the editor's main window" e2e_find_main_window
+    return 0
+}
+
+# Sets E2E_FRAME and E2E_CLIENT; fails (status 1) while they are not visible.
+# The client area is its own X window named "veltrik-client" inside the frame.
+e2e_find_main_window() {
+    local client frame
+    client="$(xdotool search --onlyvisible --name '^veltrik-client$' 2>/dev/null | head -n 1)"
+    [ -n "$client" ] || return 1
+    frame="$(xwininfo -children -id "$client" 2>/dev/null |
+        sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')"
+    [ -n "$frame" ] || return 1
+    E2E_CLIENT="$client"
+    E2E_FRAME="$((frame))"
+    return 0
+}
+
+# The main window's title.
+e2e_main_title() {
+    xdotool getwindowname "$E2E_FRAME"
+}
+
+# e2e_wait_for_main_title TEXT: waits until the main window is titled exactly TEXT.
+e2e_wait_for_main_title() {
+    e2e_wait_until "the main window's title \"$1\" (it is \"$(e2e_main_title 2>/dev/null)\")" \
+        e2e_main_title_is "$1"
+}
+e2e_main_title_is() { [ "$(e2e_main_title)" = "$1" ]; }
+
+# e2e_find_window REGEX: prints the ids of the visible windows whose title matches.
+e2e_find_window() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null
+}
+
+# e2e_wait_for_window_title REGEX: waits for a visible window whose title
+# matches (an extended regular expression) and sets E2E_WINDOW to its id.
+e2e_wait_for_window_title() {
+    e2e_wait_until "a window titled /$1/" e2e_has_window "$1"
+    E2E_WINDOW="$(e2e_find_window "$1" | head -n 1)"
+    return 0
+}
+e2e_has_window() { [ -n "$(e2e_find_window "$1")" ]; }
+
+# e2e_wait_for_no_window_title REGEX: waits until no visible window's title matches.
+e2e_wait_for_no_window_title() {
+    e2e_wait_until "no window titled /$1/ to remain" e2e_has_no_window "$1"
+}
+e2e_has_no_window() { [ -z "$(e2e_find_window "$1")" ]; }
+
+# e2e_window_titles: the titles of all visible windows, one a line (for messages).
+e2e_window_titles() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        xdotool getwindowname "$w" 2>/dev/null
+    done
+}
+
+# e2e_wait_for_exit: waits for the editor to end and sets E2E_EXIT_CODE.
+e2e_wait_for_exit() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    while kill -0 "$E2E_EDITOR_PID" 2>/dev/null; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            e2e_fail "timed out after ${E2E_TIMEOUT}s waiting for the editor to exit"
+        fi
+        sleep 0.05
+    done
+    wait "$E2E_EDITOR_PID"
+    E2E_EXIT_CODE=$?
+    E2E_EDITOR_PID=""
+    return 0
+}
+
+# e2e_editor_running: true while the editor process lives.
+e2e_editor_running() {
+    [ -n "$E2E_EDITOR_PID" ] && kill -0 "$E2E_EDITOR_PID" 2>/dev/null
+}
+
+# --- Input -------------------------------------------------------------------------
+
+# The screen position of the client area's top-left corner: "X Y".
+e2e_client_origin() {
+    xwininfo -id "$E2E_CLIENT" |
+        awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}'
+}
+
+# e2e_pointer_to X Y: moves the pointer to client coordinates (X, Y).
+e2e_pointer_to() {
+    local ox oy
+    read -r ox oy <<<"$(e2e_client_origin)"
+    xdotool mousemove --sync $((ox + $1)) $((oy + $2))
+}
+
+# e2e_click X Y: a left click at client coordinates (X, Y).
+e2e_click() {
+    e2e_pointer_to "$1" "$2"
+    xdotool click 1
+}
+
+# e2e_drag X1 Y1 X2 Y2: presses at the first point, moves to the second, releases.
+e2e_drag() {
+    e2e_pointer_to "$1" "$2"
+    xdotool mousedown 1
+    e2e_pointer_to "$3" "$4"
+    xdotool mouseup 1
+}
+
+# e2e_focus_main: gives the main window the keyboard focus.
+e2e_focus_main() {
+    xdotool windowactivate --sync "$E2E_FRAME" 2>/dev/null || xdotool windowfocus "$E2E_FRAME"
+}
+
+# e2e_key KEY...: key strokes (xdotool names: alt+f, Down, Return, shift+F1,
+# Escape) to the window that has the focus, a little apart as a user types.
+e2e_key() {
+    xdotool key --delay 60 "$@"
+}
+
+# e2e_type TEXT: types text into whatever has the focus (a file dialog's name field).
+e2e_type() {
+    xdotool type --delay 20 -- "$1"
+}
+
+# e2e_menu KEY...: opens a menu from the main window with the keys given.
+e2e_menu() {
+    e2e_focus_main
+    e2e_key "$@"
+}
+
+# e2e_close_by_window_manager: the window manager's close (Alt+F4 in openbox).
+e2e_close_by_window_manager() {
+    e2e_focus_main
+    xdotool key alt+F4
+}
+
+# --- The screen ------------------------------------------------------------------------
+
+# e2e_screenshot FILE: the whole screen as a picture.
+e2e_screenshot() {
+    import -window root "$1" || e2e_fail "could not take a screenshot into $1"
+}
+
+# e2e_pixel FILE X Y: the screen pixel (X, Y) of a screenshot as "R G B" (0..255).
+e2e_pixel() {
+    /usr/bin/convert "$1" -format \
+        "%[fx:int(255*p{$2,$3}.r+.5)] %[fx:int(255*p{$2,$3}.g+.5)] %[fx:int(255*p{$2,$3}.b+.5)]" info:
+}
+
+# e2e_client_pixel X Y: the client pixel (X, Y) on the screen now, as "R G B".
+e2e_client_pixel() {
+    local ox oy shot="$E2E_TMP/pixel.png"
+    read -r ox oy <<<"$(e2e_client_origin)"
+    e2e_screenshot "$shot"
+    e2e_pixel "$shot" $((ox + $1)) $((oy + $2))
+}
+
+# --- Files -----------------------------------------------------------------------------
+
+# e2e_make_texture FILE [INDEX]: a 65536-byte texture of one palette index (default 0).
+e2e_make_texture() {
+    head -c 65536 /dev/zero | tr '\0' "\\$(printf '%03o' "${2:-0}")" >"$1"
+}
+
+# e2e_make_palette FILE: a grey-ramp palette (entry i is i, i, i).
+e2e_make_palette() {
+    local i
+    for i in $(seq 0 255); do printf "\\$(printf '%03o' "$i")\\$(printf '%03o' "$i")\\$(printf '%03o' "$i")"; done >"$1"
+}

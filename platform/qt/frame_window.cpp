@@ -1,0 +1,358 @@
+/// The main window in Qt: a frame with the menu bar over a client widget that shows the layer's screen.
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "frame_window.h"
+#include "keys.h"
+#include "pictures.h"
+
+namespace {
+
+QRect ToQRect(const RECT& rect) {
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+RECT ToRECT(const QRect& rect) {
+    return RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+// The local files of a drop, as the platform's paths.
+std::vector<std::string> DroppedPaths(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls()) {
+        QString path = url.toLocalFile();
+        if (!path.isEmpty()) paths.push_back(QFile::encodeName(path).toStdString());
+    }
+    return paths;
+}
+
+// Menus have the same shape when only texts and greying differ.
+bool SameShape(const std::vector<HostMenuItem>& a, const std::vector<HostMenuItem>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].separator != b[i].separator || a[i].id != b[i].id) return false;
+        if (a[i].popup.empty() != b[i].popup.empty() || !SameShape(a[i].popup, b[i].popup)) return false;
+    }
+    return true;
+}
+
+void FillMenu(QMenu* menu, HWND hwnd, const std::vector<HostMenuItem>& items) {
+    for (const HostMenuItem& item : items) {
+        if (item.separator) {
+            menu->addSeparator();
+        } else if (!item.popup.empty()) {
+            QMenu* popup = menu->addMenu(QString::fromLocal8Bit(item.text));
+            popup->setEnabled(!item.grayed);
+            FillMenu(popup, hwnd, item.popup);
+        } else {
+            QAction* action = menu->addAction(QString::fromLocal8Bit(item.text));
+            action->setEnabled(!item.grayed);
+            UINT id = item.id;
+            QObject::connect(action, &QAction::triggered, [hwnd, id] { PlatformMenuCommand(hwnd, id); });
+        }
+    }
+}
+
+// Brings the actions of a menu of the same shape up to date in place, so that
+// a menu open on the screen keeps working while the program greys an item.
+void UpdateActions(const QList<QAction*>& actions, const std::vector<HostMenuItem>& items) {
+    for (size_t i = 0; i < items.size() && i < (size_t)actions.size(); ++i) {
+        QAction* action = actions[(qsizetype)i];
+        if (items[i].separator) continue;
+        action->setText(QString::fromLocal8Bit(items[i].text));
+        action->setEnabled(!items[i].grayed);
+        if (action->menu()) UpdateActions(action->menu()->actions(), items[i].popup);
+    }
+}
+
+// Milliseconds since this process started, from the kernel's record of its start.
+long MillisecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t afterName = text.rfind(')');
+    if (afterName == std::string::npos) return -1;
+    // Field 22 is the start time in clock ticks since boot; fields 3.. follow the name.
+    const char* p = text.c_str() + afterName + 2;
+    for (int field = 3; field < 22 && *p; ++field) {
+        p = std::strchr(p, ' ');
+        if (!p) return -1;
+        ++p;
+    }
+    double startSeconds = std::strtod(p, nullptr) / (double)sysconf(_SC_CLK_TCK);
+    timespec now;
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    double nowSeconds = (double)now.tv_sec + (double)now.tv_nsec / 1e9;
+    return std::lround((nowSeconds - startSeconds) * 1000.0);
+}
+
+}  // namespace
+
+// --- PresentScale ------------------------------------------------------------------
+
+PresentScale::PresentScale(qreal devicePixelRatio)
+    : factor(std::max(1, (int)std::floor(devicePixelRatio + 1e-6))),
+      logicalPerPixel(factor / devicePixelRatio) {}
+
+QRect PresentScale::ToLogical(const RECT& area) const {
+    int left = (int)std::floor(area.left * logicalPerPixel);
+    int top = (int)std::floor(area.top * logicalPerPixel);
+    int right = (int)std::ceil(area.right * logicalPerPixel);
+    int bottom = (int)std::ceil(area.bottom * logicalPerPixel);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QRect PresentScale::ToImage(const QRect& logical) const {
+    int left = (int)std::floor(logical.left() / logicalPerPixel);
+    int top = (int)std::floor(logical.top() / logicalPerPixel);
+    int right = (int)std::ceil((logical.left() + logical.width()) / logicalPerPixel);
+    int bottom = (int)std::ceil((logical.top() + logical.height()) / logicalPerPixel);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QPoint PresentScale::ToImage(QPointF logical) const {
+    return QPoint((int)std::floor(logical.x() / logicalPerPixel),
+                  (int)std::floor(logical.y() / logicalPerPixel));
+}
+
+void TraceFirstFrame() {
+    static bool traced = false;
+    if (traced) return;
+    traced = true;
+    const char* trace = std::getenv("WIN16_TRACE_PAINT");
+    if (trace && std::strcmp(trace, "1") == 0)
+        std::fprintf(stderr, "first-frame %ld\n", MillisecondsSinceProcessStart());
+}
+
+// --- ClientView ----------------------------------------------------------------------
+
+ClientView::ClientView(HWND hwnd, QSize clientSize, QWidget* parent)
+    : QWidget(parent), hwnd_(hwnd) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Its own X window, named so that scripts driving the editor find the client area.
+    setAttribute(Qt::WA_NativeWindow);
+    winId();
+    if (windowHandle()) windowHandle()->setTitle(QStringLiteral("veltrik-client"));
+    SetClientSize(clientSize);
+}
+
+PresentScale ClientView::Scale() const {
+    return PresentScale(devicePixelRatioF());
+}
+
+void ClientView::SetClientSize(QSize clientSize) {
+    clientSize_ = clientSize;
+    setFixedSize(Scale().ToLogical(RECT{0, 0, clientSize.width(), clientSize.height()}).size());
+}
+
+void ClientView::Present(const PresentedImage& image, const RECT& area) {
+    image_ = image;
+    haveImage_ = true;
+    update(Scale().ToLogical(area));
+}
+
+void ClientView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (!haveImage_) {
+        image_ = PlatformClientImage(hwnd_);
+        haveImage_ = image_.pixels != nullptr;
+    }
+    if (!haveImage_) {
+        painter.fillRect(event->rect(), Qt::black);
+        return;
+    }
+    // The pixels are 0x00RRGGBB: RGB32 ignores the top byte.
+    QImage view(reinterpret_cast<const uchar*>(image_.pixels), image_.width, image_.height,
+                image_.stride * 4, QImage::Format_RGB32);
+    PresentScale scale = Scale();
+    QRect wanted = scale.ToImage(event->rect());
+    QRect source = wanted.intersected(view.rect());
+    // Whatever the image does not cover (it lags a resize) stays black.
+    if (source != wanted) painter.fillRect(event->rect(), Qt::black);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.scale(scale.logicalPerPixel, scale.logicalPerPixel);
+    painter.drawImage(source.topLeft(), view, source);
+    painter.end();
+    TraceFirstFrame();
+}
+
+void ClientView::Pointer(unsigned message, QMouseEvent* event) {
+    QPoint at = Scale().ToImage(event->position());
+    // Like the platform without a capture: only what happens over the client area.
+    if (at.x() < 0 || at.y() < 0 || at.x() >= clientSize_.width() || at.y() >= clientSize_.height())
+        return;
+    PlatformPointer(hwnd_, message, at.x(), at.y(), PointerKeyState(event->buttons(), event->modifiers()));
+}
+
+void ClientView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) Pointer(WM_LBUTTONDOWN, event);
+}
+
+// The window class asks for no double clicks: the second click is a press.
+void ClientView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) Pointer(WM_LBUTTONDOWN, event);
+}
+
+void ClientView::mouseMoveEvent(QMouseEvent* event) {
+    Pointer(WM_MOUSEMOVE, event);
+}
+
+void ClientView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) Pointer(WM_LBUTTONUP, event);
+}
+
+void ClientView::Key(QKeyEvent* event, bool down) {
+    int vk = VirtualKeyFromQt(event->key());
+    if (!vk) {
+        event->ignore();
+        return;
+    }
+    // Qt repeats a held key as release-press pairs; the platform only repeats the press.
+    if (!down && event->isAutoRepeat()) return;
+    if (down) keysDown_.insert(vk);
+    else keysDown_.remove(vk);
+    bool alt = (event->modifiers() & Qt::AltModifier) != 0 && vk != VK_MENU;
+    PlatformKey(hwnd_, vk, down, alt);
+    // F10 opens the first menu, as the platform's menu key does.
+    if (down && vk == VK_F10 && !event->isAutoRepeat()) {
+        if (QMenuBar* bar = window()->findChild<QMenuBar*>()) {
+            if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().first());
+        }
+    }
+}
+
+void ClientView::keyPressEvent(QKeyEvent* event) {
+    Key(event, true);
+}
+
+void ClientView::keyReleaseEvent(QKeyEvent* event) {
+    Key(event, false);
+}
+
+// Keys released while another window had the focus would stay down for GetKeyState.
+void ClientView::focusOutEvent(QFocusEvent* event) {
+    for (int vk : keysDown_) PlatformKey(hwnd_, vk, false, false);
+    keysDown_.clear();
+    QWidget::focusOutEvent(event);
+}
+
+bool ClientView::focusNextPrevChild(bool) {
+    return false;
+}
+
+// --- FrameWindow ---------------------------------------------------------------------
+
+FrameWindow::FrameWindow(HWND hwnd, const char* title, QSize clientSize) : hwnd_(hwnd) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QString::fromLocal8Bit(title ? title : ""));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setNativeMenuBar(false);
+    menuBar_->installEventFilter(this);
+    layout->setMenuBar(menuBar_);
+    client_ = new ClientView(hwnd, clientSize, this);
+    layout->addWidget(client_);
+    // The client size is the layer's: the frame fits around it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    client_->setFocus();
+}
+
+void FrameWindow::SetMenu(const std::vector<HostMenuItem>& items) {
+    if (SameShape(items, menuItems_) && !menuItems_.empty()) {
+        UpdateActions(menuBar_->actions(), items);
+    } else {
+        const QList<QAction*> old = menuBar_->actions();
+        menuBar_->clear();
+        for (QAction* action : old)
+            if (action->menu()) action->menu()->deleteLater();
+        for (const HostMenuItem& item : items) {
+            if (item.separator) continue;
+            if (item.popup.empty()) {
+                QAction* action = menuBar_->addAction(QString::fromLocal8Bit(item.text));
+                action->setEnabled(!item.grayed);
+                UINT id = item.id;
+                HWND hwnd = hwnd_;
+                connect(action, &QAction::triggered, [hwnd, id] { PlatformMenuCommand(hwnd, id); });
+            } else {
+                QMenu* menu = menuBar_->addMenu(QString::fromLocal8Bit(item.text));
+                menu->setEnabled(!item.grayed);
+                FillMenu(menu, hwnd_, item.popup);
+            }
+        }
+    }
+    menuItems_ = items;
+}
+
+void FrameWindow::Place(RECT outer, RECT client) {
+    client_->SetClientSize(QSize(client.right - client.left, client.bottom - client.top));
+    reportedOuter_ = ToQRect(outer);
+    move(outer.left, outer.top);
+}
+
+void FrameWindow::ReportPlace() {
+    if (!isVisible()) return;
+    QRect outer = frameGeometry();
+    if (outer.topLeft() == reportedOuter_.topLeft()) return;
+    reportedOuter_ = outer;
+    PresentScale scale(client_->devicePixelRatioF());
+    QPoint origin = client_->mapToGlobal(QPoint(0, 0));
+    QRect image = scale.ToImage(QRect(QPoint(0, 0), client_->size()));
+    PlatformFrameMoved(hwnd_, ToRECT(outer), ToRECT(QRect(origin, image.size())));
+}
+
+// The window manager's close is the system menu's Close: the window
+// procedure decides, and the window closes only when the core destroys it.
+void FrameWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    PlatformCloseRequest(hwnd_);
+}
+
+void FrameWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    ReportPlace();
+}
+
+void FrameWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedPaths(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+// One drop is one WM_DROPFILES, however many files it carries.
+void FrameWindow::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths = DroppedPaths(event->mimeData());
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    QPoint inClient = client_->mapFrom(this, event->position().toPoint());
+    QPoint at = PresentScale(client_->devicePixelRatioF()).ToImage(QPointF(inClient));
+    PlatformDropFiles(hwnd_, paths, POINT{at.x(), at.y()});
+}
+
+// The pointer over the menu bar asks the program for its cursor (help mode shows it there too).
+bool FrameWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar_ && event->type() == QEvent::Enter) PlatformPointerOverFrame(hwnd_, HTMENU);
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,84 @@
+/// The main window in Qt: a frame with the menu bar over a client widget that shows the layer's screen.
+#pragma once
+
+#include <QImage>
+#include <QMenuBar>
+#include <QSet>
+#include <QWidget>
+
+#include <vector>
+
+#include "host.h"
+
+// How the client image meets the screen: each pixel of the layer's image
+// becomes `factor` × `factor` device pixels, factor the whole part of the
+// device pixel ratio (at least 1), so texels stay crisp on any screen.
+struct PresentScale {
+    explicit PresentScale(qreal devicePixelRatio);
+    int factor;
+    qreal logicalPerPixel;  // widget (logical) units per image pixel
+    QRect ToLogical(const RECT& area) const;
+    QRect ToImage(const QRect& logical) const;  // covers every image pixel it touches
+    QPoint ToImage(QPointF logical) const;
+};
+
+// The client area: presents the image the layer draws, and turns the
+// pointer and the keyboard into the layer's input calls.
+class ClientView : public QWidget {
+public:
+    ClientView(HWND hwnd, QSize clientSize, QWidget* parent);
+    void SetClientSize(QSize clientSize);
+    void Present(const PresentedImage& image, const RECT& area);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;  // keeps Tab for the window procedure
+
+private:
+    void Pointer(unsigned message, QMouseEvent* event);
+    void Key(QKeyEvent* event, bool down);
+    PresentScale Scale() const;
+
+    HWND hwnd_;
+    QSize clientSize_;  // in image pixels
+    PresentedImage image_{};
+    bool haveImage_ = false;
+    QSet<int> keysDown_;  // virtual keys pressed here and not yet released
+};
+
+// The top-level window: title, menu bar, client view, drops, close and moves.
+class FrameWindow : public QWidget {
+public:
+    FrameWindow(HWND hwnd, const char* title, QSize clientSize);
+    HWND Handle() const { return hwnd_; }
+    ClientView* Client() const { return client_; }
+    void SetMenu(const std::vector<HostMenuItem>& items);
+    void Place(RECT outer, RECT client);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ReportPlace();
+
+    HWND hwnd_;
+    QMenuBar* menuBar_;
+    ClientView* client_;
+    std::vector<HostMenuItem> menuItems_;  // what the menu bar shows now
+    QRect reportedOuter_;                  // the frame as the core last knew it
+};
+
+// Writes "first-frame <ms since process start>" to stderr the first time a
+// presented image reaches the screen, when WIN16_TRACE_PAINT=1.
+void TraceFirstFrame();

@@ -1,0 +1,302 @@
+/// The Qt host: the platform's windows, menus, boxes, dialogs, help and cursors as Qt widgets.
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSessionManager>
+
+#include <cstring>
+
+#include "qt_host.h"
+
+#include "dialog_box.h"
+#include "file_dialog.h"
+#include "frame_window.h"
+#include "help_viewer.h"
+#include "pictures.h"
+#include "resource.h"
+
+namespace {
+
+struct BoxButton {
+    QMessageBox::StandardButton button;
+    int answer;  // ID*
+};
+
+// The buttons of a message box type, in order; the first is the default.
+std::vector<BoxButton> BoxButtons(UINT type) {
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        case 2: return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        case MB_YESNOCANCEL:
+            return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        case 5: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        default: return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon BoxIcon(UINT type) {
+    switch (type & MB_ICONMASK) {
+        case MB_ICONHAND: return QMessageBox::Critical;
+        case MB_ICONQUESTION: return QMessageBox::Question;
+        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+        case MB_ICONASTERISK: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+// On X11 a click on a window blocked by a modal box moves the keyboard focus
+// there (Qt activates a window on every press), and keys then go nowhere: the
+// focus goes back to the box.
+class ModalFocusKeeper : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        const uint8_t kFocusIn = 9;
+        if (type != "xcb_generic_event_t") return false;
+        const auto* bytes = static_cast<const uint8_t*>(message);
+        if ((bytes[0] & 0x7f) != kFocusIn) return false;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return false;
+        uint32_t window;  // the event's window, after type, detail and sequence
+        std::memcpy(&window, bytes + 4, sizeof window);
+        QWidget* focused = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->internalWinId() == window) focused = top;
+        if (!focused || focused == modal || !Blocks(modal, focused)) return false;
+        QMetaObject::invokeMethod(modal, [modal] { modal->activateWindow(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    static bool Blocks(QWidget* modal, QWidget* window) {
+        if (modal->windowModality() == Qt::ApplicationModal) return true;
+        for (QWidget* owner = modal->parentWidget(); owner; owner = owner->parentWidget())
+            if (owner->window() == window) return true;
+        return false;
+    }
+};
+
+ModalFocusKeeper modalFocusKeeper;
+
+}  // namespace
+
+QtHost::QtHost() {
+    qApp->installNativeEventFilter(&modalFocusKeeper);
+    // The program has one icon: it is the class icon of its windows.
+    if (!ProgramResources.icons.empty())
+        QApplication::setWindowIcon(QIcon(PixmapFromIcon(ProgramResources.icons.front())));
+    // The end of the desktop session asks the main window, which may refuse.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, [this](QSessionManager& manager) {
+        if (frames_.empty()) return;
+        bool mayAsk = manager.allowsInteraction();
+        bool agreed = PlatformQueryEndSession(frames_.begin()->first);
+        if (!agreed) manager.cancel();
+        if (mayAsk) manager.release();
+    });
+}
+
+QtHost::~QtHost() {
+    qApp->removeNativeEventFilter(&modalFocusKeeper);
+    delete help_;
+    for (auto& [hwnd, dialog] : dialogs_) delete dialog;
+    for (auto& [hwnd, frame] : frames_) delete frame;
+}
+
+QWidget* QtHost::WindowOf(HWND hwnd) const {
+    if (auto frame = frames_.find(hwnd); frame != frames_.end()) return frame->second;
+    if (auto dialog = dialogs_.find(hwnd); dialog != dialogs_.end()) return dialog->second;
+    return nullptr;
+}
+
+// After a modal box the owner gets the focus back; without this (no window
+// manager, or offscreen) it goes to the root window and the menu keys stop working.
+void QtHost::ReactivateOwner(QPointer<QWidget> owner) {
+    if (!owner && !frames_.empty()) owner = frames_.begin()->second;
+    if (owner && owner->isVisible()) {
+        owner->raise();
+        owner->activateWindow();
+    }
+}
+
+// --- Screen ---------------------------------------------------------------------------
+
+int QtHost::ScreenWidth() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 640;
+}
+
+int QtHost::ScreenHeight() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 480;
+}
+
+// --- Top-level windows ---------------------------------------------------------------
+
+void QtHost::OpenFrame(HWND hwnd, const char* title, RECT outer, RECT client) {
+    auto* frame = new FrameWindow(hwnd, title, QSize(client.right - client.left, client.bottom - client.top));
+    frame->Place(outer, client);
+    frames_[hwnd] = frame;
+    ApplyCursor(frame);
+}
+
+void QtHost::ShowFrame(HWND hwnd, bool show) {
+    auto frame = frames_.find(hwnd);
+    if (frame == frames_.end()) return;
+    if (show) {
+        frame->second->show();
+        frame->second->raise();
+        frame->second->activateWindow();
+    } else {
+        frame->second->hide();
+    }
+}
+
+// The core may close a window from inside one of its own Qt events (its close
+// box): it goes when control is back in the loop.
+void QtHost::CloseFrame(HWND hwnd) {
+    auto frame = frames_.find(hwnd);
+    if (frame == frames_.end()) return;
+    frame->second->hide();
+    frame->second->deleteLater();
+    frames_.erase(frame);
+}
+
+void QtHost::SetFrameTitle(HWND hwnd, const char* title) {
+    if (QWidget* window = WindowOf(hwnd)) window->setWindowTitle(QString::fromLocal8Bit(title ? title : ""));
+}
+
+void QtHost::MoveFrame(HWND hwnd, RECT outer, RECT client) {
+    auto frame = frames_.find(hwnd);
+    if (frame != frames_.end()) frame->second->Place(outer, client);
+}
+
+void QtHost::MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& menuBar) {
+    auto frame = frames_.find(hwnd);
+    if (frame == frames_.end()) return;
+    frame->second->SetMenu(menuBar);
+    ApplyCursor(frame->second);  // the new menus take the current cursor
+}
+
+void QtHost::Present(HWND hwnd, const PresentedImage& image, RECT area) {
+    auto frame = frames_.find(hwnd);
+    if (frame != frames_.end()) frame->second->Client()->Present(image, area);
+}
+
+void QtHost::AcceptDrops(HWND hwnd, bool accept) {
+    auto frame = frames_.find(hwnd);
+    if (frame != frames_.end()) frame->second->setAcceptDrops(accept);
+}
+
+// --- Dialog boxes ------------------------------------------------------------------------
+
+void QtHost::OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer, RECT client) {
+    auto* box = new TemplateDialog(dialog, tmpl, client, WindowOf(owner));
+    box->Place(outer, client);
+    dialogs_[dialog] = box;
+    dialogOwners_[dialog] = owner;
+    ApplyCursor(box);
+    // Shown once the core has run WM_INITDIALOG, which may move it.
+    QMetaObject::invokeMethod(box, [box] {
+        box->show();
+        box->activateWindow();
+    }, Qt::QueuedConnection);
+}
+
+void QtHost::MoveDialog(HWND dialog, RECT outer, RECT client) {
+    auto box = dialogs_.find(dialog);
+    if (box != dialogs_.end()) box->second->Place(outer, client);
+}
+
+void QtHost::CloseDialog(HWND dialog) {
+    auto box = dialogs_.find(dialog);
+    if (box == dialogs_.end()) return;
+    box->second->hide();
+    box->second->deleteLater();
+    dialogs_.erase(box);
+    HWND owner = dialogOwners_[dialog];
+    dialogOwners_.erase(dialog);
+    ReactivateOwner(WindowOf(owner));
+}
+
+// --- Modal requests ----------------------------------------------------------------------
+
+void QtHost::BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) {
+    QPointer<QWidget> ownerWindow = WindowOf(owner);
+    auto* box = new QMessageBox(ownerWindow);
+    box->setIcon(BoxIcon(type));
+    box->setWindowTitle(QString::fromLocal8Bit(caption ? caption : "Error"));
+    box->setTextFormat(Qt::PlainText);  // the exact text, never read as markup
+    box->setText(QString::fromLocal8Bit(text ? text : ""));
+    std::vector<BoxButton> buttons = BoxButtons(type);
+    int escapeAnswer = buttons.size() == 1 ? buttons[0].answer : IDCANCEL;
+    for (const BoxButton& button : buttons) {
+        QPushButton* added = box->addButton(button.button);
+        if (&button == &buttons.front()) box->setDefaultButton(added);
+        if (button.answer == escapeAnswer) box->setEscapeButton(added);
+    }
+    QObject::connect(box, &QMessageBox::finished, [this, box, buttons, escapeAnswer, token, ownerWindow] {
+        int answer = escapeAnswer;
+        QMessageBox::StandardButton clicked = box->standardButton(box->clickedButton());
+        for (const BoxButton& button : buttons)
+            if (button.button == clicked) answer = button.answer;
+        box->deleteLater();
+        ReactivateOwner(ownerWindow);
+        PlatformEndModal(token, answer);
+    });
+    box->open();
+}
+
+void QtHost::BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) {
+    BeginQtFileDialog(token, WindowOf(owner), request);
+}
+
+// --- Help ----------------------------------------------------------------------------------
+
+bool QtHost::ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) {
+    if (command == HELP_QUIT) {
+        delete help_;
+        help_ = nullptr;
+        return true;
+    }
+    if (!help_) help_ = new HelpViewer;
+    return help_->Show(path, command, data);
+}
+
+// --- Cursors -------------------------------------------------------------------------------
+
+void QtHost::SetCursorShape(const CursorResource* shape, int predefined) {
+    static std::map<const CursorResource*, QCursor> made;
+    if (shape) {
+        auto known = made.find(shape);
+        if (known == made.end()) known = made.emplace(shape, CursorFromResource(shape, 0)).first;
+        cursor_ = known->second;
+    } else {
+        cursor_ = CursorFromResource(nullptr, predefined);
+    }
+    for (auto& [hwnd, frame] : frames_) ApplyCursor(frame);
+    for (auto& [hwnd, dialog] : dialogs_) ApplyCursor(dialog);
+}
+
+// The window and its menus, which are windows of their own.
+void QtHost::ApplyCursor(QWidget* window) {
+    window->setCursor(cursor_);
+    for (QMenu* menu : window->findChildren<QMenu*>()) menu->setCursor(cursor_);
+}
+
+// --- Waiting -------------------------------------------------------------------------------
+
+// Objects given up with deleteLater go here too: the core's loops are the
+// only event loop, and Qt deletes them only when asked outside exec().
+void QtHost::WaitForEvents() {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void QtHost::ProcessPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

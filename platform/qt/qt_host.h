@@ -1,0 +1,54 @@
+/// The Qt host: the platform's windows, menus, boxes, dialogs, help and cursors as Qt widgets.
+#pragma once
+
+#include <QCursor>
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+
+#include "host.h"
+
+class FrameWindow;
+class TemplateDialog;
+class HelpViewer;
+
+class QtHost : public Host {
+public:
+    QtHost();
+    ~QtHost() override;
+
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+    void OpenFrame(HWND hwnd, const char* title, RECT outer, RECT client) override;
+    void ShowFrame(HWND hwnd, bool show) override;
+    void CloseFrame(HWND hwnd) override;
+    void SetFrameTitle(HWND hwnd, const char* title) override;
+    void MoveFrame(HWND hwnd, RECT outer, RECT client) override;
+    void MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& menuBar) override;
+    void Present(HWND hwnd, const PresentedImage& image, RECT area) override;
+    void AcceptDrops(HWND hwnd, bool accept) override;
+    void OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer,
+                    RECT client) override;
+    void MoveDialog(HWND dialog, RECT outer, RECT client) override;
+    void CloseDialog(HWND dialog) override;
+    void BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
+                         UINT type) override;
+    void BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) override;
+    bool ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) override;
+    void SetCursorShape(const CursorResource* shape, int predefined) override;
+    void WaitForEvents() override;
+    void ProcessPendingEvents() override;
+
+private:
+    // The Qt window of a platform window (frame or dialog); NULL for none.
+    QWidget* WindowOf(HWND hwnd) const;
+    void ApplyCursor(QWidget* window);
+    void ReactivateOwner(QPointer<QWidget> owner);
+
+    std::map<HWND, FrameWindow*> frames_;
+    std::map<HWND, TemplateDialog*> dialogs_;
+    std::map<HWND, HWND> dialogOwners_;
+    HelpViewer* help_ = nullptr;
+    QCursor cursor_{Qt::ArrowCursor};
+};
