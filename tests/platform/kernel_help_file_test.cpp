@@ -1,0 +1,186 @@
+/// Tests of the help-file reader, of our help file itself, and of where help files are found.
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "internal.h"
+#include "kernel_support.h"
+
+namespace {
+
+class KernelHelpFileTest : public TempFolderTest {
+protected:
+    bool Parse(const std::string& text, HelpFile* file, std::string* error) {
+        WriteText(Path("test.hlp"), text);
+        return ReadHelpFile(Path("test.hlp"), file, error);
+    }
+};
+
+// Where the installed data folder lies from the program's folder (set by the build).
+#ifndef PLATFORM_DATA_DIR_FROM_BIN
+#define PLATFORM_DATA_DIR_FROM_BIN "../share/veltrik"
+#endif
+
+std::string SourceDir() {
+    const char* dir = getenv("VELTRIK_SOURCE_DIR");
+    if (dir) return dir;
+    std::string here = __FILE__;  // <source>/tests/platform/this file
+    return here.substr(0, here.rfind("/tests/platform/"));
+}
+
+TEST_F(KernelHelpFileTest, ReadsTopicsKeywordsAndParagraphs) {
+    HelpFile file;
+    std::string error;
+    ASSERT_TRUE(Parse("VELTRIK HELP 1\r\n"
+                      "@title  Test Help \r\n"
+                      "@# a comment\n"
+                      "\n"
+                      "@topic 0 Contents\n"
+                      "@keywords contents; index\n"
+                      "@keywords more\n"
+                      "\n"
+                      "First line\n"
+                      "continues here.   \n"
+                      "    indented\n"
+                      "- item one\n"
+                      "- item two\n"
+                      "@@at sign\n"
+                      "\n"
+                      "\n"
+                      "Second paragraph.\n"
+                      "\n"
+                      "@topic 50 Open\n"
+                      "Body.",
+                      &file, &error))
+        << error;
+    EXPECT_EQ(file.title, "Test Help");
+    ASSERT_EQ(file.topics.size(), 2u);
+    EXPECT_EQ(file.topics[0].context, 0);
+    EXPECT_EQ(file.topics[0].title, "Contents");
+    EXPECT_EQ(file.topics[0].keywords, (std::vector<std::string>{"contents", "index", "more"}));
+    EXPECT_EQ(file.topics[0].body,
+              "First line continues here.\n    indented\n- item one\n- item two @at sign\n\nSecond paragraph.");
+    EXPECT_EQ(file.topics[1].context, 50);
+    EXPECT_EQ(file.topics[1].body, "Body.");
+    EXPECT_EQ(HelpTopicByContext(file, 50), &file.topics[1]);
+    EXPECT_EQ(HelpTopicByContext(file, 0), nullptr);
+    EXPECT_EQ(HelpTopicByContext(file, 60), nullptr);
+}
+
+TEST_F(KernelHelpFileTest, RefusesWhatIsNotAHelpFile) {
+    const std::string head = "VELTRIK HELP 1\n@title T\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* where;  // the start of the error text
+    } cases[] = {
+        {"empty", "", "line 1"},
+        {"no magic line", "@title T\n@topic 0 C\n", "line 1"},
+        {"binary", "VELTRIK HELP 1\n\x01\x02\x00\xff", "line 1"},
+        {"no title", "VELTRIK HELP 1\n@topic 0 C\n", "line 1"},
+        {"no topics", head, "line 1"},
+        {"text before the first topic", head + "stray\n@topic 0 C\n", "line 3"},
+        {"unknown directive", head + "@topic 0 C\n@link other.hlp\n", "line 4"},
+        {"repeated context", head + "@topic 0 C\n@topic 7 A\n@topic 7 B\n", "line 5"},
+        {"topic without title", head + "@topic 7\n", "line 3"},
+        {"topic without number", head + "@topic Open\n", "line 3"},
+        {"keywords after the body", head + "@topic 0 C\nText\n@keywords k\n", "line 5"},
+        {"empty keyword", head + "@topic 0 C\n@keywords a;;b\n", "line 4"},
+        {"second title", head + "@topic 0 C\n@title U\n", "line 4"},
+    };
+    for (const Case& c : cases) {
+        HelpFile file;
+        std::string error;
+        EXPECT_FALSE(Parse(c.text, &file, &error)) << c.name;
+        EXPECT_EQ(error.rfind(c.where, 0), 0u) << c.name << ": " << error;
+    }
+    HelpFile file;
+    std::string error;
+    EXPECT_FALSE(ReadHelpFile(Path("missing.hlp"), &file, &error));
+    EXPECT_FALSE(ReadHelpFile(dir, &file, &error)) << "a folder";
+}
+
+TEST_F(KernelHelpFileTest, OurHelpFileAnswersEveryContextOfTheProgram) {
+    HelpFile file;
+    std::string error;
+    ASSERT_TRUE(ReadHelpFile(SourceDir() + "/help/Vltrk01.hlp", &file, &error)) << error;
+    EXPECT_FALSE(file.title.empty());
+    ASSERT_FALSE(file.topics.empty());
+    EXPECT_EQ(file.topics[0].title, "Contents");
+
+    struct Command {
+        int context;
+        const char* title;
+    } commands[] = {
+        {50, "Open"}, {60, "Save"}, {70, "Save As"}, {80, "Exit"}, {90, "Mouse-Driven Help"},
+        {140, "Fill Zoomed Area"}, {180, "Fill Entire File"}, {200, "Change One Colour"},
+        {220, "Open Palette"}, {230, "Undo"},
+    };
+    for (const Command& command : commands) {
+        const HelpTopic* topic = HelpTopicByContext(file, command.context);
+        ASSERT_NE(topic, nullptr) << command.context;
+        EXPECT_EQ(topic->title, command.title);
+        EXPECT_GT(topic->body.size(), 200u) << command.title << " says too little";
+        // The contents lists every topic by its title.
+        EXPECT_NE(file.topics[0].body.find(command.title), std::string::npos) << command.title;
+    }
+    for (size_t i = 0; i < file.topics.size(); ++i) {
+        const HelpTopic& topic = file.topics[i];
+        EXPECT_FALSE(topic.keywords.empty()) << topic.title << " cannot be found by the search";
+        if (i > 0) {
+            EXPECT_NE(file.topics[0].body.find(topic.title), std::string::npos) << topic.title;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Where WinHelp finds a help file
+// ---------------------------------------------------------------------------
+std::string ProgramFolder() {
+    char exe[4096];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string path(exe, length > 0 ? (size_t)length : 0);
+    return path.substr(0, path.rfind('/'));
+}
+
+TEST_F(KernelHelpFileTest, FindsTheFileInEachPlaceInTurn) {
+    // A name of this test's own, so that other tests running meanwhile see nothing of it.
+    std::string name = "kernel-help-" + std::to_string(getpid()) + ".hlp";
+    ScopedEnvironment config("XDG_CONFIG_HOME", Path("config"));
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    mkdir(Path("work").c_str(), 0755);
+    ASSERT_EQ(chdir(Path("work").c_str()), 0);
+
+    std::string dataFolder = ProgramFolder() + "/" + PLATFORM_DATA_DIR_FROM_BIN;
+    std::vector<std::string> madeFolders;
+    for (size_t slash = ProgramFolder().size(); slash != std::string::npos;
+         slash = dataFolder.find('/', slash + 1)) {
+        std::string folder = dataFolder.substr(0, dataFolder.find('/', slash + 1));
+        if (mkdir(folder.c_str(), 0755) == 0) madeFolders.push_back(folder);
+    }
+    // From the last place to the first: each new copy must win over the ones before.
+    const std::string places[] = {dataFolder, ProgramFolder(), WindowsDirectory(), Path("work")};
+    for (const std::string& place : places) {
+        WriteText(place + "/" + name, "VELTRIK HELP 1\n");
+        EXPECT_EQ(FindHelpFile(name), place + "/" + name);
+    }
+    for (const std::string& place : places) unlink((place + "/" + name).c_str());
+    for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder) {
+        rmdir(folder->c_str());
+    }
+
+    EXPECT_EQ(FindHelpFile(name), "");
+    mkdir(Path("work/" + name).c_str(), 0755);
+    EXPECT_EQ(FindHelpFile(name), "") << "a folder is no help file";
+    WriteText(Path("named.hlp"), "x");
+    EXPECT_EQ(FindHelpFile(Path("named.hlp")), Path("named.hlp")) << "a path is taken as it is";
+    EXPECT_EQ(FindHelpFile(Path("work/named.hlp")), "");
+    ASSERT_EQ(chdir(previous), 0);
+}
+
+}  // namespace
