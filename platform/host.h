@@ -41,9 +41,14 @@ struct FileDialogRequest {
     std::string initialFile;                                  // lpstrFile on entry
     std::vector<std::pair<std::string, std::string>> filters; // (description, pattern)
     int filterIndex;                                          // 1-based
-    std::string defaultExt;                                   // without the dot; may be empty
+    // Without the dot; may be empty. Added to a name chosen without an
+    // extension: a host adds it before its overwrite question; the core adds
+    // it (and asks about an existing file itself) when the host did not.
+    std::string defaultExt;
     bool overwritePrompt;                                     // ask before returning an existing file
-    size_t maxPath;                                           // longest path that fits, in bytes
+    // The longest path that fits, in bytes. The host should not return a
+    // longer one; the core refuses it like a Cancel, as it never cuts a path.
+    size_t maxPath;
 };
 
 // Calls the core may fail on purpose (the scripted host's fault injection).
