@@ -9,8 +9,8 @@
 #include "internal.h"
 
 // --- The screen and its system palette (screen.cpp) ---------------------------
-// A surface pixel: 0x00RRGGBB on the 24-bit screen, a system palette index on
-// the 4- and 8-bit screens.
+// A surface pixel: a system palette index on the 8-bit screen, 0x00RRGGBB on
+// the others (on the 4-bit screen always one of the sixteen colours).
 typedef uint32_t SurfacePixel;
 
 inline uint32_t PackRGB(BYTE red, BYTE green, BYTE blue) {
@@ -38,19 +38,26 @@ int NearestSystemEntry(uint32_t rgb);
 int NearestStaticEntry(uint32_t rgb);
 // Back to the static colours alone (the realized ones go with their palettes).
 void ResetSystemColours();
+// What system entry `index` is as a surface pixel at `depth` (4 or 8).
+SurfacePixel SystemEntryPixel(int depth, int index);
 // What a COLORREF becomes on a surface of `depth`.
 SurfacePixel SolidPixel(int depth, COLORREF colour);
 
 // --- Surfaces (surface.cpp) ------------------------------------------------------
+// The sixteen-colour screen's system palette never changes, so there a pixel
+// holds its system colour itself, as on the true-colour screen, and the host
+// is shown the pixels with no conversion. Only the 8-bit screen keeps indices,
+// whose colours follow the system palette.
 struct Surface {
     int width = 0;
     int height = 0;
     int depth = 24;                  // the screen's depth when the surface was made
-    std::vector<uint32_t> rgb;       // 24-bit: the pixels, and what the host is shown
-    std::vector<uint8_t> indices;    // 4- and 8-bit: system palette indices
-    std::vector<uint32_t> presented; // 4- and 8-bit: indices turned into 0x00RRGGBB
+    std::vector<uint32_t> rgb;       // 24- and 4-bit: the pixels, and what the host is shown
+    std::vector<uint8_t> indices;    // 8-bit: system palette indices
+    std::vector<uint32_t> presented; // 8-bit: indices turned into 0x00RRGGBB
     unsigned presentedGeneration = ~0u;  // system palette the presented image was made with
 };
+inline bool Indexed(const Surface* surface) { return surface->depth == 8; }
 // Fills `rect` (already inside the surface) with one surface pixel value.
 void SurfaceFillRect(Surface* surface, const RECT& rect, SurfacePixel pixel);
 

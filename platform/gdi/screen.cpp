@@ -95,9 +95,13 @@ int NearestStaticEntry(uint32_t rgb) {
     return best;
 }
 
+SurfacePixel SystemEntryPixel(int depth, int index) {
+    return depth == 8 ? SurfacePixel(index) : systemPalette.rgb[index];
+}
+
 SurfacePixel SolidPixel(int depth, COLORREF colour) {
     uint32_t rgb = PackColourRef(colour);
-    return depth == 24 ? rgb : SurfacePixel(NearestStaticEntry(rgb));
+    return depth == 24 ? rgb : SystemEntryPixel(depth, NearestStaticEntry(rgb));
 }
 
 UINT RealizeForeground(Palette* palette) {

@@ -25,26 +25,27 @@ namespace {
 constexpr int kMaxColours = 256;
 
 // The surface pixel of each of the 256 image values, for one colour table.
-// Painting draws many small images with the same table in a row (the tiles of
-// the dithered views), so the last lookup is kept and reused while its inputs
-// are the same.
+// Painting draws many small images with the same tables again and again (the
+// tiles of the dithered views, every repaint), so the last lookup of each
+// usage is kept and reused while its inputs are the same.
 struct ColourLookup {
     UINT usage = ~0u;
     int depth = 0;
     uintptr_t paletteId = 0;
     unsigned generation = 0;
-    int colours = -1;
+    int colours = -1;  // entries in the table: biClrUsed, 0 meaning 256
     uint8_t table[kMaxColours * sizeof(RGBQUAD)];
     SurfacePixel pixel[kMaxColours];
 };
-ColourLookup lookup;
+ColourLookup lookups[2];  // by usage: DIB_RGB_COLORS, DIB_PAL_COLORS
 
 // Source column of each destination column that can be seen, reused between calls.
 std::vector<int> sourceColumns;
 
-const ColourLookup& LookupFor(const PlatformDC* dc, const BITMAPINFO* info, UINT usage, int colours) {
+const ColourLookup& LookupFor(const PlatformDC* dc, const BITMAPINFO* info, UINT usage) {
     int depth = dc->surface->depth;
     const uint8_t* table = reinterpret_cast<const uint8_t*>(info) + info->bmiHeader.biSize;
+    int colours = info->bmiHeader.biClrUsed ? int(info->bmiHeader.biClrUsed) : kMaxColours;
     size_t tableBytes = colours * (usage == DIB_PAL_COLORS ? sizeof(WORD) : sizeof(RGBQUAD));
     Palette* palette = dc->palette.get();
     uintptr_t paletteId = 0;
@@ -58,6 +59,7 @@ const ColourLookup& LookupFor(const PlatformDC* dc, const BITMAPINFO* info, UINT
     } else if (depth != 24) {
         generation = CurrentSystemPalette().generation;
     }
+    ColourLookup& lookup = lookups[usage];
     if (lookup.usage == usage && lookup.depth == depth && lookup.paletteId == paletteId &&
         lookup.generation == generation && lookup.colours == colours &&
         std::memcmp(lookup.table, table, tableBytes) == 0)
@@ -76,12 +78,13 @@ const ColourLookup& LookupFor(const PlatformDC* dc, const BITMAPINFO* info, UINT
             std::memcpy(&entry, table + i * sizeof(WORD), sizeof(WORD));
             if (entry >= palette->entries.size()) entry = 0;
             const PALETTEENTRY& e = palette->entries[entry];
-            pixel = depth == 24 ? PackRGB(e.peRed, e.peGreen, e.peBlue) : palette->systemIndex[entry];
+            pixel = depth == 24 ? PackRGB(e.peRed, e.peGreen, e.peBlue)
+                                : SystemEntryPixel(depth, palette->systemIndex[entry]);
         } else if (i < colours) {
             RGBQUAD quad;
             std::memcpy(&quad, table + i * sizeof(RGBQUAD), sizeof(RGBQUAD));
             uint32_t rgb = PackRGB(quad.rgbRed, quad.rgbGreen, quad.rgbBlue);
-            pixel = depth == 24 ? rgb : SurfacePixel(NearestSystemEntry(rgb));
+            pixel = depth == 24 ? rgb : SystemEntryPixel(depth, NearestSystemEntry(rgb));
         }
         lookup.pixel[i] = pixel;
     }
@@ -93,34 +96,80 @@ struct Placement {
     RECT dest;         // the whole destination rectangle
     bool mirrorX;      // source column xSrc at the right
     bool mirrorY;      // source row ySrc at the top
-    int srcY, srcHeight;
+    int srcX, srcY, srcHeight;
     const uint8_t* bits;
     size_t stride;
+    // 1 or 2 when each source column makes exactly that many destination
+    // columns, left to right; 0 otherwise, and sourceColumns says it.
+    int scale;
     int columnsLeft;   // destination x of sourceColumns[0]
 };
 
-int SourceRow(const Placement& p, int y) {
-    int height = p.dest.bottom - p.dest.top;
-    int fromTop = y - p.dest.top;
-    int dy = p.mirrorY ? fromTop : height - 1 - fromTop;
-    return p.srcY + int(int64_t(dy) * p.srcHeight / height);
+// The source row of each destination row, top to bottom, without a division per row.
+class SourceRows {
+public:
+    SourceRows(const Placement& p, int firstY)
+        : step_(p.mirrorY ? 1 : -1),
+          height_(p.dest.bottom - p.dest.top),
+          srcHeight_(p.srcHeight),
+          base_(p.srcY) {
+        int fromTop = firstY - p.dest.top;
+        int dy = p.mirrorY ? fromTop : height_ - 1 - fromTop;
+        int64_t scaled = int64_t(dy) * srcHeight_;
+        quotient_ = int(scaled / height_);
+        remainder_ = int(scaled % height_);
+    }
+    int Row() const { return base_ + quotient_; }
+    // Moves one destination row down: dy goes one down (or up when mirrored).
+    void Next() {
+        if (step_ > 0) {
+            remainder_ += srcHeight_;
+            while (remainder_ >= height_) remainder_ -= height_, quotient_++;
+        } else {
+            remainder_ -= srcHeight_;
+            while (remainder_ < 0) remainder_ += height_, quotient_--;
+        }
+    }
+
+private:
+    int step_, height_, srcHeight_, base_;
+    int quotient_, remainder_;
+};
+
+// Destination pixels dx .. dx + width - 1 (dx from the destination's left)
+// of one row, from source row `from`.
+template <typename Pixel>
+void ConvertRow(Pixel* to, const uint8_t* from, int dx, int width, const Placement& p,
+                const SurfacePixel* colour) {
+    if (p.scale == 1) {
+        const uint8_t* source = from + p.srcX + dx;
+        for (int i = 0; i < width; i++) to[i] = Pixel(colour[source[i]]);
+    } else if (p.scale == 2) {
+        const uint8_t* source = from + p.srcX + dx / 2;
+        int i = 0;
+        if (dx & 1) to[i++] = Pixel(colour[*source++]);  // the second half of a pair
+        for (; i + 1 < width; i += 2) to[i] = to[i + 1] = Pixel(colour[*source++]);
+        if (i < width) to[i] = Pixel(colour[*source]);
+    } else {
+        const int* columns = &sourceColumns[p.dest.left + dx - p.columnsLeft];
+        for (int i = 0; i < width; i++) to[i] = Pixel(colour[from[columns[i]]]);
+    }
 }
 
 template <typename Pixel>
 void CopyRect(Surface* surface, Pixel* pixels, const Placement& p, const RECT& visible,
               const SurfacePixel* colour) {
     int width = visible.right - visible.left;
-    const int* columns = &sourceColumns[visible.left - p.columnsLeft];
     int lastRow = -1;
-    for (int y = visible.top; y < visible.bottom; y++) {
+    SourceRows rows(p, visible.top);
+    for (int y = visible.top; y < visible.bottom; y++, rows.Next()) {
         Pixel* to = pixels + size_t(y) * surface->width + visible.left;
-        int row = SourceRow(p, y);
+        int row = rows.Row();
         if (row == lastRow) {  // the same source row again: copy the row above
             std::memcpy(to, to - surface->width, width * sizeof(Pixel));
             continue;
         }
-        const uint8_t* from = p.bits + row * p.stride;
-        for (int i = 0; i < width; i++) to[i] = Pixel(colour[from[columns[i]]]);
+        ConvertRow(to, p.bits + row * p.stride, visible.left - p.dest.left, width, p, colour);
         lastRow = row;
     }
 }
@@ -156,6 +205,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
     p.dest.top = p.mirrorY ? yDest - height : yDest;
     p.dest.right = p.dest.left + width;
     p.dest.bottom = p.dest.top + height;
+    p.srcX = xSrc;
     p.srcY = ySrc;
     p.srcHeight = srcHeight;
     p.bits = static_cast<const uint8_t*>(bits);
@@ -165,23 +215,26 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
     RECT seen = RectIntersect(p.dest, {0, 0, surface->width, surface->height});
     if (RectEmpty(seen)) return srcHeight;
 
-    int colours = header.biClrUsed ? int(header.biClrUsed) : kMaxColours;
-    const SurfacePixel* colour = LookupFor(dc, info, usage, colours).pixel;
+    const SurfacePixel* colour = LookupFor(dc, info, usage).pixel;
 
+    p.scale = 0;
+    if (!p.mirrorX && (width == srcWidth || width == 2 * srcWidth)) p.scale = width / srcWidth;
     p.columnsLeft = seen.left;
-    sourceColumns.resize(seen.right - seen.left);
-    for (int x = seen.left; x < seen.right; x++) {
-        int dx = p.mirrorX ? p.dest.right - 1 - x : x - p.dest.left;
-        sourceColumns[x - seen.left] = xSrc + int(int64_t(dx) * srcWidth / width);
+    if (!p.scale) {
+        sourceColumns.resize(seen.right - seen.left);
+        for (int x = seen.left; x < seen.right; x++) {
+            int dx = p.mirrorX ? p.dest.right - 1 - x : x - p.dest.left;
+            sourceColumns[x - seen.left] = xSrc + int(int64_t(dx) * srcWidth / width);
+        }
     }
 
     for (const RECT& clip : dc->clip) {
         RECT visible = RectIntersect(seen, clip);
         if (RectEmpty(visible)) continue;
-        if (surface->depth == 24)
-            CopyRect(surface, surface->rgb.data(), p, visible, colour);
-        else
+        if (Indexed(surface))
             CopyRect(surface, surface->indices.data(), p, visible, colour);
+        else
+            CopyRect(surface, surface->rgb.data(), p, visible, colour);
         DCRecordDrawn(dc, visible);
     }
     return srcHeight;

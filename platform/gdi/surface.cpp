@@ -32,12 +32,12 @@ void SurfaceDestroy(Surface* surface) { delete surface; }
 void SurfaceResize(Surface* surface, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (surface->depth == 24) {
-        ResizePixels(&surface->rgb, surface->width, surface->height, width, height);
-    } else {
+    if (Indexed(surface)) {
         ResizePixels(&surface->indices, surface->width, surface->height, width, height);
         surface->presented.assign(size_t(width) * height, 0);
         surface->presentedGeneration = ~0u;  // convert everything at the next SurfaceImage
+    } else {
+        ResizePixels(&surface->rgb, surface->width, surface->height, width, height);
     }
     surface->width = width;
     surface->height = height;
@@ -47,10 +47,10 @@ void SurfaceFillRect(Surface* surface, const RECT& rect, SurfacePixel pixel) {
     int width = rect.right - rect.left;
     for (int y = rect.top; y < rect.bottom; y++) {
         size_t start = size_t(y) * surface->width + rect.left;
-        if (surface->depth == 24)
-            std::fill_n(&surface->rgb[start], width, pixel);
-        else
+        if (Indexed(surface))
             std::memset(&surface->indices[start], int(pixel), width);
+        else
+            std::fill_n(&surface->rgb[start], width, pixel);
     }
 }
 
@@ -65,7 +65,7 @@ void SurfaceFill(Surface* surface, const Region& region, COLORREF colour) {
 
 PresentedImage SurfaceImage(Surface* surface, RECT area) {
     int width = surface->width;
-    if (surface->depth == 24) return {surface->rgb.data(), width, surface->height, width};
+    if (!Indexed(surface)) return {surface->rgb.data(), width, surface->height, width};
 
     // A change of the system palette changes the colour of every pixel already
     // on the screen, as on the hardware: the whole image is converted then,

@@ -10,13 +10,19 @@ constexpr COLORREF kBackgroundColour = RGB(255, 255, 255);
 template <typename Pixel>
 void DrawGlyphs(Surface* surface, Pixel* pixels, const RECT& box, const RECT& visible,
                 LPCSTR text, SurfacePixel ink) {
+    int firstOffset = visible.left - box.left;
     for (int y = visible.top; y < visible.bottom; y++) {
         Pixel* row = pixels + size_t(y) * surface->width;
         int glyphRow = y - box.top;
+        int glyph = firstOffset / kGlyphWidth;
+        int column = firstOffset % kGlyphWidth;
+        uint8_t bits = GlyphRow(static_cast<unsigned char>(text[glyph]), glyphRow);
         for (int x = visible.left; x < visible.right; x++) {
-            int offset = x - box.left;
-            uint8_t bits = GlyphRow(static_cast<unsigned char>(text[offset / kGlyphWidth]), glyphRow);
-            if (bits & (0x80 >> (offset % kGlyphWidth))) row[x] = Pixel(ink);
+            if (bits & (0x80 >> column)) row[x] = Pixel(ink);
+            if (++column == kGlyphWidth && x + 1 < visible.right) {
+                column = 0;
+                bits = GlyphRow(static_cast<unsigned char>(text[++glyph]), glyphRow);
+            }
         }
     }
 }
@@ -46,10 +52,10 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) {
         RECT visible = RectIntersect(box, clip);
         if (RectEmpty(visible)) continue;
         if (dc->bkMode == OPAQUE) SurfaceFillRect(surface, visible, paper);
-        if (surface->depth == 24)
-            DrawGlyphs(surface, surface->rgb.data(), box, visible, text, ink);
-        else
+        if (Indexed(surface))
             DrawGlyphs(surface, surface->indices.data(), box, visible, text, ink);
+        else
+            DrawGlyphs(surface, surface->rgb.data(), box, visible, text, ink);
         DCRecordDrawn(dc, visible);
     }
     return TRUE;
