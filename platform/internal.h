@@ -20,6 +20,7 @@ struct Region {
     RECT Bounds() const;              // (0, 0, 0, 0) when empty
     void Add(const RECT& rect);       // ignores empty rectangles
     void Clip(const RECT& bounds);    // keeps only what lies inside bounds
+    void Subtract(const RECT& cut);   // takes away what lies inside cut
     bool Contains(int x, int y) const;
 };
 bool RectEmpty(const RECT& rect);

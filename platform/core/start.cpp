@@ -1,0 +1,55 @@
+/// Start and end of the platform: the host, the screen setting WIN16_SCREEN, and a clean slate for the next run.
+#include <cstdio>
+#include <cstdlib>
+
+#include "user.h"
+
+struct PlatformInstance {
+    int unused;
+};
+
+namespace {
+
+Host* installedHost = nullptr;
+PlatformInstance theInstance;
+
+struct ScreenSetting {
+    int width, height, depth;
+};
+
+// "WIDTHxHEIGHTxDEPTH" with a depth of 4, 8 or 24; false for anything else.
+bool ParseScreenSetting(const char* text, ScreenSetting* setting) {
+    int width = 0, height = 0, depth = 0;
+    char extra = 0;
+    if (sscanf(text, "%dx%dx%d%c", &width, &height, &depth, &extra) != 3) return false;
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    if (depth != 4 && depth != 8 && depth != 24) return false;
+    *setting = {width, height, depth};
+    return true;
+}
+
+}  // namespace
+
+Host* CurrentHost() { return installedHost; }
+
+HINSTANCE PlatformStart(Host* host) {
+    installedHost = host;
+    ScreenSetting screen = {host->ScreenWidth(), host->ScreenHeight(), 24};
+    if (const char* text = getenv("WIN16_SCREEN"); text && *text) {
+        if (!ParseScreenSetting(text, &screen))
+            fprintf(stderr,
+                    "WIN16_SCREEN=\"%s\" ignored: expected WIDTHxHEIGHTxDEPTH with a depth of 4, 8 or 24\n",
+                    text);
+    }
+    ScreenConfigure(screen.width, screen.height, screen.depth);
+    return &theInstance;
+}
+
+void PlatformStop() {
+    ResetWindows();
+    ResetMenus();
+    ResetMessages();
+    ResetCursors();
+    GdiReset();
+    installedHost = nullptr;
+}

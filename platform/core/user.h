@@ -1,0 +1,72 @@
+/// What the USER files of the core share: windows, classes, menus and the queue's helpers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "internal.h"
+
+struct WindowClass {
+    WNDCLASS wc;
+    std::string name;
+    std::string menuName;  // the class menu's resource name; empty for none
+};
+
+struct PlatformWindow {
+    bool alive = true;
+    bool destroying = false;
+    WindowClass* cls = nullptr;   // NULL for a dialog box
+    WINDOWPROC proc = nullptr;
+    DLGPROC dialogProc = nullptr; // a dialog box's procedure
+    const DialogResource* dialogTemplate = nullptr;
+    int dialogToken = 0;          // the modal token that EndDialog answers
+    HWND owner = nullptr;
+    DWORD style = 0;
+    std::string title;
+    RECT outer = {0, 0, 0, 0};    // screen coordinates
+    RECT client = {0, 0, 0, 0};   // screen coordinates
+    bool visible = false;
+    int disabled = 0;             // modal boxes and dialogs open over this window
+    HMENU menu = nullptr;
+    Surface* surface = nullptr;   // NULL for a dialog box: the host draws its controls
+    Region update;                // what WM_PAINT must redraw (client coordinates)
+    bool erasePending = false;
+    Region painting;              // the region of the BeginPaint in progress
+    RECT erased = {0, 0, 0, 0};   // what its erase filled, presented at EndPaint
+};
+
+// --- Windows (window.cpp) -------------------------------------------------------
+// The live window behind `hwnd`, or NULL for a stale or foreign handle.
+PlatformWindow* LiveWindow(HWND hwnd);
+// Every window made so far (dead ones included), for the queue's paint search.
+const std::vector<PlatformWindow*>& AllWindows();
+// A new window object, kept until the platform stops so that stale handles stay safe.
+PlatformWindow* NewWindow();
+// The client rectangle that goes with an outer one.
+RECT ClientFromOuter(const RECT& outer, bool hasMenu);
+RECT OuterFromClient(const RECT& client, bool hasMenu);
+// Takes new rectangles: WM_MOVE and WM_SIZE, the surface resized, new parts invalidated.
+void SetWindowRects(PlatformWindow* window, const RECT& outer, const RECT& client);
+RECT ClientArea(const PlatformWindow* window);  // (0, 0, width, height)
+void ResetWindows();
+
+// --- Painting (paint.cpp) -----------------------------------------------------------
+// Fills the region being painted (or the whole client) with the class brush; false without one.
+bool EraseWithClassBrush(PlatformWindow* window);
+
+// --- Messages (message.cpp) ----------------------------------------------------------
+void RemoveMessagesFor(HWND hwnd);
+void ResetMessages();
+
+// --- Menus (menu.cpp) ----------------------------------------------------------------
+// The host's picture of a window's menu bar, sent after every change.
+void MenuNotify(HMENU menu);
+// True when the menu (pop-ups included) holds a command `id` that is not greyed.
+bool MenuCommandEnabled(HMENU menu, UINT id);
+void AttachMenu(HMENU menu, HWND hwnd);
+void ResetMenus();
+
+// --- Resources (resources.cpp) -----------------------------------------------------
+void ResetCursors();
+// A resource name as the program passes it: a text, or a number through MAKEINTRESOURCE.
+bool ResourceNameIs(LPCSTR name, const char* resourceName);

@@ -1,0 +1,148 @@
+/// The scripted host: modal boxes and dialogs answered from the test's script, everything shown recorded, faults on request.
+#include "scripted_host.h"
+
+#include <sys/stat.h>
+
+#include "internal.h"
+
+namespace {
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+void ScriptedHost::FailNext(PlatformCall call, int times, int count) { faults_[call] = {times, count}; }
+
+bool ScriptedHost::FailCall(PlatformCall call) {
+    auto fault = faults_.find(call);
+    if (fault == faults_.end() || fault->second.times <= 0) return false;
+    fault->second.times--;
+    failures[call]++;
+    return true;
+}
+
+int ScriptedHost::FailCount(PlatformCall call) {
+    auto fault = faults_.find(call);
+    return fault == faults_.end() ? 0 : fault->second.count;
+}
+
+uint32_t ScriptedHost::Pixel(HWND hwnd, int x, int y) const {
+    PresentedImage image = PlatformClientImage(hwnd);
+    if (!image.pixels || x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFF;
+    return image.pixels[size_t(y) * image.stride + x];
+}
+
+int ScriptedHost::ScreenWidth() { return screenWidth; }
+int ScriptedHost::ScreenHeight() { return screenHeight; }
+
+void ScriptedHost::OpenFrame(HWND hwnd, const char* title, RECT outer, RECT client) { frameOpen = true; }
+
+void ScriptedHost::ShowFrame(HWND hwnd, bool show) { frameShown = show; }
+
+void ScriptedHost::CloseFrame(HWND hwnd) {
+    frameOpen = false;
+    frameShown = false;
+}
+
+void ScriptedHost::SetFrameTitle(HWND hwnd, const char* title) { titles.push_back(title ? title : ""); }
+
+void ScriptedHost::MoveFrame(HWND hwnd, RECT outer, RECT client) {}
+
+void ScriptedHost::MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& bar) { menuBar = bar; }
+
+void ScriptedHost::Present(HWND hwnd, const PresentedImage& image, RECT area) {}
+
+void ScriptedHost::AcceptDrops(HWND hwnd, bool accept) { dropsAccepted = accept; }
+
+void ScriptedHost::OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer,
+                              RECT client) {
+    dialogIndex_[dialog] = dialogs.size();
+    dialogs.push_back({tmpl.name ? tmpl.name : "", owner, outer, outer, false});
+    if (dialogActions.empty()) {
+        unansweredDialogs++;
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    auto action = std::move(dialogActions.front());
+    dialogActions.pop_front();
+    action(dialog);
+}
+
+void ScriptedHost::MoveDialog(HWND dialog, RECT outer, RECT client) {
+    auto shown = dialogIndex_.find(dialog);
+    if (shown != dialogIndex_.end()) dialogs[shown->second].movedTo = outer;
+}
+
+void ScriptedHost::CloseDialog(HWND dialog) {
+    auto shown = dialogIndex_.find(dialog);
+    if (shown == dialogIndex_.end()) return;
+    dialogs[shown->second].closed = true;
+    dialogIndex_.erase(shown);
+}
+
+void ScriptedHost::BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
+                                   UINT type) {
+    int answer;
+    if (!boxAnswers.empty()) {
+        answer = boxAnswers.front();
+        boxAnswers.pop_front();
+    } else {
+        unansweredBoxes++;
+        answer = (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+    }
+    boxes.push_back({owner, text ? text : "", caption ? caption : "Error", caption == nullptr, type, answer});
+    PlatformEndModal(token, answer);
+}
+
+void ScriptedHost::BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) {
+    fileDialogs.push_back(request);
+    for (;;) {
+        if (fileAnswers.empty()) {
+            unansweredDialogs++;
+            PlatformEndModal(token, std::string());
+            return;
+        }
+        std::string path = std::move(fileAnswers.front());
+        fileAnswers.pop_front();
+        bool asks = request.save && request.overwritePrompt && !path.empty() && FileExists(path);
+        bool replace = true;
+        if (asks && !overwriteAnswers.empty()) {
+            replace = overwriteAnswers.front();
+            overwriteAnswers.pop_front();
+        }
+        // "No" to the overwrite question goes back to the dialog: the next answer is taken.
+        if (replace) {
+            PlatformEndModal(token, path);
+            return;
+        }
+    }
+}
+
+bool ScriptedHost::ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) {
+    HelpCall call = {path, command, data, "", true};
+    if (command == HELP_PARTIALKEY && data) call.key = reinterpret_cast<const char*>(data);
+    helpCalls.push_back(std::move(call));
+    return true;
+}
+
+void ScriptedHost::SetCursorShape(const CursorResource* shape, int predefined) {
+    cursorShape = shape;
+    cursorPredefined = predefined;
+}
+
+void ScriptedHost::WaitForEvents() {
+    if (!steps.empty()) {
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        step();
+        return;
+    }
+    // Nothing more will happen: end the program rather than hang (again, if it carried on).
+    scriptExhausted = true;
+    PostQuitMessage(exitWhenExhausted);
+}
+
+void ScriptedHost::ProcessPendingEvents() {}
