@@ -218,10 +218,10 @@ TEST_F(DocumentTest, MissingPaletteFailsEveryReadUntilOpenPaletteRecovers)
 // A value that does not fit a path buffer is never used cut short.
 TEST_F(DocumentTest, TooLongPaletteNameIsReportedAndAskedFor)
 {
-    std::string fits = Path(std::string(99 - tempDir.size() - 1, 'p'));
+    std::string fits = Path(std::string(99 - tempDir.size() - 1 - 4, 'p') + ".PAL");
     ASSERT_EQ(fits.size(), 99u);
     WriteBytes(fits, PaletteBytes(768));
-    std::string tooLong = fits + "q";
+    std::string tooLong = fits + "X";
     WriteBytes(tooLong, PaletteBytes(768));
     std::string texture = WriteTexture("texture.R8");
     host.fileAnswers = {fits};
