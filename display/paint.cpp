@@ -184,12 +184,9 @@ void PaintMainWindow(HWND hwnd)
     BITMAPINFO* swatchInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);
     if (gridInfo == NULL || textureInfo == NULL || swatchInfo == NULL) {
         FailPainting(hwnd);
-        if (gridInfo != NULL)
-            LocalFree(gridInfo);
-        if (textureInfo != NULL)
-            LocalFree(textureInfo);
-        if (swatchInfo != NULL)
-            LocalFree(swatchInfo);
+        LocalFree(gridInfo);  // LocalFree(NULL) does nothing
+        LocalFree(textureInfo);
+        LocalFree(swatchInfo);
         return;
     }
 
@@ -200,7 +197,9 @@ void PaintMainWindow(HWND hwnd)
     memcpy(textureInfo, gridInfo, imageHeaderBytes);
     SetImageSize(textureInfo, 256, 256);
 
-    // Dithered tiles hold only the values 0 to 15: the system colours.
+    // Dithered tiles hold only the values 0 to 15: the system colours. The
+    // header says that its table has 16 entries, since 256 RGBQUADs would
+    // reach past the end of its block.
     if (editor.displayDepth == 4 && editor.systemColours != nullptr) {
         RGBQUAD* colours = ColourTable(gridInfo);
         for (int n = 0; n < 16; n++) {
@@ -210,6 +209,7 @@ void PaintMainWindow(HWND hwnd)
             colours[n].rgbRed = system->peRed;
             colours[n].rgbReserved = 0;
         }
+        gridInfo->bmiHeader.biClrUsed = 16;
     }
     memcpy(swatchInfo, gridInfo, imageHeaderBytes);
 

@@ -1,0 +1,122 @@
+/// Helpers for the display tests: screens of both layouts and depths, a test document, pictures of areas.
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "display.h"
+#include "harness.h"
+
+namespace display_test {
+
+// A screen setting for the platform, and what the program makes of it.
+struct Screen {
+    const char* setting;  // WIN16_SCREEN
+    bool large;           // the large layout (800 pixels wide or more)
+    int depth;
+};
+inline void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.setting; }
+inline std::string ScreenName(const testing::TestParamInfo<Screen>& info)
+{
+    return std::string(info.param.large ? "Large" : "Small") + std::to_string(info.param.depth) +
+           "Bit";
+}
+inline const Screen kLarge24 = {"1024x768x24", true, 24};
+inline const Screen kSmall24 = {"640x480x24", false, 24};
+inline const Screen kLarge4 = {"1024x768x4", true, 4};
+inline const Screen kSmall4 = {"640x480x4", false, 4};
+
+// Palette colour i: its red component is i, so every colour differs.
+inline uint32_t TestColour(int i) { return (uint32_t)(i << 16 | (255 - i) << 8 | ((i * 77) & 255)); }
+// The test texture: every texel differs from its neighbours, and the index of
+// column 0 names the row (13 x 197 = 1 modulo 256).
+inline BYTE TestTexel(int column, int row) { return (BYTE)(column * 7 + row * 13); }
+inline int RowOfColumnZeroTexel(int index) { return (index * 197) & 255; }
+
+// A program run on one screen, with a loaded test document when asked.
+class DisplayTest : public EditorTest {
+protected:
+    void TearDown() override
+    {
+        unsetenv("WIN16_SCREEN");
+        EditorTest::TearDown();
+    }
+    void UseScreen(const Screen& screen) { setenv("WIN16_SCREEN", screen.setting, 1); }
+
+    // Writes the test palette and texture; the texture's path for Run().
+    std::string PrepareTexture()
+    {
+        UsePalette(TestColour);
+        std::string path = Path("test.R8");
+        WriteBytes(path, MakeTexture([](int k) { return TestTexel(k % 256, k / 256); }));
+        return path;
+    }
+
+    // System colour n of a sixteen-colour screen as the program read it.
+    static uint32_t SystemColour(int n)
+    {
+        const PALETTEENTRY& entry = editor.systemColours->palPalEntry[n];
+        return (uint32_t)(entry.peRed << 16 | entry.peGreen << 8 | entry.peBlue);
+    }
+    // Pixel (x, y) from the bottom-left of a dithered tile of index k.
+    static uint32_t DitheredColour(int k, int x, int y) { return SystemColour(DitherTilePixel(k, x, y)); }
+
+    // Repaints the whole client area now, erasing first when asked.
+    static void RepaintAll(BOOL erase)
+    {
+        InvalidateRect(editor.hwndMain, NULL, erase);
+        UpdateWindow(editor.hwndMain);
+    }
+
+    // Compares every pixel of `area` with `expected`(x, y) in client
+    // coordinates; on a mismatch reports the first one and the count, and
+    // saves the client area as a picture named after the test and `what`.
+    bool ExpectArea(const std::string& what, RECT area,
+                    const std::function<uint32_t(int x, int y)>& expected)
+    {
+        int wrong = 0;
+        std::string first;
+        for (int y = area.top; y < area.bottom; y++)
+            for (int x = area.left; x < area.right; x++) {
+                uint32_t actual = Pixel(x, y), wanted = expected(x, y);
+                if (actual != wanted && wrong++ == 0)
+                    first = testing::PrintToString(x) + ", " + testing::PrintToString(y) + ": " +
+                            Hex(actual) + " instead of " + Hex(wanted);
+            }
+        if (wrong > 0) {
+            ADD_FAILURE() << what << ": " << wrong << " pixels differ, first at " << first;
+            SavePicture(what);
+        }
+        return wrong == 0;
+    }
+    // Every pixel of `area` in one colour.
+    void ExpectUniform(const std::string& what, RECT area, uint32_t colour)
+    {
+        ExpectArea(what, area, [colour](int, int) { return colour; });
+    }
+    RECT Client() const
+    {
+        RECT client;
+        GetClientRect(editor.hwndMain, &client);
+        return client;
+    }
+    static std::string Hex(uint32_t colour)
+    {
+        char text[12];
+        snprintf(text, sizeof text, "%06X", (unsigned)colour);
+        return text;
+    }
+};
+
+// The same tests on every screen of a list.
+class ScreenTest : public DisplayTest, public testing::WithParamInterface<Screen> {
+protected:
+    void SetUp() override
+    {
+        DisplayTest::SetUp();
+        UseScreen(GetParam());
+    }
+};
+
+}  // namespace display_test
