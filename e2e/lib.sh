@@ -293,6 +293,21 @@ e2e_make_texture() {
     head -c 65536 /dev/zero | tr '\0' "\\$(printf '%03o' "${2:-0}")" >"$1"
 }
 
+# e2e_settings KEY VALUE: sets KEY in the editor's settings file (section
+# "Veltrik" of VELTRIK.INI in the private configuration folder). Call it
+# before e2e_start_editor; it writes the whole section anew each time.
+E2E_SETTINGS_LINES=""
+e2e_settings() {
+    E2E_SETTINGS_LINES="$E2E_SETTINGS_LINES$1=$2"$'\n'
+    mkdir -p "$XDG_CONFIG_HOME/veltrik"
+    printf '[Veltrik]\n%s' "$E2E_SETTINGS_LINES" >"$XDG_CONFIG_HOME/veltrik/VELTRIK.INI"
+}
+
+# e2e_checksum FILE: a fingerprint of the file's bytes, or "missing".
+e2e_checksum() {
+    if [ -e "$1" ]; then md5sum <"$1" | cut -d' ' -f1; else echo missing; fi
+}
+
 # e2e_make_palette FILE: a grey-ramp palette (entry i is i, i, i).
 e2e_make_palette() {
     local i

@@ -1,5 +1,6 @@
 /// A dialog box from a template: its buttons and texts at their places, input posted to the core.
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +21,21 @@ bool IsClass(const DialogControlResource& control, const char* name) {
     return control.className && strcasecmp(control.className, name) == 0;
 }
 
+// The dialog units come from the template's font; the texts are laid out in
+// them, so the font shown must be no wider and no taller than that one: its
+// average letter no wider than a horizontal base unit.
+QFont FontForUnits(QFont font, POINT baseUnits) {
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    for (int pixels = baseUnits.y - 2; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(letters) <= baseUnits.x * letters.size() && metrics.height() <= baseUnits.y)
+            return font;
+    }
+    font.setPixelSize(6);
+    return font;
+}
+
 }  // namespace
 
 TemplateDialog::TemplateDialog(HWND dialog, const DialogResource& tmpl, RECT client, QWidget* owner)
@@ -28,10 +44,7 @@ TemplateDialog::TemplateDialog(HWND dialog, const DialogResource& tmpl, RECT cli
       dialog_(dialog) {
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QString::fromLocal8Bit(tmpl.caption ? tmpl.caption : ""));
-    // The template's font sets the dialog units; its text takes the line height they give.
-    QFont textFont = font();
-    textFont.setPixelSize(std::max(6, DialogBaseUnits(tmpl).y * 11 / 13));
-    setFont(textFont);
+    setFont(FontForUnits(font(), DialogBaseUnits(tmpl)));
 
     QWidget* firstTabStop = nullptr;
     for (const DialogControlResource& control : tmpl.controls) {

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QUrl>
@@ -58,13 +59,33 @@ bool SameShape(const std::vector<HostMenuItem>& a, const std::vector<HostMenuIte
     return true;
 }
 
+// "&File" is "File"; "&&" stands for "&".
+QString WithoutMnemonic(const QString& text) {
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
+// A pop-up's own window carries its name, so that scripts driving the
+// editor can tell which menu is open.
+QMenu* AddPopup(QWidget* parent, const HostMenuItem& item) {
+    QString text = QString::fromLocal8Bit(item.text);
+    auto* menu = new QMenu(text, parent);
+    menu->setWindowTitle(WithoutMnemonic(text));
+    menu->setEnabled(!item.grayed);
+    return menu;
+}
+
 void FillMenu(QMenu* menu, HWND hwnd, const std::vector<HostMenuItem>& items) {
     for (const HostMenuItem& item : items) {
         if (item.separator) {
             menu->addSeparator();
         } else if (!item.popup.empty()) {
-            QMenu* popup = menu->addMenu(QString::fromLocal8Bit(item.text));
-            popup->setEnabled(!item.grayed);
+            QMenu* popup = AddPopup(menu, item);
+            menu->addMenu(popup);
             FillMenu(popup, hwnd, item.popup);
         } else {
             QAction* action = menu->addAction(QString::fromLocal8Bit(item.text));
@@ -152,15 +173,18 @@ ClientView::ClientView(HWND hwnd, QSize clientSize, QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Its own X window, named so that scripts driving the editor find the client area.
+    // Its own X window, named when it is made (NameWindow), so that scripts
+    // driving the editor find the client area.
     setAttribute(Qt::WA_NativeWindow);
-    winId();
-    if (windowHandle()) windowHandle()->setTitle(QStringLiteral("veltrik-client"));
     SetClientSize(clientSize);
 }
 
 PresentScale ClientView::Scale() const {
     return PresentScale(devicePixelRatioF());
+}
+
+void ClientView::NameWindow() {
+    if (windowHandle()) windowHandle()->setTitle(QStringLiteral("veltrik-client"));
 }
 
 void ClientView::SetClientSize(QSize clientSize) {
@@ -299,8 +323,8 @@ void FrameWindow::SetMenu(const std::vector<HostMenuItem>& items) {
                 HWND hwnd = hwnd_;
                 connect(action, &QAction::triggered, [hwnd, id] { PlatformMenuCommand(hwnd, id); });
             } else {
-                QMenu* menu = menuBar_->addMenu(QString::fromLocal8Bit(item.text));
-                menu->setEnabled(!item.grayed);
+                QMenu* menu = AddPopup(menuBar_, item);
+                menuBar_->addMenu(menu);
                 FillMenu(menu, hwnd_, item.popup);
             }
         }
@@ -311,16 +335,25 @@ void FrameWindow::SetMenu(const std::vector<HostMenuItem>& items) {
 void FrameWindow::Place(RECT outer, RECT client) {
     client_->SetClientSize(QSize(client.right - client.left, client.bottom - client.top));
     reportedOuter_ = ToQRect(outer);
+    reportedClientOrigin_ = QPoint(client.left, client.top);
     move(outer.left, outer.top);
+}
+
+// Sized before it is shown: a resize of a window that exists but is not yet
+// framed would make Qt place it by its client area, the title bar above the place.
+void FrameWindow::Show() {
+    layout()->activate();
+    show();
 }
 
 void FrameWindow::ReportPlace() {
     if (!isVisible()) return;
     QRect outer = frameGeometry();
-    if (outer.topLeft() == reportedOuter_.topLeft()) return;
-    reportedOuter_ = outer;
-    PresentScale scale(client_->devicePixelRatioF());
     QPoint origin = client_->mapToGlobal(QPoint(0, 0));
+    if (outer.topLeft() == reportedOuter_.topLeft() && origin == reportedClientOrigin_) return;
+    reportedOuter_ = outer;
+    reportedClientOrigin_ = origin;
+    PresentScale scale(client_->devicePixelRatioF());
     QRect image = scale.ToImage(QRect(QPoint(0, 0), client_->size()));
     PlatformFrameMoved(hwnd_, ToRECT(outer), ToRECT(QRect(origin, image.size())));
 }
@@ -335,6 +368,13 @@ void FrameWindow::closeEvent(QCloseEvent* event) {
 void FrameWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     ReportPlace();
+}
+
+// The window manager has framed the window by now: the core learns where it really is.
+void FrameWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    client_->NameWindow();
+    QMetaObject::invokeMethod(this, [this] { ReportPlace(); }, Qt::QueuedConnection);
 }
 
 void FrameWindow::dragEnterEvent(QDragEnterEvent* event) {

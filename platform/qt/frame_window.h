@@ -28,6 +28,7 @@ class ClientView : public QWidget {
 public:
     ClientView(HWND hwnd, QSize clientSize, QWidget* parent);
     void SetClientSize(QSize clientSize);
+    void NameWindow();
     void Present(const PresentedImage& image, const RECT& area);
 
 protected:
@@ -61,10 +62,12 @@ public:
     ClientView* Client() const { return client_; }
     void SetMenu(const std::vector<HostMenuItem>& items);
     void Place(RECT outer, RECT client);
+    void Show();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +80,7 @@ private:
     ClientView* client_;
     std::vector<HostMenuItem> menuItems_;  // what the menu bar shows now
     QRect reportedOuter_;                  // the frame as the core last knew it
+    QPoint reportedClientOrigin_;          // and its client area's origin
 };
 
 // Writes "first-frame <ms since process start>" to stderr the first time a

@@ -1,5 +1,6 @@
 /// The help viewer for WinHelp: contents, a topic by its context number, and the keyword search.
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
@@ -53,8 +54,11 @@ HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window) {
     auto* searchPage = new QWidget(pages_);
     auto* searchLayout = new QVBoxLayout(searchPage);
     searchLayout->setContentsMargins(0, 0, 0, 0);
-    searchLayout->addWidget(new QLabel(QStringLiteral("&Type a word, or choose one from the list:"), searchPage));
+    auto* searchLabel = new QLabel(QStringLiteral("&Type a word, or choose one from the list:"), searchPage);
     searchKey_ = new QLineEdit(searchPage);
+    searchLabel->setBuddy(searchKey_);
+    searchKey_->installEventFilter(this);
+    searchLayout->addWidget(searchLabel);
     keywordList_ = new QListWidget(searchPage);
     auto* showButton = new QPushButton(QStringLiteral("Show &Topic"), searchPage);
     searchLayout->addWidget(searchKey_);
@@ -147,6 +151,19 @@ void HelpViewer::FilterKeywords(const QString& prefix) {
         item->setData(kTopicRole, topic);
     }
     if (keywordList_->count() > 0) keywordList_->setCurrentRow(0);
+}
+
+// Up and Down in the search text walk the keyword list, as in a combined box.
+bool HelpViewer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == searchKey_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            int row = keywordList_->currentRow() + (key->key() == Qt::Key_Down ? 1 : -1);
+            if (row >= 0 && row < keywordList_->count()) keywordList_->setCurrentRow(row);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HelpViewer::ShowChosenKeyword() {

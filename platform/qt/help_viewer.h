@@ -19,6 +19,9 @@ public:
     // `path`; false when the file or the topic cannot be shown.
     bool Show(const std::string& path, UINT command, UINT_PTR data);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowContents();
     void ShowTopic(int index);

@@ -147,7 +147,7 @@ void QtHost::ShowFrame(HWND hwnd, bool show) {
     auto frame = frames_.find(hwnd);
     if (frame == frames_.end()) return;
     if (show) {
-        frame->second->show();
+        frame->second->Show();
         frame->second->raise();
         frame->second->activateWindow();
     } else {
