@@ -102,7 +102,7 @@ bool FaultInjected(PlatformCall call);
 
 // --- The system font (font.cpp) ---------------------------------------------------------
 constexpr int kGlyphWidth = 8;
-constexpr int kGlyphHeight = 16;
+constexpr int kGlyphHeight = 14;  // the readouts stand 20 pixels apart, 14 above the zoom view
 // Row `row` (0 at the top) of the glyph for `c`, bit 7 the leftmost pixel.
 // Characters outside 32..126 show as a hollow box.
 uint8_t GlyphRow(unsigned char c, int row);

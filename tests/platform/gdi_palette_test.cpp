@@ -1,5 +1,6 @@
 /// Device capabilities per depth, palette objects, the system palette and the erase colour.
 #include "gdi_fixture.h"
+#include "scripted_host.h"
 
 TEST_F(GdiTest, DeviceCapsFollowTheScreenDepth) {
     struct Case {
@@ -40,6 +41,27 @@ TEST_F(GdiTest, SixteenColourSystemPaletteIsTheStandardSixteen) {
     EXPECT_EQ(6u, GetSystemPaletteEntries(hdc, 10, 16, entries));
     EXPECT_EQ(0xFFu, entries[5].peRed);  // entry 15, white
     EXPECT_EQ(16u, GetSystemPaletteEntries(hdc, 0, 0, nullptr));
+}
+
+// The faults the scripted host injects: a system palette read that answers 20
+// or 0 entries, and a palette that cannot be made.
+TEST_F(GdiTest, InjectedFaultsReachThePaletteCalls) {
+    ScriptedHost host;
+    PlatformStart(&host);
+    MakeScreen(4);
+    PALETTEENTRY entries[16];
+    for (int count : {20, 0}) {
+        host.FailNext(PlatformCall::GetSystemPaletteEntries, 1, count);
+        EXPECT_EQ(UINT(count), GetSystemPaletteEntries(hdc, 0, 16, entries));
+        EXPECT_EQ(16u, GetSystemPaletteEntries(hdc, 0, 16, entries));  // only once
+    }
+    host.FailNext(PlatformCall::CreatePalette);
+    EXPECT_EQ(nullptr, MakePalette({0x123456}));
+    EXPECT_NE(nullptr, MakePalette({0x123456}));
+    EXPECT_EQ(2, host.failures[PlatformCall::GetSystemPaletteEntries]);
+    EXPECT_EQ(1, host.failures[PlatformCall::CreatePalette]);
+    Reset();
+    PlatformStop();
 }
 
 TEST_F(GdiTest, TrueColourScreenHasNoSystemPalette) {

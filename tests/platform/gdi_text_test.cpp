@@ -6,6 +6,9 @@ namespace {
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kGrey = 0x808080;
+// The system font's glyphs are 8 x 14.
+constexpr int kCharWidth = 8;
+constexpr int kCharHeight = 14;
 
 }  // namespace
 
@@ -41,7 +44,7 @@ protected:
     }
 };
 
-// Each case draws "X=255" (5 glyphs of 8 x 16) with the given alignment.
+// Each case draws "X=255", five glyphs, with the given alignment.
 TEST_F(GdiTextTest, OpaqueTextFillsItsBoxAtTheAlignedPlace) {
     struct Case {
         UINT align;
@@ -58,7 +61,7 @@ TEST_F(GdiTextTest, OpaqueTextFillsItsBoxAtTheAlignedPlace) {
             Grey();
             EXPECT_EQ(TA_LEFT | TA_TOP, SetTextAlign(hdc, c.align));
             EXPECT_TRUE(TextOut(hdc, c.x, 12, "X=255", 5));
-            RECT box = {c.boxLeft, 12, c.boxLeft + 40, 28};
+            RECT box = {c.boxLeft, 12, c.boxLeft + 5 * kCharWidth, 12 + kCharHeight};
             Census census = Count(box);
             EXPECT_FALSE(census.outsideChanged) << depth << " bits, align " << c.align;
             EXPECT_EQ(0, census.grey + census.other) << depth << " bits, align " << c.align;
@@ -79,7 +82,7 @@ TEST_F(GdiTextTest, TransparentTextDrawsOnlyItsInk) {
     Grey();
     EXPECT_EQ(OPAQUE, SetBkMode(hdc, TRANSPARENT));
     TextOut(hdc, 0, 0, "R:007", 5);
-    Census census = Count({0, 0, 40, 16});
+    Census census = Count({0, 0, 5 * kCharWidth, kCharHeight});
     EXPECT_FALSE(census.outsideChanged);
     EXPECT_EQ(0, census.white + census.other);
     EXPECT_GT(census.black, 20);
@@ -88,14 +91,14 @@ TEST_F(GdiTextTest, TransparentTextDrawsOnlyItsInk) {
 
 // Different texts give different pictures: the glyphs of the readouts are told apart.
 TEST_F(GdiTextTest, DigitsAndLettersHaveTheirOwnGlyphs) {
-    MakeScreen(24, 8, 16);
+    MakeScreen(24, kCharWidth, kCharHeight);
     const char* glyphs = "0123456789ABCDEFGHXYRh=:() ";
     std::vector<std::vector<uint32_t>> seen;
     for (const char* c = glyphs; *c; c++) {
         TextOut(hdc, 0, 0, c, 1);
         std::vector<uint32_t> picture;
-        for (int y = 0; y < 16; y++)
-            for (int x = 0; x < 8; x++) picture.push_back(Pixel(x, y));
+        for (int y = 0; y < kCharHeight; y++)
+            for (int x = 0; x < kCharWidth; x++) picture.push_back(Pixel(x, y));
         for (size_t i = 0; i < seen.size(); i++)
             EXPECT_NE(seen[i], picture) << "'" << *c << "' looks like '" << glyphs[i] << "'";
         seen.push_back(picture);
@@ -109,7 +112,7 @@ TEST_F(GdiTextTest, TextIsClippedToTheRegion) {
     clip.Add({0, 0, 12, 20});
     ClipTo(clip);
     TextOut(hdc, 0, 0, "000", 3);
-    Census census = Count({0, 0, 12, 16});
+    Census census = Count({0, 0, 12, kCharHeight});
     EXPECT_FALSE(census.outsideChanged);
     EXPECT_EQ(0, census.grey);
     EXPECT_EQ(12, DCDrawn(hdc).right);
