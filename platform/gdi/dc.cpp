@@ -8,37 +8,15 @@ namespace {
 
 std::unordered_set<PlatformDC*> liveDCs;
 
-// Adds to `pieces` the parts of `rect` that lie outside `cut`.
-void Subtract(const RECT& rect, const RECT& cut, std::vector<RECT>* pieces) {
-    RECT overlap = RectIntersect(rect, cut);
-    if (RectEmpty(overlap)) {
-        pieces->push_back(rect);
-        return;
-    }
-    if (rect.top < overlap.top) pieces->push_back({rect.left, rect.top, rect.right, overlap.top});
-    if (overlap.bottom < rect.bottom)
-        pieces->push_back({rect.left, overlap.bottom, rect.right, rect.bottom});
-    if (rect.left < overlap.left)
-        pieces->push_back({rect.left, overlap.top, overlap.left, overlap.bottom});
-    if (overlap.right < rect.right)
-        pieces->push_back({overlap.right, overlap.top, rect.right, overlap.bottom});
-}
-
 // The region inside `bounds` as rectangles that do not overlap, so that no
 // drawing call does a pixel twice.
 std::vector<RECT> DisjointRects(const Region& region, const RECT& bounds) {
     std::vector<RECT> disjoint;
-    std::vector<RECT> pieces, rest;
     for (const RECT& rect : region.rects) {
-        RECT inside = RectIntersect(rect, bounds);
-        if (RectEmpty(inside)) continue;
-        pieces.assign(1, inside);
-        for (const RECT& taken : disjoint) {
-            rest.clear();
-            for (const RECT& piece : pieces) Subtract(piece, taken, &rest);
-            pieces.swap(rest);
-        }
-        disjoint.insert(disjoint.end(), pieces.begin(), pieces.end());
+        Region piece;
+        piece.Add(RectIntersect(rect, bounds));
+        for (const RECT& taken : disjoint) piece.Subtract(taken);
+        disjoint.insert(disjoint.end(), piece.rects.begin(), piece.rects.end());
     }
     return disjoint;
 }
