@@ -158,3 +158,28 @@ TEST_F(DocumentTest, TextureInTheRootGivesTheRootAsFolder)
 }
 
 }  // namespace
+
+namespace {
+
+// Settings values too long for a path buffer count as missing, never cut short.
+TEST_F(DocumentTest, TooLongSettingsCountAsMissing)
+{
+    std::string tooLong = "/" + std::string(99, 'd');
+    // Cut to 99 characters, this one would end in ".BMP".
+    std::string lastFile = "/" + std::string(94, 'd') + ".BMP/A.R8";
+    WriteSettings("[Veltrik]\nTexture Path=" + tooLong + "\nLast R8 File=" + lastFile + "\n");
+    host.fileAnswers = {""};
+    Step([&] {
+        EXPECT_FALSE(MenuHasItem(IDM_RECENT));
+        EXPECT_STREQ(editor.lastFileName, "");
+        Command(IDM_OPEN);
+        ASSERT_EQ(host.fileDialogs.size(), 1u);
+        EXPECT_EQ(host.fileDialogs[0].initialDir, "");
+        // No extra entry from a remembered name that was not taken.
+        EXPECT_EQ(host.fileDialogs[0].filters, kTextureFilters);
+        EXPECT_TRUE(Boxes().empty());
+    });
+    Run();
+}
+
+}  // namespace
