@@ -157,10 +157,6 @@ TEST_F(DocumentTest, TextureInTheRootGivesTheRootAsFolder)
     Run();
 }
 
-}  // namespace
-
-namespace {
-
 // Settings values too long for a path buffer count as missing, never cut short.
 TEST_F(DocumentTest, TooLongSettingsCountAsMissing)
 {
