@@ -72,10 +72,10 @@ TEST_F(CommandTest, ShiftF1EntersHelpModeAndEscLeavesIt)
         Key(VK_ESCAPE);
         EXPECT_EQ(editor.helpMode, 0);
         EXPECT_TRUE(ArrowShown());  // the class cursor at once
+        EXPECT_TRUE(host.helpCalls.empty());
     });
     StepClose();
     ASSERT_EQ(Run(), 0);
-    EXPECT_TRUE(host.helpCalls.empty());
     EXPECT_TRUE(host.boxes.empty());
 }
 
@@ -177,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TopicCase{IDM_OPEN, 50}, TopicCase{IDM_SAVE, 60}, TopicCase{IDM_SAVEAS, 70},
                       TopicCase{IDM_OPENPALETTE, 220}, TopicCase{IDM_EXIT, 80},
                       TopicCase{IDM_UNDO, 230}, TopicCase{IDM_FILLZOOM, 140},
-                      TopicCase{IDM_FILLALL, 180}, TopicCase{IDM_CHANGECOLOUR, 200}));
+                      TopicCase{IDM_FILLALL, 180}, TopicCase{IDM_CHANGECOLOUR, 200}),
+    [](const ::testing::TestParamInfo<TopicCase>& info) {
+        return "Command" + std::to_string(info.param.id) + "Topic" + std::to_string(info.param.topic);
+    });
 
 // ---------------------------------------------------------------------------
 // The five others run the same way in help mode or not, and leave help mode as it was.

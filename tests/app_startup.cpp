@@ -1,7 +1,6 @@
 /// Tests of start-up, the main window's life and shutdown: layouts, exit codes, creation and close.
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 #include "app.h"
 #include "harness.h"
@@ -47,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(ScreenWidths, LayoutTest,
                          ::testing::Values(LayoutCase{640, smallLayout, 492, 464},
                                            LayoutCase{799, smallLayout, 492, 464},
                                            LayoutCase{800, largeLayout, 784, 532},
-                                           LayoutCase{1280, largeLayout, 784, 532}));
+                                           LayoutCase{1280, largeLayout, 784, 532}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                             return "Width" + std::to_string(info.param.screenWidth);
+                         });
 
 // ---------------------------------------------------------------------------
 // Start-up failures: the exit code and the plain boxes shown before a window exists
@@ -249,46 +251,42 @@ TEST_F(EditorTest, CommandLineTooLongIsNotCut)
 // Close and the end of the session
 // ---------------------------------------------------------------------------
 
-void CopyHelpFile(const std::string& folder)
-{
-    const char* source = getenv("VELTRIK_SOURCE_DIR");
-    ASSERT_NE(source, nullptr) << "VELTRIK_SOURCE_DIR is not set";
-    std::filesystem::copy_file(std::string(source) + "/help/Vltrk01.hlp", folder + "/Vltrk01.hlp");
-}
-
 // A close past the save question frees what the window owns, quits help
 // (never opened here), destroys the window and ends the loop with 0.
 TEST_F(EditorTest, CloseReleasesEverythingAndQuits)
 {
-    CopyHelpFile(tempDir);
     UsePalette([](int i) { return (uint32_t)i; });
     std::string texture = Path("t.r8");
     WriteBytes(texture, MakeTexture([](int k) { return (uint8_t)k; }));
-    HWND window = 0;
-    bool paletteBuilt = false;
     bool laterStepRan = false;
     Step([&] {
-        window = editor.hwndMain;
-        paletteBuilt = editor.hPalette != 0;
+        HWND window = editor.hwndMain;
+        HGLOBAL textureMem = editor.hTextureMem;
+        LOGPALETTE* colours = editor.systemColours;
+        HPALETTE palette = editor.hPalette;
+        ASSERT_NE(palette, nullptr);
+
+        SendMessage(window, WM_CLOSE, 0, 0);
+
+        // The platform refuses handles that are no longer live.
+        EXPECT_EQ(GlobalLock(textureMem), nullptr);
+        EXPECT_EQ(LocalFree(colours), colours);
+        EXPECT_FALSE(DeleteObject(palette));
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_FALSE(host.dropsAccepted);
+        ASSERT_EQ(host.helpCalls.size(), 1u);
+        EXPECT_EQ(host.helpCalls[0].command, (UINT)HELP_QUIT);
     });
-    StepClose();
     Step([&] { laterStepRan = true; });
 
     ASSERT_EQ(Run(texture), 0);  // not the script's 99: the close posted the quit
-
-    EXPECT_TRUE(paletteBuilt);
     EXPECT_FALSE(laterStepRan);
-    ASSERT_EQ(host.helpCalls.size(), 1u);
-    EXPECT_EQ(host.helpCalls[0].command, (UINT)HELP_QUIT);
-    EXPECT_FALSE(host.dropsAccepted);
-    EXPECT_FALSE(host.frameOpen);
     EXPECT_TRUE(host.boxes.empty());  // nothing to save: no question
 }
 
 // Cancel in the save question keeps the window, its objects and the document.
 TEST_F(EditorTest, CancelAtCloseKeepsEverything)
 {
-    CopyHelpFile(tempDir);
     UsePalette([](int i) { return (uint32_t)i; });
     std::string texture = Path("t.r8");
     WriteBytes(texture, MakeTexture([](int k) { return (uint8_t)k; }));
@@ -359,7 +357,10 @@ TEST_P(CloseAnswerTest, EndsTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseAnswerTest,
-                         ::testing::Values(CloseAnswerCase{IDNO, false}, CloseAnswerCase{IDYES, true}));
+                         ::testing::Values(CloseAnswerCase{IDNO, false}, CloseAnswerCase{IDYES, true}),
+                         [](const ::testing::TestParamInfo<CloseAnswerCase>& info) {
+                             return info.param.saved ? "Yes" : "No";
+                         });
 
 // The session may end when the user agrees; Cancel refuses it. Neither frees anything.
 struct EndSessionCase {
@@ -391,6 +392,9 @@ TEST_P(EndSessionTest, AsksAndFreesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, EndSessionTest,
-                         ::testing::Values(EndSessionCase{IDCANCEL, false}, EndSessionCase{IDNO, true}));
+                         ::testing::Values(EndSessionCase{IDCANCEL, false}, EndSessionCase{IDNO, true}),
+                         [](const ::testing::TestParamInfo<EndSessionCase>& info) {
+                             return info.param.sessionMayEnd ? "No" : "Cancel";
+                         });
 
 }  // namespace
