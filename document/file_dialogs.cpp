@@ -29,7 +29,7 @@ static void PrepareFileDialog(HWND owner, const char* filters, UINT filterBytes,
     dialog->lpstrFilter = filterList;
     dialog->nFilterIndex = 1;
     dialog->lpstrFile = file;
-    dialog->nMaxFile = sizeof(editor.openFileName);
+    dialog->nMaxFile = sizeof(editor.openFileName);  // every file buffer is a 100-byte path buffer
     dialog->nMaxFileTitle = sizeof(fileTitle);
     dialog->lpstrTitle = title;
     dialog->Flags = flags;
