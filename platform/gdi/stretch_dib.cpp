@@ -5,9 +5,8 @@
 /// for destination row dy, counted from the BOTTOM of the destination, the
 /// source row is ySrc + dy * srcHeight / |destHeight| (integer division; image
 /// rows count from the bottom too). So the bottom destination row shows source
-/// row ySrc, and where the destination is not a whole multiple of the source,
-/// the source rows (and columns) that get one destination row fewer lie at the
-/// top (and right) end. With a destination one row short:
+/// row ySrc, and a destination one row short of a whole multiple of the source
+/// takes that row from the top source row:
 ///   256 rows into 511: source row 255 (the top one) gets one screen row, every
 ///   other row two;
 ///   256 rows into 255: source row 255 (the top one) is not shown at all.

@@ -168,6 +168,34 @@ TEST_F(GdiTest, NegativeHeightMirrorsIntoTheRowsAboveYDest) {
     EXPECT_EQ(paletteBottom, drawn.bottom);
 }
 
+// Every column path (1:1, 2:1, any other width, mirrored) follows the same
+// rule when clipping cuts the destination at an odd column.
+TEST_F(GdiTest, ColumnRuleHoldsForEveryWidthUnderClipping) {
+    const int srcWidth = 8;
+    for (int destWidth : {8, 16, 12, 5, -8, -16}) {
+        MakeScreen(24, 32, 4);
+        Region clip;
+        clip.Add({3, 0, 13, 4});
+        ClipTo(clip);
+        MakeImage(srcWidth, 2, [](int c, int r) { return c + 8 * r; });
+        for (int i = 0; i < 16; i++) SetRGB(i, uint32_t(0x100 + i));
+        int xDest = destWidth < 0 ? 20 : 0;  // the clip starts at destination column 3
+        StretchDIBits(hdc, xDest, 0, destWidth, 2, 0, 0, srcWidth, 2, bits.data(), Info(),
+                      DIB_RGB_COLORS, SRCCOPY);
+        int width = destWidth < 0 ? -destWidth : destWidth;
+        int left = destWidth < 0 ? xDest - width : xDest;
+        for (int x = 0; x < 32; x++) {
+            uint32_t expected = kWhite;
+            if (x >= 3 && x < 13 && x >= left && x < left + width) {
+                int dx = destWidth < 0 ? left + width - 1 - x : x - left;
+                expected = uint32_t(0x100 + 8 + dx * srcWidth / width);  // top row: memory row 1
+            }
+            EXPECT_EQ(expected, Pixel(x, 0)) << "width " << destWidth << ", x " << x;
+        }
+        Reset();
+    }
+}
+
 // The zoom view's call: a 16 x 16 block of a 256 x 256 texture, its bottom row
 // at the bottom of the view.
 TEST_F(GdiTest, SourceRectangleTakesABlockCountedFromTheBottomRow) {
