@@ -187,6 +187,12 @@ struct ChangeColourCase {
     size_t boxesShown;
     short armed;
 };
+std::ostream& operator<<(std::ostream& out, const ChangeColourCase& c)
+{
+    out << (c.colourPicked ? "colour picked, answers" : "no colour, answers");
+    for (int answer : c.answers) out << " " << answer;
+    return out;
+}
 
 class ChangeOneColour : public EditingTest,
                         public ::testing::WithParamInterface<ChangeColourCase> {};

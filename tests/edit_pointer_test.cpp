@@ -13,6 +13,10 @@ enum { SMALL = 799, LARGE = 800 };  // screen widths that select each layout
 struct OverviewCase {
     int screenWidth, x, y, originX, originY;
 };
+std::ostream& operator<<(std::ostream& out, const OverviewCase& c)
+{
+    return out << "screen " << c.screenWidth << ", press at " << c.x << ", " << c.y;
+}
 
 class OverviewPress : public EditingTest, public ::testing::WithParamInterface<OverviewCase> {};
 
@@ -42,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, OverviewPress,
 struct PaletteCase {
     int screenWidth, x, y, colour;
 };
+std::ostream& operator<<(std::ostream& out, const PaletteCase& c)
+{
+    return out << "screen " << c.screenWidth << ", press at " << c.x << ", " << c.y;
+}
 
 class PalettePress : public EditingTest, public ::testing::WithParamInterface<PaletteCase> {};
 
@@ -391,6 +399,11 @@ struct CoordinateCase {
     bool button;
     std::optional<std::string> text;
 };
+std::ostream& operator<<(std::ostream& out, const CoordinateCase& c)
+{
+    return out << "screen " << c.screenWidth << (c.block ? ", block (100, 50)" : ", no block")
+               << ", move to " << c.x << ", " << c.y << (c.button ? " with the button down" : "");
+}
 
 class CoordinateReadout : public Readouts, public ::testing::WithParamInterface<CoordinateCase> {};
 
