@@ -38,7 +38,7 @@ public:
             }
             if (run.run_type != Run::RT_Aggregate)
                 continue;
-            const std::string name = run.run_name.str();
+            const std::string name = run.run_name.function_name;
             const double micros = run.GetAdjustedRealTime() *
                                   (1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit));
             if (!figures.count(name))
@@ -182,10 +182,10 @@ int main(int argc, char** argv)
         Measured(benchmark::RegisterBenchmark("DitherBuild", DitherBuild));
     }, &reporter);
 
-    printf("%-20s %12s %12s %12s  unit\n", "name", "median", "min", "max");
+    printf("%-20s %10s %10s %10s  unit\n", "name", "median", "min", "max");
     for (const std::string& name : reporter.names) {
         const SummaryReporter::Figure& figure = reporter.figures[name];
-        printf("%-20s %12.2f %12.2f %12.2f  us\n", name.c_str(), figure.median, figure.min,
+        printf("%-20s %10.2f %10.2f %10.2f  us\n", name.c_str(), figure.median, figure.min,
                figure.max);
     }
     PrintRatio(reporter, "Paint/24bit/large", "FramebufferCopy", "at most 2");

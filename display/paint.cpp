@@ -57,12 +57,23 @@ static bool DrawsDithered(HDC hdc)
     return GetDeviceCaps(hdc, BITSPIXEL) <= 4 && editor.systemColours != nullptr;
 }
 
-// A side x side tile of palette index k by the tile rule; rowLength bytes a row.
+// The longest tile side: the large layout's swatch.
+static const int maxTileSide = 32;
+
+// A side x side tile of palette index k by the tile rule; rowLength bytes a
+// row. The rule repeats every third pixel across and up, so one 3 x 3 block
+// is worked out, three rows are laid out from it and the others copied.
 static void FillTile(BYTE* bits, int rowLength, int side, int k)
 {
+    BYTE lines[3][maxTileSide];
+    for (int y = 0; y < 3; y++) {
+        for (int x = 0; x < 3; x++)
+            lines[y][x] = DitherTilePixel(k, x, y);
+        for (int x = 3; x < side; x++)
+            lines[y][x] = lines[y][x - 3];
+    }
     for (int y = 0; y < side; y++)
-        for (int x = 0; x < side; x++)
-            bits[y * rowLength + x] = DitherTilePixel(k, x, y);
+        memcpy(bits + y * rowLength, lines[y % 3], (size_t)side);
 }
 
 // ---------------------------------------------------------------------------
