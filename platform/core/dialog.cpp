@@ -67,9 +67,6 @@ int DialogBox(HINSTANCE hInstance, LPCSTR templateName, HWND owner, FARPROC proc
 
     PlatformWindow* dialog = NewWindow();
     dialog->dialogProc = (DLGPROC)proc;
-    dialog->dialogTemplate = tmpl;
-    dialog->owner = owner;
-    dialog->style = tmpl->style | WS_POPUP;
     dialog->title = tmpl->caption ? tmpl->caption : "";
     dialog->outer = outer;
     dialog->client = ClientFromOuter(outer, false);

@@ -18,10 +18,7 @@ struct PlatformWindow {
     WindowClass* cls = nullptr;   // NULL for a dialog box
     WINDOWPROC proc = nullptr;
     DLGPROC dialogProc = nullptr; // a dialog box's procedure
-    const DialogResource* dialogTemplate = nullptr;
     int dialogToken = 0;          // the modal token that EndDialog answers
-    HWND owner = nullptr;
-    DWORD style = 0;
     std::string title;
     RECT outer = {0, 0, 0, 0};    // screen coordinates
     RECT client = {0, 0, 0, 0};   // screen coordinates

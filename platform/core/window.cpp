@@ -176,8 +176,6 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     PlatformWindow* window = NewWindow();
     window->cls = cls;
     window->proc = cls->wc.lpfnWndProc;
-    window->owner = parent;
-    window->style = style;
     window->title = windowName ? windowName : "";
     window->outer = {x, y, x + std::max(0, width), y + std::max(0, height)};
     window->client = ClientFromOuter(window->outer, menu != nullptr);
