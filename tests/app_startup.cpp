@@ -22,24 +22,33 @@ struct LayoutCase {
 const ScreenLayout largeLayout = {0, 0, 512, 2, 520, 14, 224, 224, 520, 288, 14, 224, 620, 240, 32, 680, 270};
 const ScreenLayout smallLayout = {0, 0, 256, 1, 260, 12, 192, 192, 260, 252, 12, 192, 350, 210, 28, 403, 236};
 
+// The seventeen fields in their order, so that a difference shows which one.
+std::vector<short> Fields(const ScreenLayout& l)
+{
+    std::vector<short> fields(sizeof l / sizeof(short));
+    memcpy(fields.data(), &l, sizeof l);
+    return fields;
+}
+
 class LayoutTest : public EditorTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(LayoutTest, FollowsTheScreenWidth)
 {
     const LayoutCase& c = GetParam();
     host.screenWidth = c.screenWidth;
-    RECT outer = {};
-    Step([&] { GetWindowRect(editor.hwndMain, &outer); });
+    Step([&] {
+        RECT outer;
+        GetWindowRect(editor.hwndMain, &outer);
+        EXPECT_EQ(outer.right - outer.left, c.windowWidth);
+        EXPECT_EQ(outer.bottom - outer.top,
+                  c.windowHeightBeforeFrame + GetSystemMetrics(SM_CYCAPTION) +
+                      GetSystemMetrics(SM_CYMENU) + 2 * GetSystemMetrics(SM_CYFRAME));
+        // The user shrinks the window: the layout stays as it was chosen at start.
+        PlatformFrameMoved(editor.hwndMain, RECT{10, 10, 310, 210}, RECT{14, 50, 306, 206});
+    });
     StepClose();
     ASSERT_EQ(Run(), 0);
-
-    EXPECT_EQ(memcmp(&layout, &c.expected, sizeof layout), 0) << "screen width " << c.screenWidth;
-    EXPECT_EQ(layout.swatchX, c.expected.swatchX);
-    EXPECT_EQ(layout.hoverTextX, c.expected.hoverTextX);
-    EXPECT_EQ(outer.right - outer.left, c.windowWidth);
-    EXPECT_EQ(outer.bottom - outer.top, c.windowHeightBeforeFrame + GetSystemMetrics(SM_CYCAPTION) +
-                                            GetSystemMetrics(SM_CYMENU) +
-                                            2 * GetSystemMetrics(SM_CYFRAME));
+    EXPECT_EQ(Fields(layout), Fields(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenWidths, LayoutTest,
