@@ -112,7 +112,7 @@ LRESULT DoSetCursor(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void ShowHelpError()
 {
-    char text[80];
+    char text[80] = "";
     LoadString(editor.hInstance, IDS_HELPERROR, text, sizeof text);
     MessageBox(NULL, text, NULL, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -7,9 +7,10 @@
 // Both buffers hold 79 characters and the terminating zero; a longer message is cut.
 void ReportError(const char* caption, UINT stringId, const char* detail)
 {
-    char format[80];
+    char format[80] = "";  // stays empty for an unknown string
     char message[80];
     LoadString(editor.hInstance, stringId, format, sizeof format);
+    // Only string 13 has a placeholder; the other texts come with no detail.
     snprintf(message, sizeof message, format, detail != nullptr ? detail : "");
     MessageBox(editor.hwndMain, message, caption, MB_OK | MB_ICONEXCLAMATION);
 }
