@@ -122,7 +122,6 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             PostMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
             return 0;
         }
-        if (message == WM_INITDIALOG || message == WM_COMMAND) return 0;
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     return window->proc ? window->proc(hwnd, message, wParam, lParam)
