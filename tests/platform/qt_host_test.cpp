@@ -1,0 +1,461 @@
+// Tests of the Qt host, offscreen: its widgets driven with Qt's own events, the platform core behind them.
+#include <QApplication>
+#include <QBitmap>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialog_box.h"
+#include "file_dialog.h"
+#include "frame_window.h"
+#include "internal.h"
+#include "pictures.h"
+#include "qt_host.h"
+
+namespace {
+
+struct Seen {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool shiftDown;                   // GetKeyState(VK_SHIFT) when it arrived
+    std::vector<std::string> dropped;  // WM_DROPFILES: the drop's files
+};
+
+std::vector<Seen> seen;
+bool refuseClose = false;
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Seen record{message, wParam, lParam, (GetKeyState(VK_SHIFT) & 0x8000) != 0, {}};
+    if (message == WM_DROPFILES) {
+        HDROP drop = (HDROP)wParam;
+        UINT count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            char path[256];
+            DragQueryFile(drop, i, path, sizeof path);
+            record.dropped.push_back(path);
+        }
+        DragFinish(drop);
+    }
+    seen.push_back(record);
+    if (message == WM_CLOSE && refuseClose) return 0;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+BOOL CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
+        EndDialog(dialog, wParam == IDOK ? 1 : 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// The visible top-level widget of type T, or NULL.
+template <typename T>
+T* Shown() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible()) return found;
+    return nullptr;
+}
+
+// Runs `action` from inside whatever loop is waiting, once a T is on the screen.
+template <typename T>
+void WhenShown(std::function<void(T*)> action, int triesLeft = 200) {
+    QTimer::singleShot(0, [action, triesLeft] {
+        if (T* widget = Shown<T>()) action(widget);
+        else if (triesLeft > 0) WhenShown<T>(action, triesLeft - 1);
+    });
+}
+
+void SendKey(QWidget* to, int key, bool down, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             bool autoRepeat = false) {
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, QString(), autoRepeat);
+    QCoreApplication::sendEvent(to, &event);
+}
+
+void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_QUIT) DispatchMessage(&msg);
+}
+
+class QtHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        seen.clear();
+        refuseClose = false;
+        instance = PlatformStart(&host);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = RecordingProc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = "QTHOSTTEST";
+        ASSERT_TRUE(RegisterClass(&wc));
+        hwnd = CreateWindow("QTHOSTTEST", "Test", WS_OVERLAPPEDWINDOW, 10, 10, 320, 240, nullptr,
+                            LoadMenu(instance, "VELTRIK"), instance, nullptr);
+        ASSERT_TRUE(hwnd);
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        Pump();
+        seen.clear();
+    }
+
+    void TearDown() override {
+        PlatformStop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    FrameWindow* Frame() const {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* frame = dynamic_cast<FrameWindow*>(widget); frame && frame->Handle() == hwnd) return frame;
+        return nullptr;
+    }
+
+    // What the window procedure got, without the bookkeeping messages around input.
+    static std::vector<Seen> Input() {
+        std::vector<Seen> input;
+        for (const Seen& record : seen)
+            if (record.message != WM_SETCURSOR && record.message != WM_PAINT && record.message != WM_ERASEBKGND)
+                input.push_back(record);
+        return input;
+    }
+
+    QtHost host;
+    HINSTANCE instance = nullptr;
+    HWND hwnd = nullptr;
+};
+
+// --- Pure helpers -----------------------------------------------------------------------
+
+TEST(PresentScaleTest, WholeFactorOfTheDevicePixelRatio) {
+    struct Case {
+        qreal ratio;
+        int factor;
+        qreal logicalPerPixel;
+    } cases[] = {{1.0, 1, 1.0}, {1.5, 1, 1 / 1.5}, {2.0, 2, 1.0}, {2.5, 2, 0.8}, {3.0, 3, 1.0}, {0.75, 1, 1 / 0.75}};
+    for (const Case& c : cases) {
+        PresentScale scale(c.ratio);
+        EXPECT_EQ(scale.factor, c.factor) << "ratio " << c.ratio;
+        EXPECT_DOUBLE_EQ(scale.logicalPerPixel, c.logicalPerPixel) << "ratio " << c.ratio;
+    }
+    // At 1.5 each image pixel is one device pixel: logical 10 is image pixel 15.
+    PresentScale fractional(1.5);
+    EXPECT_EQ(fractional.ToImage(QPointF(10, 0.5)), QPoint(15, 0));
+    // An area always covers every image pixel it touches.
+    EXPECT_EQ(fractional.ToImage(fractional.ToLogical(RECT{1, 1, 4, 4})).contains(QRect(1, 1, 3, 3)), true);
+}
+
+TEST(CaselessPatternsTest, LettersMatchEitherCase) {
+    struct Case {
+        const char* platform;
+        const char* qt;
+    } cases[] = {
+        {"*.R8", "*.[rR]8"},
+        {"*.*", "*.*"},
+        {"*.PAL", "*.[pP][aA][lL]"},
+        {"*.R8;*.bmp", "*.[rR]8 *.[bB][mM][pP]"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CaselessPatterns(c.platform).toStdString(), c.qt) << c.platform;
+}
+
+TEST(CursorTest, TwoColourRowsBecomeBitmapAndMask) {
+    CursorResource shape{"Test", 4, 1, 2, 0, {"#o.~"}};
+    QCursor cursor = CursorFromResource(&shape, 0);
+    QImage bitmap = cursor.bitmap().toImage();
+    QImage mask = cursor.mask().toImage();
+    auto set = [](const QImage& image, int x) { return QColor(image.pixel(x, 0)) == QColor(Qt::black); };
+    // Qt's pairs: black 1/1, white 0/1, transparent 0/0, inverted 1/0.
+    const bool wantBitmap[4] = {true, false, false, true};
+    const bool wantMask[4] = {true, true, false, false};
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(set(bitmap, x), wantBitmap[x]) << "column " << x;
+        EXPECT_EQ(set(mask, x), wantMask[x]) << "column " << x;
+    }
+    EXPECT_EQ(cursor.hotSpot(), QPoint(2, 0));
+    EXPECT_EQ(CursorFromResource(nullptr, 32514).shape(), Qt::WaitCursor);
+    EXPECT_EQ(CursorFromResource(nullptr, 0).shape(), Qt::BlankCursor);
+}
+
+// --- The main window ---------------------------------------------------------------------
+
+TEST_F(QtHostTest, OneDropIsOneMessageWithEveryLocalFile) {
+    DragAcceptFiles(hwnd, TRUE);
+    FrameWindow* frame = Frame();
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(frame->acceptDrops());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/my file.R8"), QUrl("https://example.com/x.R8"),
+                  QUrl::fromLocalFile("/tmp/second.R8")});
+    QPointF at = frame->Client()->mapTo(frame, QPointF(5, 6));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &drop);
+    Pump();
+
+    std::vector<Seen> input = Input();
+    ASSERT_EQ(input.size(), 1u);
+    EXPECT_EQ(input[0].message, (UINT)WM_DROPFILES);
+    EXPECT_EQ(input[0].dropped, (std::vector<std::string>{"/tmp/my file.R8", "/tmp/second.R8"}));
+}
+
+TEST_F(QtHostTest, PointerOverTheClientAreaOnly) {
+    ClientView* client = Frame()->Client();
+    auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, client->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &event);
+        Pump();
+    };
+    mouse(QEvent::MouseButtonPress, {10, 20}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {30, 40}, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {(qreal)client->width() + 5, 40}, Qt::NoButton, Qt::LeftButton);  // outside
+    mouse(QEvent::MouseButtonRelease, {30, 40}, Qt::LeftButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);  // no right-button messages
+    mouse(QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton, Qt::NoButton);
+    // A double click is a second press.
+    mouse(QEvent::MouseButtonDblClick, {7, 8}, Qt::LeftButton, Qt::LeftButton);
+
+    struct Want {
+        UINT message;
+        int x, y;
+        WPARAM keys;
+    } want[] = {
+        {WM_LBUTTONDOWN, 10, 20, MK_LBUTTON},
+        {WM_MOUSEMOVE, 30, 40, MK_LBUTTON},
+        {WM_LBUTTONUP, 30, 40, 0},
+        {WM_LBUTTONDOWN, 7, 8, MK_LBUTTON},
+    };
+    std::vector<Seen> input = Input();
+    ASSERT_EQ(input.size(), std::size(want));
+    for (size_t i = 0; i < input.size(); ++i) {
+        EXPECT_EQ(input[i].message, want[i].message) << "message " << i;
+        EXPECT_EQ(LOWORD(input[i].lParam), want[i].x) << "message " << i;
+        EXPECT_EQ(HIWORD(input[i].lParam), want[i].y) << "message " << i;
+        EXPECT_EQ(input[i].wParam, want[i].keys) << "message " << i;
+    }
+}
+
+TEST_F(QtHostTest, KeysKeepTheShiftStateAndLetGoOnFocusLoss) {
+    ClientView* client = Frame()->Client();
+    // Each key is read before the next, as a user types.
+    auto key = [&](int qtKey, bool down, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false) {
+        SendKey(client, qtKey, down, modifiers, repeat);
+        Pump();
+    };
+    key(Qt::Key_Shift, true, Qt::ShiftModifier);
+    key(Qt::Key_F1, true, Qt::ShiftModifier);
+    key(Qt::Key_F1, false, Qt::ShiftModifier, true);  // Qt's repeat: no key-up
+    key(Qt::Key_F1, false, Qt::ShiftModifier);
+    key(Qt::Key_Shift, false);
+    key(Qt::Key_A, true);
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(client, &focusOut);
+    Pump();
+
+    std::vector<Seen> input = Input();
+    ASSERT_EQ(input.size(), 6u);
+    EXPECT_EQ(input[0].message, (UINT)WM_KEYDOWN);
+    EXPECT_EQ(input[0].wParam, (WPARAM)VK_SHIFT);
+    EXPECT_EQ(input[1].message, (UINT)WM_KEYDOWN);
+    EXPECT_EQ(input[1].wParam, (WPARAM)VK_F1);
+    EXPECT_TRUE(input[1].shiftDown);
+    EXPECT_EQ(input[2].message, (UINT)WM_KEYUP);
+    EXPECT_EQ(input[2].wParam, (WPARAM)VK_F1);
+    EXPECT_EQ(input[3].message, (UINT)WM_KEYUP);
+    EXPECT_EQ(input[3].wParam, (WPARAM)VK_SHIFT);
+    EXPECT_EQ(input[4].wParam, (WPARAM)'A');
+    EXPECT_EQ(input[5].message, (UINT)WM_KEYUP);  // the focus went while A was down
+    EXPECT_EQ(input[5].wParam, (WPARAM)'A');
+    EXPECT_FALSE(GetKeyState('A') & 0x8000);
+}
+
+TEST_F(QtHostTest, MenuBarFollowsTheMenu) {
+    QMenuBar* bar = Frame()->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    QStringList titles;
+    for (QAction* action : bar->actions()) titles << action->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Help"}));
+
+    HMENU menu = GetMenu(hwnd);
+    HMENU file = GetSubMenu(menu, 0);
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING, 1300, "&1 /tmp/last.R8");
+    EnableMenuItem(menu, 2020, MF_BYCOMMAND | MF_GRAYED);
+    QMenu* fileMenu = bar->actions()[0]->menu();
+    QMenu* editMenu = bar->actions()[1]->menu();
+    ASSERT_TRUE(fileMenu && editMenu);
+    EXPECT_EQ(fileMenu->windowTitle(), "File");
+    QAction* last = fileMenu->actions().last();
+    EXPECT_EQ(last->text(), "&1 /tmp/last.R8");
+    EXPECT_TRUE(fileMenu->actions()[fileMenu->actions().size() - 2]->isSeparator());
+    EXPECT_FALSE(editMenu->actions()[0]->isEnabled());  // Undo, greyed
+    EXPECT_TRUE(editMenu->actions()[1]->isEnabled());
+
+    last->trigger();
+    Pump();
+    std::vector<Seen> input = Input();
+    ASSERT_FALSE(input.empty());
+    EXPECT_EQ(input.back().message, (UINT)WM_COMMAND);
+    EXPECT_EQ(LOWORD(input.back().wParam), 1300);
+}
+
+TEST_F(QtHostTest, TheWindowManagersCloseAsksTheWindowProcedure) {
+    refuseClose = true;
+    Frame()->close();
+    Pump();
+    EXPECT_TRUE(IsWindow(hwnd));
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(Frame()->isVisible());
+    bool askedToClose = false;
+    for (const Seen& record : seen) askedToClose |= record.message == WM_CLOSE;
+    EXPECT_TRUE(askedToClose);
+
+    refuseClose = false;
+    Frame()->close();
+    Pump();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(Frame());
+}
+
+// --- Modal boxes and dialogs ---------------------------------------------------------------
+
+TEST_F(QtHostTest, MessageBoxesShowTheirTextCaptionIconAndButtons) {
+    struct Case {
+        UINT type;
+        const char* caption;
+        int key;                     // pressed in the box, or 0 to click `click`
+        QMessageBox::StandardButton click;
+        QMessageBox::StandardButtons buttons;
+        int answer;
+    } cases[] = {
+        {MB_OK | MB_ICONEXCLAMATION, nullptr, Qt::Key_Escape, {}, QMessageBox::Ok, IDOK},
+        {MB_OKCANCEL, "Caption", Qt::Key_Escape, {}, QMessageBox::Ok | QMessageBox::Cancel, IDCANCEL},
+        {MB_YESNOCANCEL | MB_ICONEXCLAMATION, "Exit Confirmation", 0, QMessageBox::No,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, IDNO},
+        {MB_YESNOCANCEL, "Exit Confirmation", Qt::Key_Escape, {},
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, IDCANCEL},
+        {MB_YESNO, "Question", 0, QMessageBox::Yes, QMessageBox::Yes | QMessageBox::No, IDYES},
+    };
+    const char* text = "Bitmap has changed.\n\n Save changes first? <b>not markup</b>";
+    for (const Case& c : cases) {
+        QString title, shownText;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            title = box->windowTitle();
+            shownText = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            if (c.key) SendKey(box, c.key, true);
+            else box->button(c.click)->click();
+        });
+        int answer = MessageBox(hwnd, text, c.caption, c.type);
+        EXPECT_EQ(answer, c.answer) << "type " << c.type;
+        EXPECT_EQ(title.toStdString(), c.caption ? c.caption : "Error");
+        EXPECT_EQ(shownText.toStdString(), text);
+        EXPECT_EQ(buttons, c.buttons) << "type " << c.type;
+        EXPECT_EQ(icon, (c.type & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
+    }
+}
+
+TEST_F(QtHostTest, DialogBoxFromItsTemplate) {
+    const DialogResource* about = nullptr;
+    for (const DialogResource& dialog : ProgramResources.dialogs)
+        if (std::string(dialog.name) == "IDDlgAbout") about = &dialog;
+    ASSERT_TRUE(about);
+    RECT okPlace{};
+    for (const DialogControlResource& control : about->controls)
+        if (control.id == IDOK) okPlace = DialogUnitsToPixels(*about, control.x, control.y, control.cx, control.cy);
+
+    struct Case {
+        const char* how;
+        std::function<void(TemplateDialog*)> end;
+        int result;
+    } cases[] = {
+        {"Enter", [](TemplateDialog* d) { SendKey(d, Qt::Key_Return, true); }, 1},
+        {"Esc", [](TemplateDialog* d) { SendKey(d, Qt::Key_Escape, true); }, 0},
+        {"close box", [](TemplateDialog* d) { d->close(); }, 0},
+        {"button", [](TemplateDialog* d) { d->findChild<QPushButton*>()->click(); }, 1},
+    };
+    for (const Case& c : cases) {
+        QString title;
+        QRect button;
+        WhenShown<TemplateDialog>([&](TemplateDialog* dialog) {
+            title = dialog->windowTitle();
+            button = dialog->findChild<QPushButton*>()->geometry();
+            c.end(dialog);
+        });
+        int result = DialogBox(instance, "IDDlgAbout", hwnd, (FARPROC)AboutProc);
+        EXPECT_EQ(result, c.result) << c.how;
+        EXPECT_EQ(title.toStdString(), about->caption) << c.how;
+        EXPECT_EQ(button, QRect(okPlace.left, okPlace.top, okPlace.right - okPlace.left, okPlace.bottom - okPlace.top));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(Shown<TemplateDialog>()) << c.how;
+    }
+}
+
+TEST_F(QtHostTest, FileDialogRefusesAPathTooLongForTheBuffer) {
+    char file[24] = "";
+    const char filters[] = "FS5 Texture Files (*.R8)\0*.R8\0All Files (*.*)\0*.*\0";
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = hwnd;
+    ofn.lpstrFilter = filters;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = "/tmp";
+    ofn.lpstrTitle = "R8 File Open";
+    ofn.lpstrDefExt = "R8";
+
+    QStringList nameFilters;
+    bool stayedOpen = false;
+    QString refusal;
+    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        nameFilters = dialog->nameFilters();
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("a-name-much-too-long-to-fit");
+        QMetaObject::invokeMethod(dialog, "accept");
+        stayedOpen = dialog->isVisible();
+        if (auto* box = dialog->findChild<QMessageBox*>(); box && box->isVisible()) {
+            refusal = box->text();
+            box->done(0);
+        }
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("short");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(refusal.contains("too long")) << refusal.toStdString();
+    EXPECT_STREQ(file, "/tmp/short.R8");  // the default extension added
+    EXPECT_EQ(nameFilters, QStringList({"FS5 Texture Files (*.R8) (*.[rR]8)", "All Files (*.*) (*.*)"}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // No screen needed: Qt draws offscreen unless told otherwise.
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
