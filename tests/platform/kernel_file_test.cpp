@@ -281,4 +281,26 @@ TEST_F(KernelFileTest, AFolderThatTakesNoNewFileIsWrittenInPlace) {
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"t.r8"});
 }
 
+TEST_F(KernelFileTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user: run as root";
+    // As /tmp is: anyone may make files, but only a file's owner may rename over it.
+    std::string folder = Path("shared");
+    std::string path = folder + "/t.r8";
+    mkdir(folder.c_str(), 0755);
+    chmod(folder.c_str(), 01777);
+    WriteText(path, std::string(100, 'o'));
+    chmod(path.c_str(), 0666);  // root's file, writable to all
+
+    int result = RunInChild([&] {
+        HFILE file = OpenFile(path.c_str(), nullptr, kCreateWrite);
+        if (file == HFILE_ERROR) return 1;
+        if (_lwrite(file, "new", 3) != 3) return 2;
+        return _lclose(file) == 0 ? 0 : 3;
+    }, true);
+    if (result == kCannotDropPrivileges) GTEST_SKIP() << "cannot run as an unprivileged user";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadText(path), "new");
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"t.r8"});
+}
+
 }  // namespace
