@@ -142,6 +142,18 @@ TEST_F(DialogTest, DialogEndsWithEndDialogsResultAndCloseBecomesCancel)
     EXPECT_EQ(host.unansweredDialogs, 1);
 }
 
+TEST_F(DialogTest, QuitDuringADialogClosesItAndIsKeptForTheMainLoop)
+{
+    host.dialogActions.push_back([](HWND) {});  // the user does nothing
+    host.steps.push_back([] { PostQuitMessage(4); });
+    EXPECT_EQ(About(), 0);
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    EXPECT_TRUE(host.dialogs[0].closed);
+    MSG msg;
+    EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.wParam, 4u);
+}
+
 TEST_F(DialogTest, MissingTemplateGivesMinusOne)
 {
     FARPROC thunk = MakeProcInstance((FARPROC)DialogProc, instance);

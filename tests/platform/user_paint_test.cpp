@@ -115,6 +115,23 @@ TEST_F(PaintTest, WindowDrawingStaysUntilAPaintCoversIt)
     EXPECT_EQ(host.Pixel(hwnd, 39, 39), kBlue);
 }
 
+TEST_F(PaintTest, GetUpdateRectMayEraseAtOnceAndKeepsTheRegion)
+{
+    HWND hwnd = Shown();
+    HDC dc = GetDC(hwnd);
+    Fill(dc, {0, 0, 100, 100}, kBlue);
+    ReleaseDC(hwnd, dc);
+    RECT area = {0, 0, 10, 10}, update;
+    InvalidateRect(hwnd, &area, TRUE);
+    ASSERT_TRUE(GetUpdateRect(hwnd, &update, TRUE));
+    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_ERASEBKGND}));
+    EXPECT_EQ(host.Pixel(hwnd, 5, 5), kGrey);
+    EXPECT_EQ(host.Pixel(hwnd, 10, 10), kBlue);
+    received.clear();
+    Drain();
+    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_PAINT}));  // still to paint, no second erase
+}
+
 TEST_F(PaintTest, ValidatingPartOfTheRegionLeavesTheRest)
 {
     HWND hwnd = Shown();
