@@ -255,6 +255,27 @@ INSTANTIATE_TEST_SUITE_P(Commands, PlainCommandTest,
                                     (std::get<1>(info.param) ? "InHelpMode" : "");
                          });
 
+// Help mode leaves the views alone: a press in the zoom view still paints.
+TEST_F(CommandTest, HelpModeStillPaints)
+{
+    std::string texture = LoadedTexture();
+    Step([&] {
+        Key(VK_F1, true);
+        Press(100, 100);  // the overview: the zoom block
+        Release(100, 100);
+        Press(layout.paletteX + 1, 1);  // the palette grid: colour 0
+        Release(layout.paletteX + 1, 1);
+        Press(layout.zoomX + 1, layout.zoomY + 1);
+        Release(layout.zoomX + 1, layout.zoomY + 1);
+        EXPECT_EQ(editor.modified, 1);
+        EXPECT_EQ(editor.TextureBits[(editor.zoomOriginY + 15) * 256 + editor.zoomOriginX], 0);
+        EXPECT_EQ(editor.helpMode, 1);
+        editor.modified = 0;
+    });
+    StepClose();
+    ASSERT_EQ(Run(texture), 0);
+}
+
 // An id outside the command table goes to DefWindowProc and changes nothing.
 TEST_F(CommandTest, UnknownCommandIsIgnored)
 {

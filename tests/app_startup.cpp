@@ -164,6 +164,9 @@ TEST_F(EditorTest, CreationPreparesAnEmptyEditor)
         GetWindowText(editor.hwndMain, title, sizeof title);
         EXPECT_STREQ(title, "Veltrik");
         EXPECT_EQ((HCURSOR)GetClassWord(editor.hwndMain, GCW_HCURSOR), LoadCursor(NULL, IDC_ARROW));
+        EXPECT_EQ((HICON)GetClassWord(editor.hwndMain, GCW_HICON),
+                  LoadIcon(editor.hInstance, "VeltrikIcon"));
+        EXPECT_EQ(GetClassWord(editor.hwndMain, GCW_HBRBACKGROUND), (UINT_PTR)(COLOR_GRAYTEXT + 1));
         EXPECT_NE(editor.helpCursor, nullptr);
         EXPECT_EQ(editor.zoomOriginX, -1);
         EXPECT_EQ(editor.currentColour, -1);
