@@ -3,6 +3,7 @@
 /// The program runs for real under the scripted host; the benchmarks run as
 /// one step of its message loop, once per screen. Prints one line per figure
 /// (name, median, min, max, unit) and the ratios that the goals are set in.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,21 +55,8 @@ public:
     }
 };
 
-double Smallest(const std::vector<double>& values)
-{
-    double smallest = values[0];
-    for (double value : values)
-        smallest = value < smallest ? value : smallest;
-    return smallest;
-}
-
-double Largest(const std::vector<double>& values)
-{
-    double largest = values[0];
-    for (double value : values)
-        largest = value > largest ? value : largest;
-    return largest;
-}
+double Smallest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+double Largest(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
 
 benchmark::internal::Benchmark* Measured(benchmark::internal::Benchmark* bench)
 {
