@@ -256,7 +256,8 @@ std::string FolderOf(const std::string& path) {
 }
 
 HFILE KernelOpen(const char* path, UINT mode, WORD* dosError) {
-    int accessFlags = (mode & 3) == OF_WRITE ? O_WRONLY : (mode & 3) == OF_READWRITE ? O_RDWR : O_RDONLY;
+    UINT access = mode & 3;
+    int accessFlags = access == OF_WRITE ? O_WRONLY : access == OF_READWRITE ? O_RDWR : O_RDONLY;
     if (mode & OF_CREATE) {
         return OpenForReplacement(path, accessFlags == O_RDONLY ? O_WRONLY : accessFlags, dosError);
     }

@@ -13,7 +13,8 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, UINT_PTR data) {
         return TRUE;
     }
     if (host->FailCall(PlatformCall::WinHelp)) return FALSE;
-    if (command != HELP_CONTEXT && command != HELP_INDEX && command != HELP_PARTIALKEY) return FALSE;
+    bool known = command == HELP_CONTEXT || command == HELP_INDEX || command == HELP_PARTIALKEY;
+    if (!known) return FALSE;
 
     std::string path = FindHelpFile(helpFile);
     if (path.empty()) return FALSE;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,9 +83,8 @@ bool Fail(std::string* error, int lineNumber, const std::string& what) {
 bool ParseTopicLine(const std::string& rest, HelpTopic* topic) {
     size_t digits = 0;
     while (digits < rest.size() && isdigit((unsigned char)rest[digits])) ++digits;
-    if (digits == 0 || digits > 9 || digits == rest.size() || (rest[digits] != ' ' && rest[digits] != '\t')) {
-        return false;
-    }
+    bool blankAfter = digits < rest.size() && (rest[digits] == ' ' || rest[digits] == '\t');
+    if (digits == 0 || digits > 9 || !blankAfter) return false;
     topic->context = std::stoi(rest.substr(0, digits));
     topic->title = Trim(rest.substr(digits));
     return !topic->title.empty();
@@ -151,6 +151,7 @@ bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error) {
 
     HelpFile parsed;
     std::vector<std::vector<std::string>> bodies;
+    std::set<int> contexts;
     size_t start = 0;
     for (int lineNumber = 1; start < text.size() || lineNumber == 1; ++lineNumber) {
         size_t end = text.find('\n', start);
@@ -160,14 +161,18 @@ bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error) {
         start = end + 1;
 
         if (lineNumber == 1) {
-            if (line != kHelpMagic) return Fail(error, 1, std::string("expected \"") + kHelpMagic + "\"");
+            if (line != kHelpMagic) {
+                return Fail(error, 1, std::string("expected \"") + kHelpMagic + "\"");
+            }
             continue;
         }
         bool inTopic = !parsed.topics.empty();
         if (StartsWith(line, "@#")) continue;
         if (StartsWith(line, "@@")) line.erase(0, 1);
         else if (StartsWith(line, "@title ")) {
-            if (inTopic || !parsed.title.empty()) return Fail(error, lineNumber, "@title belongs once before the topics");
+            if (inTopic || !parsed.title.empty()) {
+                return Fail(error, lineNumber, "@title belongs once before the topics");
+            }
             parsed.title = Trim(line.substr(7));
             if (parsed.title.empty()) return Fail(error, lineNumber, "empty title");
             continue;
@@ -176,14 +181,16 @@ bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error) {
             if (!ParseTopicLine(Trim(line.substr(7)), &topic)) {
                 return Fail(error, lineNumber, "expected \"@topic <number> <title>\"");
             }
-            if (topic.context != 0 && HelpTopicByContext(parsed, topic.context)) {
+            if (topic.context != 0 && !contexts.insert(topic.context).second) {
                 return Fail(error, lineNumber, "context number used twice");
             }
             parsed.topics.push_back(topic);
             bodies.emplace_back();
             continue;
         } else if (StartsWith(line, "@keywords ")) {
-            if (!inTopic || !bodies.back().empty()) return Fail(error, lineNumber, "@keywords belongs right after @topic");
+            if (!inTopic || !bodies.back().empty()) {
+                return Fail(error, lineNumber, "@keywords belongs right after @topic");
+            }
             if (!ParseKeywords(line.substr(10), &parsed.topics.back().keywords)) {
                 return Fail(error, lineNumber, "empty keyword");
             }
@@ -195,7 +202,8 @@ bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error) {
             if (!Trim(line).empty()) return Fail(error, lineNumber, "text before the first topic");
             continue;
         }
-        if (bodies.back().empty() && Trim(line).empty()) continue;  // blank lines after the heading
+        // Blank lines between the heading and the keywords or the body are no body yet.
+        if (bodies.back().empty() && Trim(line).empty()) continue;
         bodies.back().push_back(line);
     }
     if (parsed.title.empty()) return Fail(error, 1, "no @title");

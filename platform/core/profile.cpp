@@ -172,7 +172,8 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 }
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-    if (!section || !key || !value || !fileName || !WritableEntry(section, key, value)) return FALSE;
+    if (!section || !key || !value || !fileName) return FALSE;
+    if (!WritableEntry(section, key, value)) return FALSE;
     Host* host = CurrentHost();
     if (host && host->FailCall(PlatformCall::WriteProfile)) return FALSE;
 

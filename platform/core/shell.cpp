@@ -1,4 +1,4 @@
-/// SHELL: files dropped on a window, from the host's drop to the program's DragQueryFile and DragFinish.
+/// SHELL: files dropped on a window, from the host's drop to DragQueryFile and DragFinish.
 
 #include <cstring>
 #include <set>
