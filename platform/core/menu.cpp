@@ -135,14 +135,8 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
 
 int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
     MenuItem* found = FindItem(menu, item, flags);
-    if (buffer && size > 0) buffer[0] = '\0';
-    if (!found) return 0;
-    if (!buffer) return int(found->text.size());
-    if (size <= 0) return 0;
-    size_t count = std::min(found->text.size(), size_t(size - 1));
-    memcpy(buffer, found->text.data(), count);
-    buffer[count] = '\0';
-    return int(count);
+    if (found && !buffer) return int(found->text.size());
+    return CopyText(found ? found->text : std::string(), buffer, size);
 }
 
 UINT GetMenuItemID(HMENU menu, int position) {

@@ -40,10 +40,10 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The first window (in the order they were made) that needs WM_PAINT.
 PlatformWindow* WindowToPaint(HWND filter) {
-    for (PlatformWindow* window : AllWindows())
+    for (const auto& window : AllWindows())
         if (window->alive && window->visible && !window->update.Empty() &&
-            (!filter || filter == window))
-            return window;
+            (!filter || filter == window.get()))
+            return window.get();
     return nullptr;
 }
 

@@ -49,6 +49,14 @@ bool ResourceNameIs(LPCSTR name, const char* resourceName) {
     return strcasecmp(name, resourceName) == 0;
 }
 
+int CopyText(const std::string& text, LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    size_t count = std::min(text.size(), size_t(size - 1));
+    memcpy(buffer, text.data(), count);
+    buffer[count] = '\0';
+    return int(count);
+}
+
 void ResetCursors() {
     resourceCursors.clear();
     resourceIcons.clear();
@@ -57,16 +65,9 @@ void ResetCursors() {
 }
 
 int LoadString(HINSTANCE hInstance, UINT id, LPSTR buffer, int size) {
-    if (!buffer || size <= 0) return 0;
-    buffer[0] = '\0';
-    for (const StringResource& res : ProgramResources.strings) {
-        if (res.id != id || !res.text) continue;
-        size_t count = std::min(strlen(res.text), size_t(size - 1));
-        memcpy(buffer, res.text, count);
-        buffer[count] = '\0';
-        return int(count);
-    }
-    return 0;
+    for (const StringResource& res : ProgramResources.strings)
+        if (res.id == id && res.text) return CopyText(res.text, buffer, size);
+    return CopyText("", buffer, size);
 }
 
 HICON LoadIcon(HINSTANCE hInstance, LPCSTR name) {

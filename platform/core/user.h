@@ -1,6 +1,7 @@
 /// What the USER files of the core share: windows, classes, menus and the queue's helpers.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ struct PlatformWindow {
 // The live window behind `hwnd`, or NULL for a stale or foreign handle.
 PlatformWindow* LiveWindow(HWND hwnd);
 // Every window made so far (dead ones included), for the queue's paint search.
-const std::vector<PlatformWindow*>& AllWindows();
+const std::vector<std::unique_ptr<PlatformWindow>>& AllWindows();
 // A new window object, kept until the platform stops so that stale handles stay safe.
 PlatformWindow* NewWindow();
 // The client rectangle that goes with an outer one.
@@ -65,5 +66,8 @@ void ResetMenus();
 
 // --- Resources (resources.cpp) -----------------------------------------------------
 void ResetCursors();
+// Copies what fits of `text` (at most size - 1 characters and the zero) into
+// `buffer`; returns the characters copied.
+int CopyText(const std::string& text, LPSTR buffer, int size);
 // A resource name as the program passes it: a text, or a number through MAKEINTRESOURCE.
 bool ResourceNameIs(LPCSTR name, const char* resourceName);

@@ -14,7 +14,7 @@ constexpr int kMenuHeight = 18;
 constexpr int kFrameWidth = 4;
 
 std::vector<std::unique_ptr<WindowClass>> classes;
-std::vector<PlatformWindow*> windows;         // every window made, until the platform stops
+std::vector<std::unique_ptr<PlatformWindow>> windows;  // every window made, until the platform stops
 std::unordered_set<PlatformWindow*> liveWindows;
 
 WindowClass* FindClass(LPCSTR name) {
@@ -46,12 +46,12 @@ PlatformWindow* LiveWindow(HWND hwnd) {
     return liveWindows.count(hwnd) ? hwnd : nullptr;
 }
 
-const std::vector<PlatformWindow*>& AllWindows() { return windows; }
+const std::vector<std::unique_ptr<PlatformWindow>>& AllWindows() { return windows; }
 
 PlatformWindow* NewWindow() {
-    windows.push_back(new PlatformWindow);
-    liveWindows.insert(windows.back());
-    return windows.back();
+    windows.push_back(std::make_unique<PlatformWindow>());
+    liveWindows.insert(windows.back().get());
+    return windows.back().get();
 }
 
 RECT ClientFromOuter(const RECT& outer, bool hasMenu) {
@@ -82,8 +82,10 @@ void SetWindowRects(PlatformWindow* window, const RECT& outer, const RECT& clien
         SurfaceResize(window->surface, width, height);
         RECT area = ClientArea(window);
         window->update.Clip(area);
-        // A class that redraws on resizing gets it all again; others only the new strips.
-        bool redrawAll = window->cls && (window->cls->wc.style & (CS_HREDRAW | CS_VREDRAW));
+        // A class that redraws on this change of size gets it all again; others only the new strips.
+        UINT style = window->cls ? window->cls->wc.style : 0;
+        bool redrawAll = (width != oldWidth && (style & CS_HREDRAW)) ||
+                         (height != oldHeight && (style & CS_VREDRAW));
         if (redrawAll) {
             InvalidateRect(window, nullptr, TRUE);
         } else {
@@ -98,15 +100,14 @@ void SetWindowRects(PlatformWindow* window, const RECT& outer, const RECT& clien
 
 void ResetWindows() {
     Host* host = CurrentHost();
-    for (PlatformWindow* window : windows) {
+    for (auto& window : windows) {
         if (window->alive && host) {
             if (window->dialogProc)
-                host->CloseDialog(window);
+                host->CloseDialog(window.get());
             else
-                host->CloseFrame(window);
+                host->CloseFrame(window.get());
         }
         if (window->surface) SurfaceDestroy(window->surface);
-        delete window;
     }
     windows.clear();
     liveWindows.clear();
@@ -136,7 +137,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
 BOOL UnregisterClass(LPCSTR className, HINSTANCE hInstance) {
     WindowClass* cls = FindClass(className);
     if (!cls) return FALSE;
-    for (PlatformWindow* window : windows)
+    for (const auto& window : windows)
         if (window->alive && window->cls == cls) return FALSE;  // still in use
     std::erase_if(classes, [&](const auto& c) { return c.get() == cls; });
     return TRUE;
@@ -242,13 +243,7 @@ void SetWindowText(HWND hwnd, LPCSTR text) {
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
     PlatformWindow* window = LiveWindow(hwnd);
-    if (!buffer || size <= 0) return 0;
-    buffer[0] = '\0';
-    if (!window) return 0;
-    size_t count = std::min(window->title.size(), size_t(size - 1));
-    memcpy(buffer, window->title.data(), count);
-    buffer[count] = '\0';
-    return int(count);
+    return CopyText(window ? window->title : std::string(), buffer, size);
 }
 
 void GetWindowRect(HWND hwnd, RECT* rect) {
