@@ -28,13 +28,20 @@ bool SendErase(PlatformWindow* window, HDC hdc) {
 
 bool EraseWithClassBrush(PlatformWindow* window) {
     if (!window->surface || !window->cls) return false;
-    // A background given as a system colour index + 1; the platform makes no other brushes.
+    // A background given as a system colour index + 1 (COLOR_SCROLLBAR to
+    // COLOR_BTNHIGHLIGHT); the platform makes no other brushes.
+    constexpr UINT_PTR kLastSystemColourBrush = 20 + 1;
     UINT_PTR brush = (UINT_PTR)window->cls->wc.hbrBackground;
-    if (brush == 0 || brush > 64) return false;
+    if (brush == 0 || brush > kLastSystemColourBrush) return false;
+    bool inPaint = !window->painting.Empty();
     Region region = window->painting;
-    if (region.Empty()) region.Add(ClientArea(window));
+    if (!inPaint) region.Add(ClientArea(window));
     SurfaceFill(window->surface, region, SystemColour(int(brush) - 1));
-    window->erased = Union(window->erased, region.Bounds());
+    // A paint presents its erase with what it draws; an erase of its own shows at once.
+    if (inPaint)
+        window->erased = Union(window->erased, region.Bounds());
+    else
+        WindowPresent(window, region.Bounds());
     return true;
 }
 
