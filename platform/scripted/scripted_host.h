@@ -84,7 +84,8 @@ public:
     std::map<PlatformCall, int> failures;  // calls failed so far
 
     // --- Looking at the screen ------------------------------------------------
-    // The client pixel (x, y) of `hwnd` as 0x00RRGGBB.
+    // The client pixel (x, y) of `hwnd` as 0x00RRGGBB; 0xFFFFFFFF outside the
+    // client area or for no window.
     uint32_t Pixel(HWND hwnd, int x, int y) const;
     // Writes the client area of `hwnd` as a PNG; false on failure.
     bool WritePng(HWND hwnd, const std::string& path) const;
