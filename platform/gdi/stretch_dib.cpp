@@ -142,11 +142,24 @@ void ConvertRow(Pixel* to, const uint8_t* from, int dx, int width, const Placeme
                 const SurfacePixel* colour) {
     if (p.scale == 1) {
         const uint8_t* source = from + p.srcX + dx;
-        for (int i = 0; i < width; i++) to[i] = Pixel(colour[source[i]]);
+        int i = 0;
+        // Four at a time, all looked up before any is stored: the stores could
+        // otherwise alias the lookup table and hold each lookup back.
+        for (; i + 4 <= width; i += 4) {
+            Pixel a = Pixel(colour[source[i]]), b = Pixel(colour[source[i + 1]]);
+            Pixel c = Pixel(colour[source[i + 2]]), d = Pixel(colour[source[i + 3]]);
+            to[i] = a, to[i + 1] = b, to[i + 2] = c, to[i + 3] = d;
+        }
+        for (; i < width; i++) to[i] = Pixel(colour[source[i]]);
     } else if (p.scale == 2) {
         const uint8_t* source = from + p.srcX + dx / 2;
         int i = 0;
         if (dx & 1) to[i++] = Pixel(colour[*source++]);  // the second half of a pair
+        for (; i + 4 <= width; i += 4, source += 2) {  // likewise
+            Pixel a = Pixel(colour[source[0]]), b = Pixel(colour[source[1]]);
+            to[i] = to[i + 1] = a;
+            to[i + 2] = to[i + 3] = b;
+        }
         for (; i + 1 < width; i += 2) to[i] = to[i + 1] = Pixel(colour[*source++]);
         if (i < width) to[i] = Pixel(colour[*source]);
     } else {
