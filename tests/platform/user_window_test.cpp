@@ -164,6 +164,25 @@ TEST_F(UserTest, DestroyedWindowIsGoneForEveryCall)
     EXPECT_EQ(GetClassWord(hwnd, GCW_HCURSOR), 0u);
 }
 
+TEST_F(UserTest, StopLeavesNothingForTheNextRun)
+{
+    HWND hwnd = Shown("VELTRIK");
+    PostMessage(hwnd, WM_COMMAND, 1, 0);
+    PostQuitMessage(1);
+    PlatformKey(hwnd, VK_SHIFT, true, false);
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    PlatformStop();
+    EXPECT_FALSE(host.frameOpen);
+
+    instance = PlatformStart(&host);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    Register();  // the class is gone too
+    EXPECT_EQ(SetCursor(nullptr), nullptr);
+}
+
 TEST_F(UserTest, ClassWordsGiveTheClassCursorIconAndBrush)
 {
     HWND hwnd = Shown();
