@@ -353,10 +353,14 @@ INSTANTIATE_TEST_SUITE_P(
 // Failures
 // ---------------------------------------------------------------------------
 // The scripted host, failing one local allocation after letting `passing`
-// more through: the paint's own blocks are the three headers, then the swatch tile.
-class LaterAllocationFailure : public ScriptedHost {
+// more through: the paint's own blocks are the three headers, then the swatch
+// tile. With `answerBoxesLater` a message box stays open, as a real one does,
+// until the program waits for input: its message loop runs meanwhile.
+class ShortMemoryHost : public ScriptedHost {
 public:
     int passing = -1;
+    bool answerBoxesLater = false;
+
     bool FailCall(PlatformCall call) override
     {
         if (call == PlatformCall::LocalAlloc && passing >= 0 && passing-- == 0) {
@@ -365,6 +369,24 @@ public:
         }
         return ScriptedHost::FailCall(call);
     }
+    void BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) override
+    {
+        if (!answerBoxesLater)
+            return ScriptedHost::BeginMessageBox(token, owner, text, caption, type);
+        boxes.push_back({owner, text, caption ? caption : "Error", caption == nullptr, type, IDOK});
+        openBoxes_.push_back(token);
+    }
+    void WaitForEvents() override
+    {
+        if (openBoxes_.empty())
+            return ScriptedHost::WaitForEvents();
+        int token = openBoxes_.back();
+        openBoxes_.pop_back();
+        PlatformEndModal(token, IDOK);
+    }
+
+private:
+    std::vector<int> openBoxes_;
 };
 
 class PaintFailureTest : public DisplayTest {
@@ -380,7 +402,7 @@ protected:
         failing.steps.push_back([] { SendMessage(editor.hwndMain, WM_CLOSE, 0, 0); });
         EXPECT_EQ(Run(path, 0, [this](HINSTANCE) { PlatformStart(&failing); }), 0);
     }
-    LaterAllocationFailure failing;
+    ShortMemoryHost failing;
 };
 
 // Any of the three image headers missing: the box, the quit, and an update
@@ -406,6 +428,19 @@ TEST_F(PaintFailureTest, NoMemoryForAnImageHeader)
         EXPECT_EQ(failing.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_EQ(failing.boxes[0].owner, editor.hwndMain);
     }
+}
+
+// While memory stays short the box is shown once: the update region is
+// validated before the box's own message loop could paint again.
+TEST_F(PaintFailureTest, LastingShortageShowsOneBox)
+{
+    failing.answerBoxesLater = true;
+    RunFailing(kLarge24, {[&] {
+        failing.FailNext(PlatformCall::LocalAlloc, 30);
+        RepaintAll(TRUE);
+    }});
+    ASSERT_EQ(failing.boxes.size(), 1u);
+    EXPECT_EQ(failing.boxes[0].text, "Can't allocate memory for BitsInfo");
 }
 
 // No memory for the dithered swatch: the report, no swatch and no texts, the
