@@ -3,6 +3,7 @@
 /// and GDI (gdi/). Never included by the program.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ RECT DCDrawn(HDC hdc);
 void DCDestroy(HDC hdc);
 // GDI objects left at PlatformStop.
 void GdiReset();
+// Standard colour `index` (0 black ... 7 light grey, 8 dark grey ... 15 white)
+// as 0x00RRGGBB: the sixteen colours of the sixteen-colour screen and of icons.
+uint32_t StandardColour(int index);
 
 // --- Provided by USER (core/) -----------------------------------------------
 Surface* WindowSurface(HWND hwnd);
@@ -56,6 +60,11 @@ Surface* WindowSurface(HWND hwnd);
 COLORREF SystemColour(int index);
 // Hand the drawn part of a window's client area to the host.
 void WindowPresent(HWND hwnd, RECT area);
+
+// --- Icons (core/icon_pixels.cpp), for the hosts and the installed icon files
+// An icon resource as width × height pixels 0xAARRGGBB, rows from the top;
+// transparent pixels are 0.
+std::vector<uint32_t> IconPixels(const IconResource& icon);
 
 // --- Help files (core/help_file.cpp), shared by WinHelp and the hosts' viewers
 struct HelpTopic {

@@ -5,17 +5,10 @@
 
 #include <cstring>
 
+#include "internal.h"
 #include "pictures.h"
 
 namespace {
-
-// The standard sixteen colours in their index order.
-const QRgb kStandardColours[16] = {
-    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
-};
 
 // A one-bit image whose set bits QBitmap::fromImage reads as colour 1. A new
 // mono image's colour table is {black, white}, and fromImage maps by colour:
@@ -59,18 +52,12 @@ QCursor CursorFromResource(const CursorResource* shape, int predefined) {
 }
 
 QPixmap PixmapFromIcon(const IconResource& icon) {
-    QImage image(icon.width, icon.height, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    for (int y = 0; y < icon.height && y < (int)icon.rows.size(); ++y) {
-        const char* row = icon.rows[y];
-        int length = (int)std::strlen(row);
-        for (int x = 0; x < icon.width && x < length; ++x) {
-            char c = row[x];
-            int index = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-            if (index >= 0) image.setPixel(x, y, kStandardColours[index]);
-        }
-    }
-    return QPixmap::fromImage(image);
+    std::vector<uint32_t> pixels = IconPixels(icon);
+    // ARGB32 is 0xAARRGGBB in a uint32_t, as IconPixels gives them; the copy
+    // lets the pixmap outlive the vector.
+    QImage image(reinterpret_cast<const uchar*>(pixels.data()), icon.width, icon.height,
+                 icon.width * 4, QImage::Format_ARGB32);
+    return QPixmap::fromImage(image.copy());
 }
 
 const IconResource* FindIcon(const char* name) {

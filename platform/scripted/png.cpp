@@ -1,10 +1,11 @@
-/// The scripted host's screenshots: a small PNG writer (stored zlib blocks, CRC-32, Adler-32) for a window's client area.
+/// A small PNG writer (stored zlib blocks, CRC-32, Adler-32) for screenshots of a window's client area and for icons.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "internal.h"
+#include "png.h"
 #include "scripted_host.h"
 
 namespace {
@@ -67,28 +68,31 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
 
 }  // namespace
 
-bool ScriptedHost::WritePng(HWND hwnd, const std::string& path) const {
-    PresentedImage image = PlatformClientImage(hwnd);
-    if (!image.pixels || image.width <= 0 || image.height <= 0) return false;
+bool WritePngFile(const std::string& path, const uint32_t* pixels, int width, int height, int stride,
+                  bool alpha) {
+    if (!pixels || width <= 0 || height <= 0) return false;
 
-    // Each row: filter type 0, then red, green, blue.
+    // Each row: filter type 0, then red, green, blue (and alpha).
+    size_t channels = alpha ? 4 : 3;
     std::vector<uint8_t> raw;
-    raw.reserve(size_t(image.height) * (1 + 3 * size_t(image.width)));
-    for (int y = 0; y < image.height; y++) {
+    raw.reserve(size_t(height) * (1 + channels * size_t(width)));
+    for (int y = 0; y < height; y++) {
         raw.push_back(0);
-        const uint32_t* row = image.pixels + size_t(y) * image.stride;
-        for (int x = 0; x < image.width; x++) {
+        const uint32_t* row = pixels + size_t(y) * stride;
+        for (int x = 0; x < width; x++) {
             raw.push_back(uint8_t(row[x] >> 16));
             raw.push_back(uint8_t(row[x] >> 8));
             raw.push_back(uint8_t(row[x]));
+            if (alpha) raw.push_back(uint8_t(row[x] >> 24));
         }
     }
 
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> header;
-    PutBig32(&header, uint32_t(image.width));
-    PutBig32(&header, uint32_t(image.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter choice, no interlace
+    PutBig32(&header, uint32_t(width));
+    PutBig32(&header, uint32_t(height));
+    // 8 bits, RGB (2) or RGBA (6), deflate, no filter choice, no interlace
+    header.insert(header.end(), {8, uint8_t(alpha ? 6 : 2), 0, 0, 0});
     PutChunk(&png, "IHDR", header);
     PutChunk(&png, "IDAT", StoredZlib(raw));
     PutChunk(&png, "IEND", {});
@@ -97,4 +101,9 @@ bool ScriptedHost::WritePng(HWND hwnd, const std::string& path) const {
     if (!file) return false;
     bool written = fwrite(png.data(), 1, png.size(), file) == png.size();
     return fclose(file) == 0 && written;
+}
+
+bool ScriptedHost::WritePng(HWND hwnd, const std::string& path) const {
+    PresentedImage image = PlatformClientImage(hwnd);
+    return WritePngFile(path, image.pixels, image.width, image.height, image.stride, false);
 }
