@@ -131,8 +131,11 @@ e2e_start_editor() {
     E2E_EDITOR_PID=$!
     E2E_EXIT_CODE=""
     e2e_wait_until "the editor's main window" e2e_find_main_window
+    e2e_wait_until "the main window to take the focus" e2e_main_is_active
     return 0
 }
+
+e2e_main_is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$E2E_FRAME" ]; }
 
 # Sets E2E_FRAME and E2E_CLIENT; fails (status 1) while they are not visible.
 # The client area is its own X window named "veltrik-client" inside the frame.
@@ -160,7 +163,8 @@ e2e_wait_for_main_title() {
 }
 e2e_main_title_is() { [ "$(e2e_main_title)" = "$1" ]; }
 
-# e2e_find_window REGEX: prints the ids of the visible windows whose title matches.
+# e2e_find_window REGEX: prints the ids of the visible windows whose title
+# matches REGEX (xdotool's matching, which ignores case).
 e2e_find_window() {
     xdotool search --onlyvisible --name "$1" 2>/dev/null
 }

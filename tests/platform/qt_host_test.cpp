@@ -106,6 +106,7 @@ protected:
         wc.lpfnWndProc = RecordingProc;
         wc.hInstance = instance;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = (HBRUSH)(UINT_PTR)(COLOR_GRAYTEXT + 1);
         wc.lpszClassName = "QTHOSTTEST";
         ASSERT_TRUE(RegisterClass(&wc));
         hwnd = CreateWindow("QTHOSTTEST", "Test", WS_OVERLAPPEDWINDOW, 10, 10, 320, 240, nullptr,
@@ -194,6 +195,31 @@ TEST(CursorTest, TwoColourRowsBecomeBitmapAndMask) {
 }
 
 // --- The main window ---------------------------------------------------------------------
+
+TEST_F(QtHostTest, ClientAreaShowsWhatTheCoreDrew) {
+    ClientView* client = Frame()->Client();
+    RECT area;
+    GetClientRect(hwnd, &area);
+    EXPECT_EQ(client->size(), QSize(area.right, area.bottom));
+    // The first paint erased the client area with the class brush.
+    QImage shown = client->grab().toImage();
+    COLORREF grey = SystemColour(COLOR_GRAYTEXT);
+    QColor want(grey & 0xFF, (grey >> 8) & 0xFF, (grey >> 16) & 0xFF);
+    EXPECT_EQ(shown.pixelColor(0, 0), want);
+    EXPECT_EQ(shown.pixelColor(area.right - 1, area.bottom - 1), want);
+}
+
+TEST_F(QtHostTest, F10OpensTheFirstMenu) {
+    QMenuBar* bar = Frame()->findChild<QMenuBar*>();
+    SendKey(Frame()->Client(), Qt::Key_F10, true);
+    Pump();
+    EXPECT_EQ(bar->activeAction(), bar->actions().first());
+    std::vector<Seen> input = Input();
+    ASSERT_FALSE(input.empty());
+    EXPECT_EQ(input[0].message, (UINT)WM_SYSKEYDOWN);
+    EXPECT_EQ(input[0].wParam, (WPARAM)VK_F10);
+    bar->actions().first()->menu()->hide();
+}
 
 TEST_F(QtHostTest, OneDropIsOneMessageWithEveryLocalFile) {
     DragAcceptFiles(hwnd, TRUE);
