@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "display.h"
 #include "harness.h"
@@ -100,6 +101,30 @@ protected:
         RECT client;
         GetClientRect(editor.hwndMain, &client);
         return client;
+    }
+    static RECT SwatchArea()
+    {
+        return {layout.swatchX, layout.swatchY, layout.swatchX + layout.swatchSize,
+                layout.swatchY + layout.swatchSize};
+    }
+    static bool Inside(const RECT& area, int x, int y)
+    {
+        return x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+    }
+
+    // The client area, pixel by pixel, rows from the top.
+    std::vector<uint32_t> Capture() const
+    {
+        const RECT client = Client();
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < client.bottom; y++)
+            for (int x = 0; x < client.right; x++)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    }
+    uint32_t Captured(const std::vector<uint32_t>& pixels, int x, int y) const
+    {
+        return pixels[(size_t)y * Client().right + x];
     }
     static std::string Hex(uint32_t colour)
     {

@@ -10,24 +10,10 @@
 namespace display_test {
 namespace {
 
-// The client area, pixel by pixel, rows from the top.
+// The views on each screen, and what each of their pixels must show.
 class PaintTest : public ScreenTest {
 protected:
     bool Dithered() const { return GetParam().depth == 4; }
-
-    std::vector<uint32_t> Capture() const
-    {
-        RECT client = Client();
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < client.bottom; y++)
-            for (int x = 0; x < client.right; x++)
-                pixels.push_back(Pixel(x, y));
-        return pixels;
-    }
-    uint32_t Captured(const std::vector<uint32_t>& pixels, int x, int y) const
-    {
-        return pixels[(size_t)y * Client().right + x];
-    }
 
     static RECT GridArea()
     {
@@ -38,12 +24,6 @@ protected:
     {
         return {layout.zoomX, layout.zoomY, layout.zoomX + layout.zoomSize, layout.zoomY + layout.zoomSize};
     }
-    static RECT SwatchArea()
-    {
-        return {layout.swatchX, layout.swatchY, layout.swatchX + layout.swatchSize,
-                layout.swatchY + layout.swatchSize};
-    }
-
     // Cell k at column k % 16 and row k / 16 from the top.
     uint32_t ExpectedGrid(int x, int y) const
     {
@@ -169,8 +149,7 @@ TEST_P(PaintTest, PartialRepaintsDrawWhatTheyCover)
             InvalidateRect(editor.hwndMain, &c.area, TRUE);
             UpdateWindow(editor.hwndMain);
             ExpectArea(c.name, client, [&](int x, int y) {
-                bool inside = x >= c.area.left && x < c.area.right && y >= c.area.top && y < c.area.bottom;
-                return Captured(inside ? painted : scribbled, x, y);
+                return Captured(Inside(c.area, x, y) ? painted : scribbled, x, y);
             });
         }
     });
@@ -296,11 +275,7 @@ TEST_P(SwatchTextTest, FourTextsAtTheirPlaces)
     Step([&] {
         editor.currentColour = (short)c.colour;
         RepaintAll(TRUE);
-        std::vector<uint32_t> painted;
-        const RECT client = Client();
-        for (int y = 0; y < client.bottom; y++)
-            for (int x = 0; x < client.right; x++)
-                painted.push_back(Pixel(x, y));
+        const std::vector<uint32_t> painted = Capture();
         const uint32_t background = Pixel(c.at[0].x, c.at[0].y - 2);
 
         editor.currentColour = -1;
@@ -313,11 +288,8 @@ TEST_P(SwatchTextTest, FourTextsAtTheirPlaces)
         for (int n = 0; n < 4; n++)
             EXPECT_NE(Pixel(c.at[n].x, c.at[n].y), background) << "text " << n << " has a box";
 
-        const RECT swatch = {layout.swatchX, layout.swatchY, layout.swatchX + layout.swatchSize,
-                             layout.swatchY + layout.swatchSize};
-        ExpectArea("texts", client, [&](int x, int y) {
-            bool inSwatch = x >= swatch.left && x < swatch.right && y >= swatch.top && y < swatch.bottom;
-            return inSwatch ? Pixel(x, y) : painted[(size_t)y * client.right + x];
+        ExpectArea("texts", Client(), [&](int x, int y) {
+            return Inside(SwatchArea(), x, y) ? Pixel(x, y) : Captured(painted, x, y);
         });
     });
     StepClose();

@@ -156,8 +156,7 @@ TEST_F(PaletteTest, NoSystemColoursRecordMeansUndithered)
                             [&](int, int) { return Pixel(left, top); }))
                 break;
         }
-        ExpectUniform("swatch", {layout.swatchX, layout.swatchY, layout.swatchX + layout.swatchSize,
-                                 layout.swatchY + layout.swatchSize}, Pixel(layout.swatchX, layout.swatchY));
+        ExpectUniform("swatch", SwatchArea(), Pixel(layout.swatchX, layout.swatchY));
         editor.systemColours = record;
     });
     StepClose();
