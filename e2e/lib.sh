@@ -158,8 +158,7 @@ e2e_main_title() {
 
 # e2e_wait_for_main_title TEXT: waits until the main window is titled exactly TEXT.
 e2e_wait_for_main_title() {
-    e2e_wait_until "the main window's title \"$1\" (it is \"$(e2e_main_title 2>/dev/null)\")" \
-        e2e_main_title_is "$1"
+    e2e_wait_until "the main window's title \"$1\"" e2e_main_title_is "$1"
 }
 e2e_main_title_is() { [ "$(e2e_main_title)" = "$1" ]; }
 
@@ -289,6 +288,12 @@ e2e_client_pixel() {
     e2e_screenshot "$shot"
     e2e_pixel "$shot" $((ox + $1)) $((oy + $2))
 }
+
+# e2e_wait_for_client_pixel X Y "R G B": waits until the client pixel (X, Y) shows that colour.
+e2e_wait_for_client_pixel() {
+    e2e_wait_until "client pixel ($1, $2) to be \"$3\"" e2e_client_pixel_is "$1" "$2" "$3"
+}
+e2e_client_pixel_is() { [ "$(e2e_client_pixel "$1" "$2")" = "$3" ]; }
 
 # --- Files -----------------------------------------------------------------------------
 

@@ -37,6 +37,9 @@ before="$(e2e_checksum "$E2E_WORK/GRASS.R8") $(stat -c %Y "$E2E_WORK/GRASS.R8")"
 
 e2e_start_editor GRASS.R8
 e2e_wait_for_main_title "VELTRIK - GRASS.R8"
+# The overview at the client's origin shows the texture: palette entry 7 of the grey ramp.
+e2e_wait_for_client_pixel 0 0 "7 7 7"
+e2e_wait_for_client_pixel 255 255 "7 7 7"
 
 # Shift+F1, then File > Save: the help viewer shows the Save topic and nothing is saved.
 e2e_focus_main

@@ -30,11 +30,9 @@ struct BoxButton {
 std::vector<BoxButton> BoxButtons(UINT type) {
     switch (type & MB_TYPEMASK) {
         case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-        case 2: /* MB_ABORTRETRYIGNORE */ return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
         case MB_YESNOCANCEL:
             return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
         case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-        case 5: /* MB_RETRYCANCEL */ return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
         default: return {{QMessageBox::Ok, IDOK}};
     }
 }
