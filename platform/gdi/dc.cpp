@@ -47,6 +47,11 @@ void GdiReset() {
     ResetPalettes();
 }
 
+void DCForgetSurface(Surface* surface) {
+    for (PlatformDC* dc : liveDCs)
+        if (dc->surface == surface) dc->surface = nullptr;
+}
+
 PlatformDC* LiveDC(HDC hdc) { return liveDCs.count(hdc) ? hdc : nullptr; }
 
 int DCDepth(const PlatformDC* dc) { return dc && dc->surface ? dc->surface->depth : ScreenDepth(); }

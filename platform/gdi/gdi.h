@@ -23,12 +23,12 @@ inline uint32_t PackColourRef(COLORREF colour) {
 struct SystemPalette {
     int size = 0;                     // 16 on the 4-bit screen, 256 on the 8-bit one, else 0
     std::array<uint32_t, 256> rgb{};  // 0x00RRGGBB of each entry
+    std::array<bool, 256> isStatic{}; // one of the static colours
     std::array<bool, 256> used{};     // static, or taken by a realized palette
     unsigned generation = 0;          // changes whenever an entry's colour changes
     uintptr_t realizedPalette = 0;    // the foreground palette now realized (8-bit)
 };
 const SystemPalette& CurrentSystemPalette();
-bool IsStaticEntry(int index);
 // Static colour n (0..19) as 0x00RRGGBB, in the order of the 8-bit system palette.
 uint32_t StaticColour(int n);
 // The nearest used system entry to 0x00RRGGBB (Euclidean RGB, the lowest index on ties).
@@ -95,6 +95,8 @@ struct PlatformDC {
 PlatformDC* LiveDC(HDC hdc);
 // The depth the context draws at: its surface's, or the screen's.
 int DCDepth(const PlatformDC* dc);
+// Contexts still drawing on a surface being destroyed draw nothing from now on.
+void DCForgetSurface(Surface* surface);
 // Adds `rect` to what the context has drawn.
 void DCRecordDrawn(PlatformDC* dc, const RECT& rect);
 // True when the installed host asks `call` to fail (never without a host).

@@ -24,6 +24,21 @@ int DistanceSquared(uint32_t a, uint32_t b) {
     return dr * dr + dg * dg + db * db;
 }
 
+// The nearest entry to 0x00RRGGBB among those `candidates` marks.
+int NearestEntry(uint32_t rgb, const bool* candidates) {
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (int i = 0; i < systemPalette.size; i++) {
+        if (!candidates[i]) continue;
+        int distance = DistanceSquared(rgb, systemPalette.rgb[i]);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 // Sets the system palette to the static colours of `depth`.
 void ResetSystemPalette(int depth) {
     unsigned generation = systemPalette.generation + 1;
@@ -33,16 +48,17 @@ void ResetSystemPalette(int depth) {
         systemPalette.size = 16;
         for (int i = 0; i < 16; i++) {
             systemPalette.rgb[i] = kStaticColours[i < 8 ? i : i + 4];
-            systemPalette.used[i] = true;
+            systemPalette.isStatic[i] = true;
         }
     } else if (depth == 8) {
         systemPalette.size = 256;
         for (int i = 0; i < 10; i++) {
             systemPalette.rgb[i] = kStaticColours[i];
             systemPalette.rgb[246 + i] = kStaticColours[10 + i];
-            systemPalette.used[i] = systemPalette.used[246 + i] = true;
+            systemPalette.isStatic[i] = systemPalette.isStatic[246 + i] = true;
         }
     }
+    systemPalette.used = systemPalette.isStatic;
 }
 
 }  // namespace
@@ -62,38 +78,9 @@ const SystemPalette& CurrentSystemPalette() { return systemPalette; }
 
 uint32_t StaticColour(int n) { return kStaticColours[n]; }
 
-bool IsStaticEntry(int index) {
-    if (systemPalette.size == 16) return index < 16;
-    return index < 10 || index >= 246;
-}
+int NearestSystemEntry(uint32_t rgb) { return NearestEntry(rgb, systemPalette.used.data()); }
 
-int NearestSystemEntry(uint32_t rgb) {
-    int best = 0;
-    int bestDistance = 1 << 30;
-    for (int i = 0; i < systemPalette.size; i++) {
-        if (!systemPalette.used[i]) continue;
-        int distance = DistanceSquared(rgb, systemPalette.rgb[i]);
-        if (distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
-int NearestStaticEntry(uint32_t rgb) {
-    int best = 0;
-    int bestDistance = 1 << 30;
-    for (int i = 0; i < systemPalette.size; i++) {
-        if (!IsStaticEntry(i)) continue;
-        int distance = DistanceSquared(rgb, systemPalette.rgb[i]);
-        if (distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
+int NearestStaticEntry(uint32_t rgb) { return NearestEntry(rgb, systemPalette.isStatic.data()); }
 
 SurfacePixel SystemEntryPixel(int depth, int index) {
     return depth == 8 ? SurfacePixel(index) : systemPalette.rgb[index];

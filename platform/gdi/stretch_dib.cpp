@@ -224,6 +224,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
     p.stride = (size_t(header.biWidth) + 3) & ~size_t(3);
 
     Surface* surface = dc->surface;
+    // The surface may have shrunk since the context was made.
     RECT seen = RectIntersect(p.dest, {0, 0, surface->width, surface->height});
     if (RectEmpty(seen)) return srcHeight;
 

@@ -27,7 +27,10 @@ Surface* SurfaceCreate(int width, int height) {
     return surface;
 }
 
-void SurfaceDestroy(Surface* surface) { delete surface; }
+void SurfaceDestroy(Surface* surface) {
+    DCForgetSurface(surface);
+    delete surface;
+}
 
 void SurfaceResize(Surface* surface, int width, int height) {
     width = std::max(width, 0);

@@ -48,8 +48,10 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) {
 
     SurfacePixel ink = SolidPixel(surface->depth, kTextColour);
     SurfacePixel paper = SolidPixel(surface->depth, kBackgroundColour);
+    // The surface may have shrunk since the context was made.
+    RECT onSurface = RectIntersect(box, {0, 0, surface->width, surface->height});
     for (const RECT& clip : dc->clip) {
-        RECT visible = RectIntersect(box, clip);
+        RECT visible = RectIntersect(onSurface, clip);
         if (RectEmpty(visible)) continue;
         if (dc->bkMode == OPAQUE) SurfaceFillRect(surface, visible, paper);
         if (Indexed(surface))

@@ -276,3 +276,23 @@ TEST_F(GdiTest, RefusedImagesAndSourceRectanglesDrawNothing) {
     RECT drawn = DCDrawn(hdc);
     EXPECT_TRUE(RectEmpty(drawn));
 }
+
+// A window can shrink, or go, while a context on it is still held: the
+// context then draws only inside what is left, or nothing.
+TEST_F(GdiTest, ContextOutlivingItsSurfaceSizeOrItsSurfaceIsHarmless) {
+    MakeScreen(24, 32, 32);
+    SurfaceResize(surface, 8, 8);
+    MakeImage(1, 1, [](int, int) { return 0; });
+    SetRGB(0, 0x00FF00);
+    EXPECT_EQ(1, StretchDIBits(hdc, 0, 0, 32, 32, 0, 0, 1, 1, bits.data(), Info(), DIB_RGB_COLORS,
+                               SRCCOPY));
+    EXPECT_TRUE(TextOut(hdc, 0, 0, "0123456789", 10));
+    EXPECT_EQ(8, DCDrawn(hdc).right);
+    EXPECT_EQ(8, DCDrawn(hdc).bottom);
+
+    SurfaceDestroy(surface);
+    surface = nullptr;
+    EXPECT_EQ(1, StretchDIBits(hdc, 0, 0, 32, 32, 0, 0, 1, 1, bits.data(), Info(), DIB_RGB_COLORS,
+                               SRCCOPY));
+    EXPECT_TRUE(TextOut(hdc, 0, 0, "0", 1));
+}
