@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "dialog_box.h"
 #include "file_dialog.h"
 #include "frame_window.h"
+#include "help_viewer.h"
 #include "internal.h"
 #include "pictures.h"
 #include "qt_host.h"
@@ -221,6 +223,24 @@ TEST_F(QtHostTest, F10OpensTheFirstMenu) {
     bar->actions().first()->menu()->hide();
 }
 
+TEST_F(QtHostTest, TheCursorCoversTheWindowAndItsMenus) {
+    FrameWindow* frame = Frame();
+    QMenuBar* bar = frame->findChild<QMenuBar*>();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(bar, &enter);
+    ASSERT_EQ(seen.size(), 1u);  // the menu bar asks for its cursor
+    EXPECT_EQ(seen[0].message, (UINT)WM_SETCURSOR);
+    EXPECT_EQ(LOWORD(seen[0].lParam), HTMENU);
+
+    SetCursor(LoadCursor(instance, "VeltrikHelpCursor"));
+    for (QWidget* part : {(QWidget*)frame, (QWidget*)frame->Client(), (QWidget*)bar,
+                          (QWidget*)bar->actions()[0]->menu()})
+        EXPECT_EQ(part->cursor().shape(), Qt::BitmapCursor);
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    EXPECT_EQ(frame->Client()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(bar->actions()[2]->menu()->cursor().shape(), Qt::WaitCursor);
+}
+
 TEST_F(QtHostTest, OneDropIsOneMessageWithEveryLocalFile) {
     DragAcceptFiles(hwnd, TRUE);
     FrameWindow* frame = Frame();
@@ -360,6 +380,52 @@ TEST_F(QtHostTest, TheWindowManagersCloseAsksTheWindowProcedure) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(Frame());
+}
+
+// --- Help -------------------------------------------------------------------------------
+
+TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
+    std::string path = testing::TempDir() + "qt_host_test.hlp";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fputs("VELTRIK HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
+               "@topic 60 Save\n@keywords saving; Save command\nSaving <a href=\"file:///bin/sh\">text</a>.\n"
+               "@topic 50 Open\n@keywords opening\nOpening.\n",
+               file);
+    std::fclose(file);
+    auto viewerText = [] {
+        QPlainTextEdit* shown = nullptr;
+        for (QPlainTextEdit* text : Shown<HelpViewer>()->findChildren<QPlainTextEdit*>())
+            if (text->isVisibleTo(Shown<HelpViewer>())) shown = text;
+        return shown ? shown->toPlainText().toStdString() : std::string();
+    };
+
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_CONTEXT, 60));
+    ASSERT_TRUE(Shown<HelpViewer>());
+    EXPECT_EQ(Shown<HelpViewer>()->windowTitle(), "Save - Test Help");
+    EXPECT_EQ(viewerText(), "Saving <a href=\"file:///bin/sh\">text</a>.");  // text, never a link
+    EXPECT_FALSE(host.ShowHelp(hwnd, path, HELP_CONTEXT, 999));
+
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_INDEX, 0));
+    EXPECT_EQ(Shown<HelpViewer>()->windowTitle(), "Contents - Test Help");
+    EXPECT_EQ(viewerText(), "The topics.");
+
+    // The search starts from the key given and lists the keywords it begins.
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_PARTIALKEY, (UINT_PTR) "sa"));
+    HelpViewer* viewer = Shown<HelpViewer>();
+    EXPECT_EQ(viewer->findChild<QLineEdit*>()->text(), "sa");
+    QStringList listed;
+    for (QListWidget* list : viewer->findChildren<QListWidget*>())
+        if (list->isVisibleTo(viewer))
+            for (int row = 0; row < list->count(); ++row) listed << list->item(row)->text();
+    EXPECT_EQ(listed, QStringList({"Save command", "saving"}));
+    SendKey(viewer->findChild<QLineEdit*>(), Qt::Key_Down, true);
+    SendKey(viewer->findChild<QLineEdit*>(), Qt::Key_Return, true);
+    EXPECT_EQ(viewer->windowTitle(), "Save - Test Help");
+
+    EXPECT_TRUE(host.ShowHelp(hwnd, path, HELP_QUIT, 0));
+    EXPECT_FALSE(Shown<HelpViewer>());
+    std::remove(path.c_str());
 }
 
 // --- Modal boxes and dialogs ---------------------------------------------------------------
