@@ -195,6 +195,7 @@ void ClientView::SetClientSize(QSize clientSize) {
 void ClientView::Present(const PresentedImage& image, const RECT& area) {
     image_ = image;
     haveImage_ = true;
+    presented_ = true;
     update(Scale().ToLogical(area));
 }
 
@@ -220,7 +221,7 @@ void ClientView::paintEvent(QPaintEvent* event) {
     painter.scale(scale.logicalPerPixel, scale.logicalPerPixel);
     painter.drawImage(source.topLeft(), view, source);
     painter.end();
-    TraceFirstFrame();
+    if (presented_) TraceFirstFrame();
 }
 
 void ClientView::Pointer(unsigned message, QMouseEvent* event) {

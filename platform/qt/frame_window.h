@@ -51,6 +51,7 @@ private:
     QSize clientSize_;  // in image pixels
     PresentedImage image_{};
     bool haveImage_ = false;
+    bool presented_ = false;  // the program has drawn something
     QSet<int> keysDown_;  // virtual keys pressed here and not yet released
 };
 
