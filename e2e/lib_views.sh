@@ -105,14 +105,10 @@ views_texel() {
     views_byte "$1" $(($3 * 256 + $2))
 }
 
-# views_palette_colour FILE INDEX: palette entry INDEX as "R G B".
-views_palette_colour() {
-    od -An -tu1 -j $((3 * $2)) -N3 "$1" | awk '{print $1, $2, $3}'
-}
-
-# views_texel_colour TEXTURE PALETTE X Y: the colour texel (X, Y) shows, "R G B".
-views_texel_colour() {
-    views_palette_colour "$2" "$(views_texel "$1" "$3" "$4")"
+# views_read_palette FILE: sets VIEWS_PALETTE[i] to palette entry i as "R G B".
+views_read_palette() {
+    mapfile -t VIEWS_PALETTE < <(od -An -v -tu1 -w3 -N768 "$1" | awk '{print $1, $2, $3}')
+    [ "${#VIEWS_PALETTE[@]}" = 256 ] || e2e_fail "$1 holds no 256 palette entries"
 }
 
 # --- The screen ----------------------------------------------------------------------------
@@ -170,15 +166,17 @@ if sys.argv[1] == "check":
         print("... and %d more" % (len(wrong) - 12))
     sys.exit(1 if wrong else 0)
 
-if sys.argv[1] == "colours":
+if sys.argv[1] in ("colours", "mean"):
     x0, y0, w, h = map(int, sys.argv[3:7])
-    counts = {}
-    for y in range(y0, y0 + h):
-        for x in range(x0, x0 + w):
-            colour = pixel(x, y)
+    area = [pixel(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+    if sys.argv[1] == "mean":
+        print(*(round(sum(colour[c] for colour in area) / len(area)) for c in range(3)))
+    else:
+        counts = {}
+        for colour in area:
             counts[colour] = counts.get(colour, 0) + 1
-    for colour, count in sorted(counts.items(), key=lambda item: -item[1]):
-        print(*colour, count)
+        for colour, count in sorted(counts.items(), key=lambda item: -item[1]):
+            print(*colour, count)
 '
 
 # views_check_pixels NAME: reads lines "X Y R G B WHAT..." on stdin and checks
@@ -192,6 +190,12 @@ views_check_pixels() {
 # the picture NAME, one "R G B COUNT" a line, the commonest first.
 views_colours() {
     python3 -c "$VIEWS_PICTURE_TOOL" colours "$E2E_TMP/$1.ppm" "$2" "$3" "$4" "$5"
+}
+
+# views_mean_colour NAME X Y W H: the mean colour of a client rectangle of the
+# picture NAME, "R G B" rounded.
+views_mean_colour() {
+    python3 -c "$VIEWS_PICTURE_TOOL" mean "$E2E_TMP/$1.ppm" "$2" "$3" "$4" "$5"
 }
 
 # views_wait_for_client_pixel X Y "R G B" WHAT: waits until client pixel

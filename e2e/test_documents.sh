@@ -40,7 +40,8 @@ cmp "$grass" "$E2E_WORK/COPY.R8" >&2 || e2e_fail "COPY.R8 is not GRASS.R8 byte f
 e2e_menu alt+f o
 choose_file "R8 File Open" "$E2E_WORK/WATER.R8"
 e2e_wait_for_main_title "VELTRIK - $E2E_WORK/WATER.R8"
-waterColour="$(views_palette_colour "$E2E_WORK/COLOURS.PAL" 9)"
+views_read_palette "$E2E_WORK/COLOURS.PAL"
+waterColour="${VIEWS_PALETTE[9]}"
 views_wait_for_client_pixel 300 300 "$waterColour" "the overview of WATER.R8 (index 9)"
 grep -qxF "Last R8 File=$E2E_WORK/WATER.R8" "$XDG_CONFIG_HOME/veltrik/VELTRIK.INI" ||
     e2e_fail "the settings do not remember WATER.R8: $(cat "$XDG_CONFIG_HOME/veltrik/VELTRIK.INI")"
