@@ -98,8 +98,8 @@ HFILE Register(int fd, const std::string& destination, const std::string& tempor
     return fd;
 }
 
-// Opening used O_NONBLOCK so that a FIFO never blocks the open; reads and
-// writes then block as usual.
+// Opening used O_NONBLOCK so that a FIFO never blocks the open; a plain
+// file then reads and writes as usual.
 void ClearNonBlocking(int fd) {
     int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -272,7 +272,9 @@ HFILE KernelOpen(const char* path, UINT mode, WORD* dosError) {
         *dosError = kAccessDenied;
         return HFILE_ERROR;
     }
-    ClearNonBlocking(fd);
+    // A FIFO or a device stays non-blocking: a read then gives what is there
+    // and never waits for a writer that may never write.
+    if (S_ISREG(info.st_mode)) ClearNonBlocking(fd);
     return Register(fd, "", "");
 }
 
