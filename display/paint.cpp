@@ -57,23 +57,23 @@ static bool DrawsDithered(HDC hdc)
     return GetDeviceCaps(hdc, BITSPIXEL) <= 4 && editor.systemColours != nullptr;
 }
 
-// The longest tile side: the large layout's swatch.
-static const int maxTileSide = 32;
-
 // A side x side tile of palette index k by the tile rule; rowLength bytes a
 // row. The rule repeats every third pixel across and up, so one 3 x 3 block
-// is worked out, three rows are laid out from it and the others copied.
+// is worked out and laid out along the first three rows, and the rows done
+// so far are then copied above themselves, always a multiple of three of them.
 static void FillTile(BYTE* bits, int rowLength, int side, int k)
 {
-    BYTE lines[3][maxTileSide];
     for (int y = 0; y < 3; y++) {
+        BYTE* row = bits + y * rowLength;
         for (int x = 0; x < 3; x++)
-            lines[y][x] = DitherTilePixel(k, x, y);
+            row[x] = DitherTilePixel(k, x, y);
         for (int x = 3; x < side; x++)
-            lines[y][x] = lines[y][x - 3];
+            row[x] = row[x - 3];
     }
-    for (int y = 0; y < side; y++)
-        memcpy(bits + y * rowLength, lines[y % 3], (size_t)side);
+    for (int done = 3; done < side; done *= 2) {
+        const int rows = side - done < done ? side - done : done;
+        memcpy(bits + done * rowLength, bits, (size_t)(rows * rowLength));
+    }
 }
 
 // ---------------------------------------------------------------------------
