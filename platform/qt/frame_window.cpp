@@ -7,9 +7,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QMoveEvent>
-#include <QShowEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -79,7 +79,9 @@ QMenu* AddPopup(QWidget* parent, const HostMenuItem& item) {
     return menu;
 }
 
-void FillMenu(QMenu* menu, HWND hwnd, const std::vector<HostMenuItem>& items) {
+// The items of the menu bar (a QMenuBar) or of a pop-up (a QMenu).
+template <typename Menu>
+void FillMenu(Menu* menu, HWND hwnd, const std::vector<HostMenuItem>& items) {
     for (const HostMenuItem& item : items) {
         if (item.separator) {
             menu->addSeparator();
@@ -108,7 +110,8 @@ void UpdateActions(const QList<QAction*>& actions, const std::vector<HostMenuIte
     }
 }
 
-// Milliseconds since this process started, from the kernel's record of its start.
+// Milliseconds since this process started, from the kernel's record of its
+// start (to the kernel's clock tick, 10 ms).
 long MillisecondsSinceProcessStart() {
     std::ifstream stat("/proc/self/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -315,20 +318,7 @@ void FrameWindow::SetMenu(const std::vector<HostMenuItem>& items) {
         menuBar_->clear();
         for (QAction* action : old)
             if (action->menu()) action->menu()->deleteLater();
-        for (const HostMenuItem& item : items) {
-            if (item.separator) continue;
-            if (item.popup.empty()) {
-                QAction* action = menuBar_->addAction(QString::fromLocal8Bit(item.text));
-                action->setEnabled(!item.grayed);
-                UINT id = item.id;
-                HWND hwnd = hwnd_;
-                connect(action, &QAction::triggered, [hwnd, id] { PlatformMenuCommand(hwnd, id); });
-            } else {
-                QMenu* menu = AddPopup(menuBar_, item);
-                menuBar_->addMenu(menu);
-                FillMenu(menu, hwnd_, item.popup);
-            }
-        }
+        FillMenu(menuBar_, hwnd_, items);
     }
     menuItems_ = items;
 }
