@@ -202,6 +202,32 @@ void ClientView::Present(const PresentedImage& image, const RECT& area) {
     update(Scale().ToLogical(area));
 }
 
+// Qt hands a widget the pointer rounded to whole logical units, so that at a
+// scale of 2 the right and lower half of every image pixel would read as the
+// next pixel. The client's own window still sees the exact position: keep it
+// for the widget's handler of the same event.
+bool ClientView::event(QEvent* event) {
+    if (event->type() == QEvent::WinIdChange && windowHandle()) windowHandle()->installEventFilter(this);
+    return QWidget::event(event);
+}
+
+bool ClientView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle()) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+                windowPointer_ = static_cast<QMouseEvent*>(event)->position();
+                haveWindowPointer_ = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ClientView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (!haveImage_) {
@@ -228,7 +254,12 @@ void ClientView::paintEvent(QPaintEvent* event) {
 }
 
 void ClientView::Pointer(unsigned message, QMouseEvent* event) {
-    QPoint at = Scale().ToImage(event->position());
+    // The exact position, when the window saw this very event (an event sent
+    // to the widget alone has only its own).
+    QPointF position = event->position();
+    if (haveWindowPointer_ && windowPointer_.toPoint() == position.toPoint()) position = windowPointer_;
+    haveWindowPointer_ = false;
+    QPoint at = Scale().ToImage(position);
     // Like the platform without a capture: only what happens over the client area.
     if (at.x() < 0 || at.y() < 0 || at.x() >= clientSize_.width() || at.y() >= clientSize_.height())
         return;

@@ -32,6 +32,8 @@ public:
     void Present(const PresentedImage& image, const RECT& area);
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -53,6 +55,8 @@ private:
     bool haveImage_ = false;
     bool presented_ = false;  // the program has drawn something
     QSet<int> keysDown_;  // virtual keys pressed here and not yet released
+    QPointF windowPointer_;        // the pointer's exact position, from the client's own window
+    bool haveWindowPointer_ = false;
 };
 
 // The top-level window: title, menu bar, client view, drops, close and moves.
