@@ -30,13 +30,15 @@ e2e_wait_for_exit
 
 # --- Second run: a document open, help mode -------------------------------------------
 e2e_make_palette "$E2E_WORK/GREY.PAL"
-e2e_make_texture "$E2E_WORK/GRASS.R8" 7
-touch -d '2001-02-03 04:05:06' "$E2E_WORK/GRASS.R8"
+texture="$E2E_WORK/MY GRASS.R8"
+e2e_make_texture "$texture" 7
+touch -d '2001-02-03 04:05:06' "$texture"
 e2e_settings "Palette Name" "$E2E_WORK/GREY.PAL"
-before="$(e2e_checksum "$E2E_WORK/GRASS.R8") $(stat -c %Y "$E2E_WORK/GRASS.R8")"
+before="$(e2e_checksum "$texture") $(stat -c %Y "$texture")"
 
-e2e_start_editor GRASS.R8
-e2e_wait_for_main_title "VELTRIK - GRASS.R8"
+# The arguments are one command line: two words name the one file "MY GRASS.R8".
+e2e_start_editor MY GRASS.R8
+e2e_wait_for_main_title "VELTRIK - MY GRASS.R8"
 # The overview at the client's origin shows the texture: palette entry 7 of the grey ramp.
 e2e_wait_for_client_pixel 0 0 "7 7 7"
 e2e_wait_for_client_pixel 255 255 "7 7 7"
@@ -46,10 +48,10 @@ e2e_focus_main
 e2e_key shift+F1
 e2e_menu alt+f s
 e2e_wait_for_window_title "^Save - "
-after="$(e2e_checksum "$E2E_WORK/GRASS.R8") $(stat -c %Y "$E2E_WORK/GRASS.R8")"
+after="$(e2e_checksum "$texture") $(stat -c %Y "$texture")"
 [ "$before" = "$after" ] || e2e_fail "Save in help mode touched the texture ($before -> $after)"
 e2e_has_no_window "^R8 File Save\$" || e2e_fail "Save in help mode opened the Save dialog"
-[ -z "$(ls "$E2E_WORK" | grep -v -e '^GRASS.R8$' -e '^GREY.PAL$')" ] ||
+[ -z "$(ls "$E2E_WORK" | grep -v -e '^MY GRASS.R8$' -e '^GREY.PAL$')" ] ||
     e2e_fail "Save in help mode wrote a file: $(ls "$E2E_WORK")"
 
 # The window manager's close ends the program with exit code 0 (the texture is unchanged).
