@@ -5,12 +5,18 @@
 /// destination only when every write succeeded. So a failed save leaves the old
 /// file whole. The exception is a folder that takes no new file while the file
 /// itself may be written: that file is written in place, as there is no other way.
+/// A save that is killed leaves its temporary behind; the next successful save
+/// of the same file removes such leftovers of earlier runs.
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <map>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +38,15 @@ constexpr WORD kDiskFull = 39;
 constexpr WORD kFileExists = 80;
 
 constexpr int kMaxSymlinkHops = 40;
+constexpr size_t kTemporarySuffixLength = 6;  // mkostemp's XXXXXX: letters and digits
+
+// When this process began. A temporary last written before then belongs to
+// no save of this process.
+const timespec processStart = [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
 
 struct OpenHandle {
     int fd;
@@ -134,14 +149,51 @@ bool ResolveLinks(const std::string& path, std::string* target) {
     return false;
 }
 
+// The name of a temporary for `target` up to its random suffix: ".name.".
+std::string TemporaryPrefix(const std::string& target) {
+    return "." + BaseNameOf(target).substr(0, 200) + ".";  // room for the suffix within NAME_MAX
+}
+
 // A new, empty file in the folder of `target`, for writing the replacement.
 int MakeTemporaryBeside(const std::string& target, std::string* name) {
-    std::string base = BaseNameOf(target).substr(0, 200);  // room for the suffix within NAME_MAX
-    std::string pattern = FolderOf(target) + "/." + base + ".XXXXXX";
-    std::string buffer = pattern;
+    std::string buffer = FolderOf(target) + "/" + TemporaryPrefix(target) +
+                         std::string(kTemporarySuffixLength, 'X');
     int fd = mkostemp(buffer.data(), O_CLOEXEC);
     if (fd >= 0) *name = buffer;
     return fd;
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
+    return name.size() == prefix.size() + kTemporarySuffixLength &&
+           name.compare(0, prefix.size(), prefix) == 0 &&
+           std::all_of(name.begin() + (long)prefix.size(), name.end(),
+                       [](char c) { return isalnum((unsigned char)c) != 0; });
+}
+
+bool EarlierThan(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Removes the temporaries of `target` that killed saves of earlier runs left:
+// only plain files of ours, named as we name them, last written before this
+// process began. A save of another editor still running at worst fails, and
+// is reported there; its destination stays whole either way.
+void RemoveStaleTemporaries(const std::string& target) {
+    std::string prefix = TemporaryPrefix(target);
+    DIR* folder = opendir(FolderOf(target).c_str());
+    if (!folder) return;
+    while (const dirent* entry = readdir(folder)) {
+        struct stat info;
+        if (!IsTemporaryOf(entry->d_name, prefix) ||
+            fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            EarlierThan(info.st_mtim, processStart)) {
+            unlinkat(dirfd(folder), entry->d_name, 0);
+        }
+    }
+    closedir(folder);
 }
 
 // In a sticky folder (such as /tmp) only the owners may rename over another
@@ -308,6 +360,7 @@ HFILE KernelClose(HFILE file) {
     if (close(handle.fd) != 0) whole = false;
     if (whole && rename(handle.temporary.c_str(), handle.destination.c_str()) == 0) {
         SyncFolder(handle.destination);
+        RemoveStaleTemporaries(handle.destination);
         return 0;
     }
     unlink(handle.temporary.c_str());
