@@ -1,0 +1,219 @@
+/// Robustness: an editor killed while it saves leaves the old texture or the new one, never a mixture.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "document_fixture.h"
+#include "editor_state.h"
+#include "host.h"
+
+using namespace document_test;
+
+namespace {
+
+uint8_t Ascending(int k) { return (uint8_t)(k * 13 + k / 256); }
+
+// Kills its own process just before the n-th _lwrite: the save dies with one
+// half, or no byte, written.
+class KillingHost : public ScriptedHost {
+public:
+    int killBeforeWrite = 0;  // 0: never
+    bool FailCall(PlatformCall call) override
+    {
+        if (call == PlatformCall::WriteFile && ++writes_ == killBeforeWrite) raise(SIGKILL);
+        return ScriptedHost::FailCall(call);
+    }
+
+private:
+    int writes_ = 0;
+};
+
+// WriteTexture called directly, with no window, in child processes that are
+// killed part way; the test then looks at the destination.
+class KilledSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/veltrik-test-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir_ = folder;
+        path_ = dir_ + "/texture.R8";
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        for (int k = 0; k < 65536; k++) old_[k] = Ascending(k);
+        Write(old_);
+        editor = EditorState();
+        editor.hInstance = PlatformStart(&host_);
+        editor.TextureBits = texels_.data();
+    }
+    void TearDown() override
+    {
+        PlatformStop();
+        editor = EditorState();
+        std::filesystem::remove_all(dir_);
+    }
+
+    void Write(const std::vector<uint8_t>& bytes)
+    {
+        FILE* file = fopen(path_.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
+    std::vector<uint8_t> Destination() const
+    {
+        std::vector<uint8_t> bytes(200000);
+        FILE* file = fopen(path_.c_str(), "rb");
+        if (file == nullptr) return {};
+        bytes.resize(fread(bytes.data(), 1, bytes.size(), file));
+        fclose(file);
+        return bytes;
+    }
+
+    // The destination is the old texture, or one of the uniform ones the
+    // killed children wrote: 65536 bytes either way.
+    void ExpectWholeTexture(const std::string& when) const
+    {
+        std::vector<uint8_t> now = Destination();
+        ASSERT_EQ(now.size(), 65536u) << when;
+        if (now == old_) return;
+        EXPECT_EQ(std::count(now.begin(), now.end(), now[0]), 65536) << when << ": a mixture";
+    }
+
+    // Runs `save` in a child; true when the child died by SIGKILL.
+    static bool KilledInChild(const std::function<void()>& save, int killAfterMicroseconds = -1)
+    {
+        pid_t child = fork();
+        if (child == 0) {
+            alarm(10);
+            save();
+            _exit(0);
+        }
+        if (child < 0) return false;
+        if (killAfterMicroseconds >= 0) {
+            usleep((useconds_t)killAfterMicroseconds);
+            kill(child, SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    // The names in the folder other than the texture.
+    std::vector<std::string> Others() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            std::string name = entry.path().filename().string();
+            if (name != "texture.R8") names.push_back(name);
+        }
+        return names;
+    }
+
+    // Makes the leftovers look as an earlier run would have left them.
+    void AgeLeftovers() const
+    {
+        struct timespec longAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        for (const std::string& name : Others())
+            utimensat(AT_FDCWD, (dir_ + "/" + name).c_str(), longAgo, AT_SYMLINK_NOFOLLOW);
+    }
+
+    KillingHost host_;
+    std::string dir_;
+    std::string path_;
+    std::vector<uint8_t> old_ = std::vector<uint8_t>(65536);
+    std::vector<BYTE> texels_ = std::vector<BYTE>(65536, 0);
+};
+
+TEST_F(KilledSaveTest, BeforeEitherHalfLeavesTheOldTexture)
+{
+    for (int write : {1, 2}) {
+        host_.killBeforeWrite = write;
+        EXPECT_TRUE(KilledInChild([&] {
+            std::fill(texels_.begin(), texels_.end(), 0x77);
+            WriteTexture(path_.c_str());
+        })) << "the save before write " << write << " was not killed";
+        EXPECT_EQ(Destination(), old_) << "killed before write " << write;
+    }
+    EXPECT_EQ(Others().size(), 2u) << "each killed save leaves its temporary file";
+}
+
+TEST_F(KilledSaveTest, AtAnyMomentLeavesAWholeTextureAndALaterSaveTidiesUp)
+{
+    // Children that save textures of one byte value after another, killed at random moments.
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> delay(0, 4000);
+    for (int round = 0; round < 60; round++) {
+        KilledInChild(
+            [&] {
+                for (int value = 1;; value = value % 255 + 1) {
+                    std::fill(texels_.begin(), texels_.end(), (BYTE)value);
+                    WriteTexture(path_.c_str());
+                }
+            },
+            delay(random));
+        ExpectWholeTexture("round " + std::to_string(round));
+        if (HasFatalFailure()) return;
+    }
+
+    // Leftovers of an earlier run are removed by the next successful save.
+    AgeLeftovers();
+    std::fill(texels_.begin(), texels_.end(), 0xAB);
+    EXPECT_EQ(WriteTexture(path_.c_str()), 1);
+    EXPECT_EQ(Destination(), std::vector<uint8_t>(65536, 0xAB));
+    EXPECT_EQ(Others(), std::vector<std::string>{});
+    EXPECT_TRUE(host_.boxes.empty());
+}
+
+// --- A write that fails part way, through the program -------------------------
+
+// A full disk, as a file-size limit makes it: the save fails, the old file
+// stays whole and the changes stay marked. The editor runs in a child, where
+// the limit binds; the child's exit code says what it saw.
+TEST_F(DocumentTest, FullDiskKeepsTheOldFileAndTheChanges)
+{
+    UsePalette(GreyColour);
+    std::string path = WriteTexture("texture.R8", Ascending);
+    enum { kAsExpected = 0, kWrongBox = 1, kNotModified = 2, kOldFileChanged = 3, kNotEnded = 4 };
+    int outcome = kNotEnded;
+    Step([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {40000, 40000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        editor.TextureBits[0] ^= 0xFF;
+        editor.modified = 1;
+        Command(IDM_SAVE);
+        if (Boxes() != std::vector<Box>{{"R8 File Write", kWriteError}}) outcome = kWrongBox;
+        else if (editor.modified != 1) outcome = kNotModified;
+        else if (ReadBytes(path) != MakeTexture(Ascending)) outcome = kOldFileChanged;
+        else outcome = kAsExpected;
+    });
+    host.boxAnswers = {IDOK, IDNO};  // the report, then No to the save question at close
+    StepClose();
+
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(20);
+        int code = Run(path);
+        _exit(code == 0 ? outcome : kNotEnded);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the editor died by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), kAsExpected)
+        << "1 wrong box, 2 changes not kept, 3 old file changed, 4 did not end";
+    EXPECT_EQ(ReadBytes(path), MakeTexture(Ascending));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tempDir)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2) << "a temporary file was left beside the texture";
+}
+
+}  // namespace
