@@ -26,7 +26,6 @@
 
 #include "frame_window.h"
 #include "keys.h"
-#include "pictures.h"
 
 namespace {
 
@@ -291,6 +290,7 @@ void ClientView::Key(QKeyEvent* event, bool down) {
     }
     // Qt repeats a held key as release-press pairs; the platform only repeats the press.
     if (!down && event->isAutoRepeat()) return;
+    if (down && vk != VK_SHIFT && vk != VK_CONTROL) SyncModifiers(event->modifiers());
     if (down) keysDown_.insert(vk);
     else keysDown_.remove(vk);
     bool alt = (event->modifiers() & Qt::AltModifier) != 0 && vk != VK_MENU;
@@ -300,6 +300,23 @@ void ClientView::Key(QKeyEvent* event, bool down) {
         if (QMenuBar* bar = window()->findChild<QMenuBar*>()) {
             if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().first());
         }
+    }
+}
+
+// Shift or Ctrl pressed or let go while another window had the keyboard (an
+// open menu, a dialog) reach the platform with the next key, so that
+// GetKeyState tells the truth about Shift+F1.
+void ClientView::SyncModifiers(Qt::KeyboardModifiers modifiers) {
+    const struct {
+        Qt::KeyboardModifier modifier;
+        int vk;
+    } held[] = {{Qt::ShiftModifier, VK_SHIFT}, {Qt::ControlModifier, VK_CONTROL}};
+    for (const auto& key : held) {
+        bool down = (modifiers & key.modifier) != 0;
+        if (down == keysDown_.contains(key.vk)) continue;
+        if (down) keysDown_.insert(key.vk);
+        else keysDown_.remove(key.vk);
+        PlatformKey(hwnd_, key.vk, down, false);
     }
 }
 

@@ -47,6 +47,7 @@ protected:
 private:
     void Pointer(unsigned message, QMouseEvent* event);
     void Key(QKeyEvent* event, bool down);
+    void SyncModifiers(Qt::KeyboardModifiers modifiers);
     PresentScale Scale() const;
 
     HWND hwnd_;

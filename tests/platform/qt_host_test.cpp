@@ -331,6 +331,15 @@ TEST_F(QtHostTest, KeysKeepTheShiftStateAndLetGoOnFocusLoss) {
     EXPECT_EQ(input[5].message, (UINT)WM_KEYUP);  // the focus went while A was down
     EXPECT_EQ(input[5].wParam, (WPARAM)'A');
     EXPECT_FALSE(GetKeyState('A') & 0x8000);
+
+    // Shift went down while a menu had the keyboard: F1 brings it along.
+    seen.clear();
+    key(Qt::Key_F1, true, Qt::ShiftModifier);
+    input = Input();
+    ASSERT_EQ(input.size(), 2u);
+    EXPECT_EQ(input[0].wParam, (WPARAM)VK_SHIFT);
+    EXPECT_EQ(input[1].wParam, (WPARAM)VK_F1);
+    EXPECT_TRUE(input[1].shiftDown);
 }
 
 TEST_F(QtHostTest, MenuBarFollowsTheMenu) {
