@@ -1,0 +1,103 @@
+/// The benchmark programs' shared reporter and program run.
+#include "bench_support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor_state.h"
+
+void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    for (const Run& run : runs) {
+        if (run.error_occurred) {
+            fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+            continue;
+        }
+        if (run.run_type != Run::RT_Aggregate)
+            continue;
+        const std::string name = run.run_name.function_name;
+        const double micros = run.GetAdjustedRealTime() *
+                              (1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit));
+        if (!figures.count(name))
+            names.push_back(name);
+        Figure& figure = figures[name];
+        if (run.aggregate_name == "median")
+            figure.median = micros;
+        else if (run.aggregate_name == "min")
+            figure.min = micros;
+        else if (run.aggregate_name == "max")
+            figure.max = micros;
+    }
+}
+
+void PresentingHost::Present(HWND hwnd, const PresentedImage& image, RECT area)
+{
+    widgetImage_.resize((size_t)image.width * image.height);
+    const int left = std::max(0, (int)area.left), right = std::min(image.width, (int)area.right);
+    const int top = std::max(0, (int)area.top), bottom = std::min(image.height, (int)area.bottom);
+    for (int y = top; y < bottom && left < right; y++)
+        memcpy(&widgetImage_[(size_t)y * image.width + left],
+               image.pixels + (size_t)y * image.stride + left, (size_t)(right - left) * 4);
+}
+
+static double Smallest(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+static double Largest(const std::vector<double>& values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+benchmark::internal::Benchmark* Measured(benchmark::internal::Benchmark* bench)
+{
+    return bench->Unit(benchmark::kMicrosecond)
+        ->Repetitions(15)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", Smallest)
+        ->ComputeStatistics("max", Largest);
+}
+
+std::string UsePrivateSettingsFolder()
+{
+    char folder[] = "/tmp/veltrik-bench-XXXXXX";
+    if (mkdtemp(folder) == NULL) {
+        perror("mkdtemp");
+        return "";
+    }
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    return folder;
+}
+
+void RunOnScreen(const char* screen, ScriptedHost& host, const std::function<void()>& prepare,
+                 const std::function<void()>& add, SummaryReporter* reporter)
+{
+    setenv("WIN16_SCREEN", screen, 1);
+    editor = EditorState();
+    layout = ScreenLayout();
+    HINSTANCE instance = PlatformStart(&host);
+    host.steps.push_back([&] {
+        prepare();
+        add();
+        benchmark::RunSpecifiedBenchmarks(reporter);
+        benchmark::ClearRegisteredBenchmarks();
+        SendMessage(editor.hwndMain, WM_CLOSE, 0, 0);
+    });
+    char commandLine[] = "";
+    WinMain(instance, NULL, commandLine, SW_SHOWNORMAL);
+    PlatformStop();
+    unsetenv("WIN16_SCREEN");
+}
+
+void PrintFigures(const SummaryReporter& reporter)
+{
+    printf("%-20s %10s %10s %10s  unit\n", "name", "median", "min", "max");
+    for (const std::string& name : reporter.names) {
+        const SummaryReporter::Figure& figure = reporter.figures.at(name);
+        printf("%-20s %10.2f %10.2f %10.2f  us\n", name.c_str(), figure.median, figure.min,
+               figure.max);
+    }
+}

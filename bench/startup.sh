@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Start-up figures of the real editor under Xvfb: process start to the first
+# presented frame of a texture, the peak RSS of that run, and the CPU time the
+# open window takes while nothing happens.
+#
+#   bash bench/startup.sh path/to/veltrik [TEXTURE.R8 PALETTE.PAL]
+#
+# The texture and palette default to the sample beside the binary. RUNS
+# (default 20) start-ups are timed, each ended once its first frame is up;
+# IDLE_RUNS (default 3) runs are each left open for IDLE_SECONDS (default 3).
+# Prints one line per figure: name, median, min, max, unit.
+set -euo pipefail
+
+editor="${1:?usage: bash $0 path/to/veltrik [TEXTURE.R8 PALETTE.PAL]}"
+case "$editor" in /*) ;; *) editor="$PWD/$editor" ;; esac
+sample_dir="$(dirname "$editor")/sample"
+texture="$(realpath "${2:-$sample_dir/SAMPLE.R8}")"
+palette="$(realpath "${3:-$sample_dir/SAMPLE.PAL}")"
+runs="${RUNS:-20}"
+idle_runs="${IDLE_RUNS:-3}"
+idle_seconds="${IDLE_SECONDS:-3}"
+timeout_seconds=15
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/veltrik-startup.XXXXXX")"
+xvfb_pid=""
+editor_pid=""
+time_pid=""
+cleanup() {
+    for pid in $editor_pid $time_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private display, settings naming the palette, nothing from the user's session.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+export QT_QPA_PLATFORM=xcb WIN16_TRACE_PAINT=1
+unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_FONT_DPI WIN16_SCREEN
+mkdir -p "$XDG_CONFIG_HOME/veltrik" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf '[Veltrik]\nPalette Name=%s\n' "$palette" >"$XDG_CONFIG_HOME/veltrik/VELTRIK.INI"
+
+# Starts the editor under /usr/bin/time; sets editor_pid (the editor itself)
+# and waits for its first frame. $1 names the run's files.
+start_editor() {
+    local run="$1" deadline=$((SECONDS + timeout_seconds))
+    /usr/bin/time -v -o "$work/$run.time" "$editor" "$texture" \
+        >"$work/$run.out" 2>"$work/$run.err" &
+    time_pid=$!
+    editor_pid=""
+    until grep -q '^first-frame ' "$work/$run.err" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || { echo "no first frame in run $run" >&2; cat "$work/$run.err" >&2; exit 1; }
+        sleep 0.01
+    done
+    editor_pid="$(pgrep -P "$time_pid")"
+    return 0
+}
+
+# Ends the editor and waits for /usr/bin/time to write its record.
+end_run() {
+    kill "$editor_pid" 2>/dev/null || true
+    wait "$time_pid" 2>/dev/null || true
+    editor_pid=""
+    time_pid=""
+}
+
+# The texel colour the overview shows at client pixel (x, y), as R,G,B.
+expected_overview_colour() {
+    local x="$1" y="$2" index
+    index="$(od -An -tu1 -j $(((255 - y / 2) * 256 + x / 2)) -N1 "$texture" | tr -d ' ')"
+    od -An -tu1 -j $((3 * index)) -N3 "$palette" | awk '{print $1 "," $2 "," $3}'
+}
+
+# The client pixel (x, y) on the screen, as R,G,B.
+screen_client_colour() {
+    local x="$1" y="$2" client
+    client="$(xdotool search --onlyvisible --name '^veltrik-client$' | head -n 1)"
+    import -window "$client" "$work/client.png"
+    /usr/bin/convert "$work/client.png" -format \
+        "%[fx:int(255*p{$x,$y}.r+.5)],%[fx:int(255*p{$x,$y}.g+.5)],%[fx:int(255*p{$x,$y}.b+.5)]" info:
+}
+
+# name values...: one line with the median, min and max of the values.
+report() {
+    local name="$1" unit="$2"
+    shift 2
+    printf '%s\n' "$@" | sort -g | awk -v name="$name" -v unit="$unit" '
+        { v[NR] = $1 }
+        END { median = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+              printf "%-20s %10.2f %10.2f %10.2f  %s\n", name, median, v[1], v[NR], unit }'
+}
+
+# Start-up: first frame and peak RSS.
+first_frames=()
+peak_rss=()
+for run in $(seq "$runs"); do
+    start_editor "$run"
+    if [ "$run" = 1 ]; then
+        # The frame that was timed must be the texture's, not an empty window.
+        want="$(expected_overview_colour 100 100)"
+        got="$(screen_client_colour 100 100)"
+        [ "$want" = "$got" ] || { echo "the overview shows $got at (100, 100), not $want" >&2; exit 1; }
+    fi
+    end_run
+    first_frames+=("$(sed -n 's/^first-frame //p' "$work/$run.err" | head -n 1)")
+    kb="$(sed -n 's/^\tMaximum resident set size (kbytes): //p' "$work/$run.time")"
+    peak_rss+=("$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')")
+done
+
+# Idle: the CPU time (user + system) and the wakeups of an open window left alone.
+ticks_per_second="$(getconf CLK_TCK)"
+cpu_times() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+wakeups() { awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"; }
+idle_cpu=()
+idle_wakeups=()
+for run in $(seq "$idle_runs"); do
+    start_editor "idle$run"
+    sleep 0.5  # let the window manager's and X server's first events settle
+    cpu_before="$(cpu_times "$editor_pid")"
+    wakeups_before="$(wakeups "$editor_pid")"
+    sleep "$idle_seconds"
+    cpu_after="$(cpu_times "$editor_pid")"
+    wakeups_after="$(wakeups "$editor_pid")"
+    idle_cpu+=("$(awk -v a="$cpu_before" -v b="$cpu_after" -v t="$ticks_per_second" 'BEGIN { print (b - a) * 1000 / t }')")
+    idle_wakeups+=("$((wakeups_after - wakeups_before))")
+    end_run
+done
+
+report "StartToFirstFrame" ms "${first_frames[@]}"
+report "PeakRSS" MiB "${peak_rss[@]}"
+report "IdleCPU/${idle_seconds}s" ms "${idle_cpu[@]}"
+report "IdleWakeups/${idle_seconds}s" count "${idle_wakeups[@]}"
