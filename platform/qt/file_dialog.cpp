@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 #include "file_dialog.h"
 
 namespace {
@@ -15,36 +17,60 @@ QString FromPath(const std::string& path) {
 }
 
 // The program's path buffers are small: a longer choice is refused here and
-// the dialog stays open, so a path is never used cut short.
+// the dialog stays open, so a path is never used cut short. The questions are
+// boxes of their own (not nested loops), so the program paints meanwhile.
 class FileDialog : public QFileDialog {
 public:
-    FileDialog(QWidget* owner, size_t maxPath) : QFileDialog(owner), maxPath_(maxPath) {}
+    FileDialog(QWidget* owner, size_t maxPath, bool overwritePrompt)
+        : QFileDialog(owner), maxPath_(maxPath), overwritePrompt_(overwritePrompt) {
+        // The question is asked below, with the program's loop running.
+        setOption(QFileDialog::DontConfirmOverwrite);
+    }
 
 protected:
     void accept() override {
         QStringList chosen = selectedFiles();
-        if (!chosen.isEmpty()) {
-            QFileInfo info(chosen.first());
-            size_t length = (size_t)QFile::encodeName(chosen.first()).size();
-            if (!info.isDir() && length > maxPath_) {
-                auto* box = new QMessageBox(
-                    QMessageBox::Warning, windowTitle(),
-                    QStringLiteral("The path\n%1\nis too long: a file here may have a path of at most "
-                                   "%2 characters.\nPlease choose a shorter one.")
-                        .arg(chosen.first())
-                        .arg(maxPath_),
-                    QMessageBox::Ok, this);
-                box->setTextFormat(Qt::PlainText);
-                box->setAttribute(Qt::WA_DeleteOnClose);
-                box->open();
-                return;
-            }
+        if (chosen.isEmpty()) return QFileDialog::accept();
+        QString path = chosen.first();
+        QFileInfo info(path);
+        if (info.isDir()) return QFileDialog::accept();  // opens the folder
+        if ((size_t)QFile::encodeName(path).size() > maxPath_) {
+            Ask(QStringLiteral("The path\n%1\nis too long: a file here may have a path of at most "
+                               "%2 characters.\nPlease choose a shorter one.")
+                    .arg(path)
+                    .arg(maxPath_),
+                QMessageBox::Ok, nullptr);
+            return;
+        }
+        if (acceptMode() == AcceptSave && overwritePrompt_ && info.exists() && path != confirmed_) {
+            Ask(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                QMessageBox::Yes | QMessageBox::No, [this, path] {
+                    confirmed_ = path;
+                    accept();
+                });
+            return;
         }
         QFileDialog::accept();
     }
 
 private:
+    // A warning over the dialog; `onYes` runs when it is answered Yes.
+    void Ask(const QString& text, QMessageBox::StandardButtons buttons, std::function<void()> onYes) {
+        auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, buttons, this);
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        if (buttons & QMessageBox::No) box->setDefaultButton(QMessageBox::No);
+        if (onYes) {
+            connect(box, &QMessageBox::finished, this, [box, onYes] {
+                if (box->standardButton(box->clickedButton()) == QMessageBox::Yes) onYes();
+            });
+        }
+        box->open();
+    }
+
     size_t maxPath_;
+    bool overwritePrompt_;
+    QString confirmed_;  // the existing file the user agreed to replace
 };
 
 }  // namespace
@@ -65,14 +91,13 @@ QString CaselessPatterns(const std::string& patterns) {
 }
 
 void BeginQtFileDialog(int token, QWidget* owner, const FileDialogRequest& request) {
-    auto* dialog = new FileDialog(owner, request.maxPath);
+    auto* dialog = new FileDialog(owner, request.maxPath, request.overwritePrompt);
     // Qt's own dialog, the same on every desktop, so that the checks above always run.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setWindowTitle(QString::fromLocal8Bit(request.title));
     dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // No dialog asks for the file to exist: a missing file is the reader's to report.
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
 
     // Each filter shows its own description; the caseless patterns stay behind it.
     dialog->setOption(QFileDialog::HideNameFilterDetails);

@@ -550,6 +550,48 @@ TEST_F(QtHostTest, FileDialogRefusesAPathTooLongForTheBuffer) {
     EXPECT_EQ(nameFilters, QStringList({"FS5 Texture Files (*.R8) (*.[rR]8)", "All Files (*.*) (*.*)"}));
 }
 
+TEST_F(QtHostTest, SaveDialogAsksBeforeReplacingAFile) {
+    std::string folder = testing::TempDir();
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    std::string existing = folder + "/qt_host_existing.R8";
+    std::fclose(std::fopen(existing.c_str(), "w"));
+    char file[256] = "";
+    const char filters[] = "FS5 Texture Files (*.R8)\0*.R8\0";
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = hwnd;
+    ofn.lpstrFilter = filters;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.lpstrTitle = "R8 File Save";
+    ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    ofn.lpstrDefExt = "R8";
+
+    std::vector<std::string> questions;
+    bool openAfterNo = false;
+    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("qt_host_existing");  // the extension comes
+        QMetaObject::invokeMethod(dialog, "accept");
+        for (int answer : {(int)QMessageBox::No, (int)QMessageBox::Yes}) {
+            auto* box = dialog->findChild<QMessageBox*>();
+            if (!box || !box->isVisible()) return;
+            questions.push_back(box->text().toStdString());
+            box->button((QMessageBox::StandardButton)answer)->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (answer == QMessageBox::No) {
+                openAfterNo = dialog->isVisible();
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        }
+    });
+    ASSERT_TRUE(GetSaveFileName(&ofn));
+    EXPECT_EQ(questions, std::vector<std::string>(2, "qt_host_existing.R8 already exists.\nDo you want to replace it?"));
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(std::string(file), existing);
+    std::remove(existing.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
