@@ -23,21 +23,10 @@ step() { echo "[test-install] $*" >&2; }
 cmake --build "$build" >/dev/null
 DESTDIR="$install_root" cmake --install "$build" --prefix "$prefix" >/dev/null
 
-expected="$(
-    {
-        echo "bin/veltrik"
-        echo "share/applications/$app_id.desktop"
-        for size in $icon_sizes; do echo "share/icons/hicolor/${size}x$size/apps/$app_id.png"; done
-        echo "share/man/man1/veltrik.1"
-        echo "share/metainfo/$app_id.metainfo.xml"
-        echo "share/mime/packages/$app_id.xml"
-        echo "share/veltrik/SAMPLE.PAL"
-        echo "share/veltrik/SAMPLE.R8"
-        echo "share/veltrik/Vltrk01.hlp"
-    } | sed "s|^|.$prefix/|" | sort
-)"
+# desktop/installed-files lists every installed file, relative to the prefix, in sorted order.
+expected="$(sed "s|^|.$prefix/|" "$root/desktop/installed-files")"
 # Everything lands under DESTDIR and the prefix, and nothing else is installed.
-actual="$(cd "$install_root" && find . -type f -o -type l | sort)"
+actual="$(cd "$install_root" && find . -type f -o -type l | LC_ALL=C sort)"
 [ "$actual" = "$expected" ] || fail "installed files differ from the layout:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 [ -x "$top/bin/veltrik" ] || fail "the installed program is not executable"

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack, checks its contents and metadata, installs it with apt-get,
+# starts the installed /usr/bin/veltrik under Xvfb on the installed sample, and removes it again.
+# Usage: scripts/test-deb.sh   (build first: scripts/build.sh; VELTRIK_BUILD_DIR picks another build)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VELTRIK_BUILD_DIR:-$root/build}"
+[ -x "$build/veltrik" ] || { echo "test-deb: no $build/veltrik; build first (bash scripts/build.sh)" >&2; exit 1; }
+
+fail() { echo "FAIL [test-deb]: $*" >&2; exit 1; }
+step() { echo "[test-deb] $*" >&2; }
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+apt_get() { $sudo env DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@"; }
+installed() { dpkg-query -W -f='${Status}' veltrik 2>/dev/null | grep -q "install ok installed"; }
+
+# Never replace a veltrik the machine already has.
+! installed || fail "veltrik is installed already; remove it first (apt-get remove veltrik)"
+
+# --- Build and check the package ------------------------------------------------------------
+cmake --build "$build" >/dev/null
+rm -f "$build"/veltrik_*.deb
+(cd "$build" && cpack -G DEB >/dev/null) || fail "cpack -G DEB failed"
+debs=("$build"/veltrik_*.deb)
+[ "${#debs[@]}" = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single veltrik_*.deb: ${debs[*]}"
+deb="${debs[0]}"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+architecture="$(dpkg --print-architecture)"
+[ "$(basename "$deb")" = "veltrik_${version}_$architecture.deb" ] || fail "the package is called $(basename "$deb")"
+
+# A control field's first line. (Output is read whole: grep -q would end a pipe early, and pipefail fail it.)
+field() {
+    local value
+    value="$(dpkg-deb -f "$deb" "$1")"
+    echo "${value%%$'\n'*}"
+}
+for expected in "Package=veltrik" "Version=$version" "Architecture=$architecture" "Section=graphics" \
+    "Description=Paint program for FS5 texture files"; do
+    [ "$(field "${expected%%=*}")" = "${expected#*=}" ] ||
+        fail "${expected%%=*} is \"$(field "${expected%%=*}")\", not \"${expected#*=}\""
+done
+[ -n "$(field Maintainer)" ] || fail "the package names no maintainer"
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+    grep -q "^ *$library\b" <<<"$(field Depends | tr ',' '\n')" || fail "Depends lacks $library: $(field Depends)"
+done
+grep -q '^ *[0-9]* bytes, *[0-9]* lines *md5sums' <<<"$(dpkg-deb -I "$deb")" || fail "the package has no md5sums"
+
+# Exactly the installed files under /usr, owned by root, the program executable and nothing else.
+listing="$(dpkg-deb -c "$deb")"
+files="$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | LC_ALL=C sort)"
+[ "$files" = "$(sed 's|^|./usr/|' "$root/desktop/installed-files")" ] ||
+    fail "the package's files differ from desktop/installed-files:
+$(diff <(sed 's|^|./usr/|' "$root/desktop/installed-files") <(echo "$files") || true)"
+[ -z "$(awk '$2 != "root/root"' <<<"$listing")" ] || fail "files not owned by root: $(awk '$2 != "root/root"' <<<"$listing")"
+modes="$(awk '$1 !~ /^d/ {print $1, $6}' <<<"$listing")"
+[ "$(grep -c '^-rwxr-xr-x ' <<<"$modes")" = 1 ] && grep -q '^-rwxr-xr-x ./usr/bin/veltrik$' <<<"$modes" ||
+    fail "only ./usr/bin/veltrik should be executable: $(grep -v '^-rw-r--r-- ' <<<"$modes")"
+step "$(basename "$deb"): metadata and $(wc -l <<<"$files") files as expected"
+
+# --- Install --------------------------------------------------------------------------------------
+# Whatever happens from here on, the package goes again.
+trap 'installed && apt_get remove veltrik >/dev/null' EXIT
+apt_get install "$deb" >"$build/apt-install.log" 2>&1 || fail "apt-get install failed: $(tail -n 20 "$build/apt-install.log")"
+installed || fail "apt-get install did not install veltrik"
+while read -r file; do
+    [ -f "/usr/$file" ] || fail "/usr/$file is missing after the install"
+done <"$root/desktop/installed-files"
+# The file types reached the system's database through its trigger.
+if [ -f /usr/share/mime/globs2 ]; then
+    grep -q ':image/x-veltrik-r8:\*\.R8' /usr/share/mime/globs2 || fail "the system's file types lack *.R8"
+fi
+step "installed with apt-get"
+
+# --- Run the installed program ------------------------------------------------------------------
+set +e
+set -- /usr/bin/veltrik
+source "$root/e2e/lib.sh"
+trap 'e2e_cleanup; installed && apt_get remove veltrik >/dev/null' EXIT
+
+e2e_settings "Palette Name" /usr/share/veltrik/SAMPLE.PAL
+e2e_start_display
+e2e_start_editor /usr/share/veltrik/SAMPLE.R8
+e2e_wait_for_main_title "VELTRIK - /usr/share/veltrik/SAMPLE.R8"
+e2e_menu alt+h c
+e2e_wait_for_window_title "^Contents - Veltrik Help\$"
+e2e_menu alt+f x
+e2e_wait_for_exit
+[ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "File > Exit gave exit code $E2E_EXIT_CODE"
+step "/usr/bin/veltrik opened /usr/share/veltrik/SAMPLE.R8 and its help"
+
+# --- Remove ----------------------------------------------------------------------------------------
+apt_get remove veltrik >"$build/apt-remove.log" 2>&1 || e2e_fail "apt-get remove failed: $(tail -n 20 "$build/apt-remove.log")"
+installed && e2e_fail "veltrik is still installed after apt-get remove"
+while read -r file; do
+    [ ! -e "/usr/$file" ] || e2e_fail "/usr/$file is left after the removal"
+done <"$root/desktop/installed-files"
+[ ! -e /usr/share/veltrik ] || e2e_fail "/usr/share/veltrik is left after the removal"
+if [ -f /usr/share/mime/globs2 ]; then
+    ! grep -q 'x-veltrik' /usr/share/mime/globs2 || e2e_fail "the system's file types still hold ours"
+fi
+step "removed with apt-get"
+e2e_pass
