@@ -198,12 +198,11 @@ views_mean_colour() {
     python3 -c "$VIEWS_PICTURE_TOOL" mean "$E2E_TMP/$1.ppm" "$2" "$3" "$4" "$5"
 }
 
-# views_wait_for_client_pixel X Y "R G B" WHAT: waits until client pixel
-# (X, Y) on the screen shows the colour; WHAT names it in the failure.
+# views_wait_for_client_pixel X Y "R G B" WHAT: e2e_wait_for_client_pixel
+# with WHAT, the thing that should show the colour, named in the failure.
 views_wait_for_client_pixel() {
-    e2e_wait_until "$4 to show ($3) at client pixel ($1, $2)" views_client_pixel_is "$1" "$2" "$3"
+    e2e_wait_until "$4 to show ($3) at client pixel ($1, $2)" e2e_client_pixel_is "$1" "$2" "$3"
 }
-views_client_pixel_is() { [ "$(e2e_client_pixel "$1" "$2")" = "$3" ]; }
 
 # views_drag_paint "R G B" X1 Y1 X2 Y2 ...: presses at the first client
 # point, moves to each further one in turn and releases at the last, waiting
@@ -214,10 +213,11 @@ views_drag_paint() {
     shift
     e2e_pointer_to "$1" "$2"
     xdotool mousedown 1
-    while [ $# -ge 2 ]; do
-        e2e_pointer_to "$1" "$2"
-        views_wait_for_client_pixel "$1" "$2" "$colour" "the painted zoom cell"
+    while :; do
+        views_wait_for_client_pixel "$1" "$2" "$colour" "the zoom cell painted by the drag"
         shift 2
+        [ $# -ge 2 ] || break
+        e2e_pointer_to "$1" "$2"
     done
     xdotool mouseup 1
 }

@@ -95,7 +95,7 @@ views_capture sixteen
 grep -vxFf <(echo "$VIEWS_STANDARD_COLOURS") <(views_colours sixteen 0 0 "$VIEWS_CLIENT_WIDTH" "$VIEWS_CLIENT_HEIGHT" |
     cut -d' ' -f1-3) >"$E2E_TMP/sixteen-foreign.txt" &&
     e2e_fail "on the sixteen-colour screen these colours are not among the sixteen" \
-        "(picture $E2E_TMP/sixteen.png): $(tr '\n' ';' <"$E2E_TMP/sixteen-foreign.txt")"
+        "(picture $E2E_TMP/sixteen.png): $(head -n 8 "$E2E_TMP/sixteen-foreign.txt" | tr '\n' ';')..."
 
 # The dithers stand for the colours: the whole 3 x 3 blocks of the cells of
 # the sixteen colours and of (64, 64, 64) average to the palette colour.
@@ -112,7 +112,7 @@ for area in "grid cell $ditheredIndex:$((x - 7)) $((y - 7)) $VIEWS_CELL $VIEWS_C
     "swatch:$VIEWS_SWATCH_X $VIEWS_SWATCH_Y $VIEWS_SWATCH_SIZE $VIEWS_SWATCH_SIZE"; do
     colours="$(views_colours sixteen ${area#*:} | cut -d' ' -f1-3)"
     [ "$(wc -l <<<"$colours")" = 2 ] ||
-        e2e_fail "the ${area%%:*} of (64, 64, 64) is no dither of two colours: $(tr '\n' ';' <<<"$colours")" \
+        e2e_fail "the ${area%%:*} of (${VIEWS_PALETTE[$ditheredIndex]}) is no dither of two colours: $(tr '\n' ';' <<<"$colours")" \
             "(picture $E2E_TMP/sixteen.png)"
 done
 
