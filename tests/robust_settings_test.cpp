@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "document_fixture.h"
 #include "editor_state.h"
 #include "host.h"
@@ -81,6 +83,34 @@ TEST_P(SettingsInputTest, IsReadAsFarAsItGoesAndKeptOnEveryWrite)
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsInputTest, ::testing::ValuesIn(settingsCases),
                          [](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
+
+// A settings file that is a FIFO or a folder is neither read nor replaced.
+TEST_F(DocumentTest, SettingsFileThatIsNoFileIsLeftAlone)
+{
+    for (bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        alarm(30);
+        std::filesystem::create_directories(tempDir + "/veltrik");
+        std::filesystem::remove_all(SettingsPath());
+        ASSERT_EQ(fifo ? mkfifo(SettingsPath().c_str(), 0644) : mkdir(SettingsPath().c_str(), 0755), 0);
+        std::string palette = Path("grey.pal");
+        WriteBytes(palette, MakePalette(GreyColour));
+        std::string texture = WriteTexture("texture.R8");
+        host = ScriptedHost();
+        host.fileAnswers = {palette};
+        Step([&] {
+            EXPECT_EQ(host.fileDialogs.size(), 1u);
+            EXPECT_EQ(Boxes(), (std::vector<Box>{{"INI File Write", kWriteError}}));
+            EXPECT_STREQ(editor.textureFileName, texture.c_str());
+        });
+        StepClose();
+        EXPECT_EQ(Run(texture), 0);
+        alarm(0);
+        struct stat info;
+        ASSERT_EQ(lstat(SettingsPath().c_str(), &info), 0);
+        EXPECT_TRUE(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
+    }
+}
 
 // --- The help file --------------------------------------------------------------
 

@@ -60,6 +60,8 @@ struct Resize {
     bool shrinks;  // a half then comes short
 };
 
+void PrintTo(const Resize& resize, std::ostream* out) { *out << resize.name; }
+
 // ReadTexture called directly, with no window, on a block of the test's own.
 class ResizeTest : public ::testing::TestWithParam<Resize> {
 protected:
