@@ -62,7 +62,36 @@ saved_over() {
     [ "$(stat -c %s "$1")" = 65536 ] && [ "$(e2e_checksum "$1")" != "$2" ]
 }
 
-# Sizes at scale 1, for comparison with the larger scales (e2e_click takes device pixels).
+# client_is_crisp SCALE WIDTH HEIGHT: a screenshot of the client area (WIDTH x HEIGHT
+# device pixels) in which every image pixel is a SCALE x SCALE block of one colour,
+# and the overview's texels are blocks of 2 x SCALE. Sets crisp_fault when not.
+crisp_fault=""
+client_is_crisp() {
+    local s="$1" width="$2" height="$3"
+    local shot="$E2E_TMP/client$s.png" resampled="$E2E_TMP/resampled$s.png"
+    import -window "$E2E_CLIENT" "$shot" || { crisp_fault="no screenshot of the client area"; return 1; }
+    /usr/bin/convert "$shot" -sample "$((width / s))x$((height / s))!" -sample "${width}x$height!" "$resampled"
+    local stray
+    stray="$(compare -metric AE "$shot" "$resampled" null: 2>&1)"
+    [ "$stray" = 0 ] || { crisp_fault="scale $s: $stray device pixels break the ${s}x$s blocks (see $shot)"; return 1; }
+
+    # A texel of the overview is 2s device pixels wide: along a row, 256 runs of
+    # 2s. Down a column the overview is one image row less high than wide, so
+    # one texel row is s high and the other 255 are 2s.
+    local texel=$((2 * s)) across down
+    across="$(run_lengths "$shot" "$((OVERVIEW_SIZE * s))x1+0+$((100 * texel + s))" | run_counts)"
+    [ "$across" = "256x$texel" ] || { crisp_fault="scale $s: overview texels across a row are $across, not 256x$texel"; return 1; }
+    down="$(run_lengths "$shot" "1x$(((OVERVIEW_SIZE - 1) * s))+$((100 * texel + s))+0" | run_counts)"
+    [ "$down" = "1x$s 255x$texel" ] || { crisp_fault="scale $s: overview texels down a column are $down, not 1x$s 255x$texel"; return 1; }
+    return 0
+}
+
+# run_counts: run lengths summed up as "COUNTxLENGTH ...", shortest first.
+run_counts() {
+    sort -n | uniq -c | awk '{print $1 "x" $2}' | xargs
+}
+
+# Sizes at scale 1, for comparison with the larger scales.
 base_client_width=""
 base_menu_height=""
 base_about_width=""
@@ -76,9 +105,10 @@ check_scale() {
     e2e_wait_for_main_title "VELTRIK - $texture"
 
     # --- Menus and dialogs scale with the desktop -----------------------------------
-    local client_width client_height frame_width frame_height
+    # The editor's own top-level window holds the menu bar over the client area.
+    local client_width client_height frame_height
     read -r client_width client_height <<<"$(window_size "$E2E_CLIENT")"
-    read -r frame_width frame_height <<<"$(window_size "$E2E_FRAME")"
+    read -r _ frame_height <<<"$(window_size "$E2E_FRAME")"
     local menu_height=$((frame_height - client_height))
     e2e_menu alt+h a
     e2e_wait_for_window_title "^About Veltrik\$"
@@ -102,24 +132,16 @@ check_scale() {
     fi
 
     # --- Every image pixel is an s x s block of device pixels -------------------------
-    local shot="$E2E_TMP/client$s.png" resampled="$E2E_TMP/resampled$s.png"
-    import -window "$E2E_CLIENT" "$shot" || e2e_fail "could not take a screenshot of the client area"
-    /usr/bin/convert "$shot" -sample "$((client_width / s))x$((client_height / s))!" \
-        -sample "${client_width}x$client_height!" "$resampled"
-    local stray
-    stray="$(compare -metric AE "$shot" "$resampled" null: 2>&1)"
-    [ "$stray" = 0 ] || e2e_fail "scale $s: $stray device pixels break the ${s}x$s blocks (see $shot)"
-
-    # A texel of the overview is 2s device pixels wide: along a row, 256 runs of
-    # 2s. Down a column the overview is one image row less high than wide, so
-    # one texel row is s high and the other 255 are 2s.
-    local texel=$((2 * s)) across down
-    across="$(run_lengths "$shot" "$((OVERVIEW_SIZE * s))x1+0+$((100 * texel + s))" | sort -n | uniq -c | awk '{print $1 "x" $2}' | xargs)"
-    [ "$across" = "256x$texel" ] || e2e_fail "scale $s: overview texels across a row are $across, not 256x$texel"
-    down="$(run_lengths "$shot" "1x$(((OVERVIEW_SIZE - 1) * s))+$((100 * texel + s))+0" | sort -n | uniq -c | awk '{print $1 "x" $2}' | xargs)"
-    [ "$down" = "1x$s 255x$texel" ] || e2e_fail "scale $s: overview texels down a column are $down, not 1x$s 255x$texel"
+    # Until the window has repainted what the About box covered, its pixels may still be there.
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until client_is_crisp "$s" "$client_width" "$client_height"; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "$crisp_fault"
+        sleep 0.1
+    done
+    local texel=$((2 * s))
 
     # --- Clicks land on the texel under the pointer -----------------------------------
+    # (e2e_click takes device pixels: logical position times s.)
     # Texel (100, 50) of the overview: the zoom block starts at (92, 42).
     e2e_click $((200 * s + s / 2)) $(((255 - 50) * texel + s / 2))
     # Colour 255 (white), the palette grid's bottom-right cell.
