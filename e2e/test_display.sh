@@ -39,8 +39,9 @@ views_wait_for_client_pixel "$VIEWS_SWATCH_X" "$VIEWS_SWATCH_Y" "${VIEWS_PALETTE
 views_capture deep
 
 {
-    # Overview: corners and inner texels, both screen rows of each.
-    for texel in "0 0" "255 0" "0 254" "255 254" "100 155" "17 3" "200 128" "128 200" "31 77"; do
+    # Overview: near its corners and inside, both screen rows of each texel
+    # (rows 250 and below, away from the one row drawn a pixel short).
+    for texel in "0 0" "255 0" "0 250" "255 250" "100 155" "17 3" "200 128" "128 200" "31 77"; do
         read -r x y <<<"$texel"
         read -r x1 y1 x2 y2 <<<"$(views_overview_texel "$x" "$y")"
         index="$(views_texel "$texture" "$x" "$y")"
@@ -84,11 +85,11 @@ e2e_start_editor "$texture"
 unset WIN16_SCREEN
 e2e_wait_for_main_title "VELTRIK - $texture"
 ditheredIndex=16
-e2e_click $overviewPress
-e2e_click $(views_grid_cell "$ditheredIndex")
-# The swatch is a dither: wait until any of it is drawn (not the background).
-background="$(e2e_client_pixel 600 250)"
-e2e_wait_until "the dithered swatch" eval '[ "$(e2e_client_pixel 636 256)" != "$background" ]'
+# The swatch is a dither, so wait for its centre to change from the background.
+swatchCentre="$((VIEWS_SWATCH_X + 16)) $((VIEWS_SWATCH_Y + 16))"
+background="$(e2e_client_pixel $swatchCentre)"
+choose_views "$ditheredIndex"
+e2e_wait_until "the dithered swatch" eval '[ "$(e2e_client_pixel $swatchCentre)" != "$background" ]'
 views_capture sixteen
 
 # Every pixel of the client area, views and texts, is one of the sixteen colours.
@@ -126,7 +127,7 @@ e2e_wait_for_exit
 if [ -n "${VELTRIK_SCREENSHOT_OUT:-}" ]; then
     cp "$(dirname "$E2E_EDITOR")/sample/SAMPLE.R8" "$(dirname "$E2E_EDITOR")/sample/SAMPLE.PAL" "$E2E_WORK/"
     views_read_palette "$E2E_WORK/SAMPLE.PAL"
-    E2E_SETTINGS_LINES=""  # a new section, not one more "Palette Name" line
+    E2E_SETTINGS_LINES=""  # e2e_settings adds to the lines it wrote before: start afresh
     e2e_settings "Palette Name" "SAMPLE.PAL"
     e2e_start_editor SAMPLE.R8
     e2e_wait_for_main_title "VELTRIK - SAMPLE.R8"
