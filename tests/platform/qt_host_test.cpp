@@ -372,6 +372,18 @@ TEST_F(QtHostTest, MenuBarFollowsTheMenu) {
     EXPECT_EQ(LOWORD(input.back().wParam), 1300);
 }
 
+TEST_F(QtHostTest, MovingTheWindowTellsTheCore) {
+    FrameWindow* frame = Frame();
+    frame->move(frame->frameGeometry().topLeft() + QPoint(30, 20));
+    QCoreApplication::processEvents();
+    RECT outer;
+    GetWindowRect(hwnd, &outer);
+    EXPECT_EQ(QPoint(outer.left, outer.top), frame->frameGeometry().topLeft());
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    EXPECT_EQ(QPoint(origin.x, origin.y), frame->Client()->mapToGlobal(QPoint(0, 0)));
+}
+
 TEST_F(QtHostTest, TheWindowManagersCloseAsksTheWindowProcedure) {
     refuseClose = true;
     Frame()->close();
