@@ -342,7 +342,6 @@ bool ClientView::focusNextPrevChild(bool) {
 // --- FrameWindow ---------------------------------------------------------------------
 
 FrameWindow::FrameWindow(HWND hwnd, const char* title, QSize clientSize) : hwnd_(hwnd) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QString::fromLocal8Bit(title ? title : ""));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
