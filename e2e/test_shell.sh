@@ -23,6 +23,16 @@ e2e_key Return
 e2e_wait_for_no_window_title "^About Veltrik\$"
 e2e_editor_running || e2e_fail "the editor ended with the About box"
 
+# F1 shows the help contents; Help > Search for Help on... the search. The
+# viewer is a window of its own that the window manager closes.
+e2e_focus_main
+e2e_key F1
+e2e_wait_for_window_title "^Contents - Veltrik Help\$"
+e2e_menu alt+h s
+e2e_wait_for_window_title "^Search - Veltrik Help\$"
+xdotool windowactivate --sync "$E2E_WINDOW" key alt+F4
+e2e_wait_for_no_window_title "Veltrik Help\$"
+
 # File > Exit ends the program with exit code 0.
 e2e_menu alt+f x
 e2e_wait_for_exit
