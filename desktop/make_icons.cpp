@@ -22,9 +22,11 @@ const IconResource* ProgramIcon() {
 // Nearest neighbour: each output pixel takes the source pixel its centre falls in.
 std::vector<uint32_t> Enlarged(const std::vector<uint32_t>& pixels, int width, int height, int size) {
     std::vector<uint32_t> out(size_t(size) * size);
-    for (int y = 0; y < size; ++y)
+    for (int y = 0; y < size; ++y) {
+        int sourceY = (2 * y + 1) * height / (2 * size);
         for (int x = 0; x < size; ++x)
-            out[size_t(y) * size + x] = pixels[size_t(y * height / size) * width + x * width / size];
+            out[size_t(y) * size + x] = pixels[size_t(sourceY) * width + (2 * x + 1) * width / (2 * size)];
+    }
     return out;
 }
 
