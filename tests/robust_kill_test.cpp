@@ -1,6 +1,8 @@
 /// Robustness: an editor killed while it saves leaves the old texture or the new one, never a mixture.
 #include <fcntl.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -174,25 +176,40 @@ TEST_F(KilledSaveTest, AtAnyMomentLeavesAWholeTextureAndALaterSaveTidiesUp)
 
 // --- A write that fails part way, through the program -------------------------
 
-// A full disk, as a file-size limit makes it: the save fails, the old file
-// stays whole and the changes stay marked. The editor runs in a child, where
-// the limit binds; the child's exit code says what it saw.
-TEST_F(DocumentTest, FullDiskKeepsTheOldFileAndTheChanges)
+// A full disk: a file system with no room for the new texture beside the
+// old one, and a file-size limit that stops the write the same way. The save
+// fails, the old file stays whole, no temporary is left and the changes stay
+// marked. The editor runs in a child, where the limit binds and the small
+// file system is mounted; the child's exit code says what it saw.
+enum class Limit { FileSize, FullFileSystem };
+
+enum Outcome { kAsExpected, kWrongBox, kNotModified, kOldFileChanged, kTemporaryLeft, kNotEnded, kNoSmallDisk };
+
+class FullDiskTest : public DocumentTest, public ::testing::WithParamInterface<Limit> {
+protected:
+    // In the child: a 96 KiB file system over `folder`, seen by this process only.
+    static bool MountSmallDisk(const std::string& folder)
+    {
+        return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=96k") == 0;
+    }
+};
+
+TEST_P(FullDiskTest, KeepsTheOldFileAndTheChanges)
 {
     UsePalette(GreyColour);
-    std::string path = WriteTexture("texture.R8", Ascending);
-    enum { kAsExpected = 0, kWrongBox = 1, kNotModified = 2, kOldFileChanged = 3, kNotEnded = 4 };
-    int outcome = kNotEnded;
+    std::string folder = Path("disk");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::string path = folder + "/texture.R8";
+    Outcome outcome = kNotEnded;
     Step([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = {40000, 40000};
-        setrlimit(RLIMIT_FSIZE, &limit);
         editor.TextureBits[0] ^= 0xFF;
         editor.modified = 1;
         Command(IDM_SAVE);
         if (Boxes() != std::vector<Box>{{"R8 File Write", kWriteError}}) outcome = kWrongBox;
         else if (editor.modified != 1) outcome = kNotModified;
         else if (ReadBytes(path) != MakeTexture(Ascending)) outcome = kOldFileChanged;
+        else if (std::distance(std::filesystem::directory_iterator(folder), {}) != 1) outcome = kTemporaryLeft;
         else outcome = kAsExpected;
     });
     host.boxAnswers = {IDOK, IDNO};  // the report, then No to the save question at close
@@ -201,19 +218,29 @@ TEST_F(DocumentTest, FullDiskKeepsTheOldFileAndTheChanges)
     pid_t child = fork();
     if (child == 0) {
         alarm(20);
-        int code = Run(path);
-        _exit(code == 0 ? outcome : kNotEnded);
+        if (GetParam() == Limit::FullFileSystem && !MountSmallDisk(folder)) _exit(kNoSmallDisk);
+        std::vector<uint8_t> old = MakeTexture(Ascending);
+        FILE* file = fopen(path.c_str(), "wb");
+        if (!file || fwrite(old.data(), 1, old.size(), file) != old.size() || fclose(file) != 0) _exit(kOldFileChanged);
+        if (GetParam() == Limit::FileSize) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = {40000, 40000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        _exit(Run(path) == 0 ? outcome : kNotEnded);
     }
     ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the editor died by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == kNoSmallDisk) GTEST_SKIP() << "cannot mount a small file system here";
     EXPECT_EQ(WEXITSTATUS(status), kAsExpected)
-        << "1 wrong box, 2 changes not kept, 3 old file changed, 4 did not end";
-    EXPECT_EQ(ReadBytes(path), MakeTexture(Ascending));
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(tempDir)) files += entry.is_regular_file();
-    EXPECT_EQ(files, 2) << "a temporary file was left beside the texture";
+        << "1 wrong box, 2 changes not kept, 3 old file changed, 4 temporary left, 5 did not end";
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, FullDiskTest, ::testing::Values(Limit::FileSize, Limit::FullFileSystem),
+                         [](const ::testing::TestParamInfo<Limit>& info) {
+                             return info.param == Limit::FileSize ? "FileSizeLimit" : "FullFileSystem";
+                         });
 
 }  // namespace
