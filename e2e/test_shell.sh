@@ -16,9 +16,11 @@ for menu in "f File" "e Edit" "h Help"; do
     e2e_wait_for_no_window_title "^$name\$"
 done
 
-# Help > About opens the About box; Enter ("Yeah, so?") closes it.
+# Help > About opens the About box; Enter ("Yeah, so?") closes it, also after
+# a click on the main window behind it (the box keeps the keyboard).
 e2e_menu alt+h a
 e2e_wait_for_window_title "^About Veltrik\$"
+e2e_click 20 20
 e2e_key Return
 e2e_wait_for_no_window_title "^About Veltrik\$"
 e2e_editor_running || e2e_fail "the editor ended with the About box"
