@@ -108,14 +108,18 @@ e2e_wait_until() {
 # --- The display ---------------------------------------------------------------
 
 # Starts Xvfb on a free display (1024x768x24) and openbox, and waits for both.
+# With --no-window-manager only the X server runs: focus is then the editor's own.
+E2E_WINDOW_MANAGER=1
 e2e_start_display() {
     local displayFile="$E2E_TMP/display" wmReady="$E2E_TMP/openbox-ready"
+    [ "${1:-}" = --no-window-manager ] && E2E_WINDOW_MANAGER=0
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayFile" \
         >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     e2e_wait_until "Xvfb to pick a display" test -s "$displayFile"
     export DISPLAY=":$(head -n 1 "$displayFile")"
     e2e_wait_until "the X server on $DISPLAY" xdotool getmouselocation
+    [ "$E2E_WINDOW_MANAGER" = 1 ] || return 0
     openbox --startup "touch $wmReady" >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
     e2e_wait_until "openbox to start" test -e "$wmReady"
@@ -131,11 +135,22 @@ e2e_start_editor() {
     E2E_EDITOR_PID=$!
     E2E_EXIT_CODE=""
     e2e_wait_until "the editor's main window" e2e_find_main_window
-    e2e_wait_until "the main window to take the focus" e2e_main_is_active
+    if [ "$E2E_WINDOW_MANAGER" = 1 ]; then
+        e2e_wait_until "the main window to take the focus" e2e_main_is_active
+    else
+        xdotool windowfocus "$E2E_FRAME"
+        e2e_wait_until "the main window to take the focus" e2e_main_has_focus
+    fi
     return 0
 }
 
 e2e_main_is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$E2E_FRAME" ]; }
+# Without a window manager: the focus is on the frame or one of its windows.
+e2e_main_has_focus() {
+    local focused
+    focused="$(xdotool getwindowfocus 2>/dev/null)" || return 1
+    [ "$focused" = "$E2E_FRAME" ] || [ "$focused" = "$E2E_CLIENT" ]
+}
 
 # Sets E2E_FRAME and E2E_CLIENT; fails (status 1) while they are not visible.
 # The client area is its own X window named "veltrik-client" inside the frame.
@@ -242,7 +257,11 @@ e2e_drag() {
 
 # e2e_focus_main: gives the main window the keyboard focus.
 e2e_focus_main() {
-    xdotool windowactivate --sync "$E2E_FRAME" 2>/dev/null || xdotool windowfocus "$E2E_FRAME"
+    if [ "$E2E_WINDOW_MANAGER" = 1 ]; then
+        xdotool windowactivate --sync "$E2E_FRAME"
+    else
+        xdotool windowfocus --sync "$E2E_FRAME"
+    fi
 }
 
 # e2e_key KEY...: key strokes (xdotool names: alt+f, Down, Return, shift+F1,
