@@ -174,9 +174,17 @@ void EditorTest::Move(int x, int y, bool buttonDown)
 
 void EditorTest::Key(int vk, bool shift)
 {
-    if (shift) PlatformKey(editor.hwndMain, VK_SHIFT, true, false);
+    // GetKeyState follows the key messages as they are read from the queue.
+    MSG msg;
+    if (shift) {
+        PlatformKey(editor.hwndMain, VK_SHIFT, true, false);
+        while (PeekMessage(&msg, NULL, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) DispatchMessage(&msg);
+    }
     SendMessage(editor.hwndMain, WM_KEYDOWN, vk, 1);  // a repeat count of 1
-    if (shift) PlatformKey(editor.hwndMain, VK_SHIFT, false, false);
+    if (shift) {
+        PlatformKey(editor.hwndMain, VK_SHIFT, false, false);
+        while (PeekMessage(&msg, NULL, WM_KEYUP, WM_KEYUP, PM_REMOVE)) DispatchMessage(&msg);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -53,7 +53,8 @@ protected:
     void Release(int x, int y);             // WM_LBUTTONUP (sent)
     void Move(int x, int y, bool buttonDown = false);  // WM_MOUSEMOVE (sent)
     // WM_KEYDOWN, sent at once. With shift, Shift goes down first through
-    // PlatformKey (so that GetKeyState sees it) and up again afterwards.
+    // PlatformKey and its message is handled (so that GetKeyState sees it),
+    // and it goes up again the same way afterwards.
     void Key(int vk, bool shift = false);
     // The client pixel (x, y) of the main window as 0x00RRGGBB. On failure of
     // a picture test, SavePicture writes the client area to <test name>.png.

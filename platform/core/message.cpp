@@ -11,6 +11,9 @@ namespace {
 std::deque<MSG> posted;
 bool quitPosted = false;
 int quitCode = 0;
+// The keys as the key messages read from the queue so far say: GetKeyState
+// answers for the message being handled, not for the keyboard as it is now,
+// so Shift+F1 counts as such even when Shift came up before F1 was read.
 std::array<bool, 256> keyDown{};
 std::array<bool, 256> keyToggled{};
 POINT lastPointer = {0, 0};  // screen coordinates
@@ -34,6 +37,16 @@ bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     return filterMin <= msg.message && msg.message <= filterMax;
 }
 
+bool IsKeyMessage(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+           message == WM_SYSKEYUP;
+}
+
+void ApplyKeyTransition(int vk, bool down) {
+    if (down && !keyDown[vk]) keyToggled[vk] = !keyToggled[vk];
+    keyDown[vk] = down;
+}
+
 MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return MSG{hwnd, message, wParam, lParam, Now(), lastPointer};
 }
@@ -54,7 +67,11 @@ bool TakeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remov
     for (auto it = posted.begin(); it != posted.end(); ++it) {
         if (!Matches(*it, hwnd, filterMin, filterMax)) continue;
         *msg = *it;
-        if (remove) posted.erase(it);
+        if (!remove) return true;
+        posted.erase(it);
+        // Bit 31 of a key message's lParam is set on the release.
+        if (IsKeyMessage(msg->message) && msg->wParam < 256)
+            ApplyKeyTransition(int(msg->wParam), (DWORD(msg->lParam) & (1u << 31)) == 0);
         return true;
     }
     MSG quit = MakeMessage(nullptr, WM_QUIT, WPARAM(quitCode), 0);
@@ -271,9 +288,11 @@ void PlatformPointerOverFrame(HWND hwnd, int hitTest) {
 
 void PlatformKey(HWND hwnd, int vk, bool down, bool alt) {
     if (vk < 0 || vk > 255) return;
-    if (down && !keyDown[vk]) keyToggled[vk] = !keyToggled[vk];
-    keyDown[vk] = down;
-    if (!TakesInput(hwnd)) return;
+    if (!TakesInput(hwnd)) {
+        // No message for a disabled window: the key state follows at once.
+        ApplyKeyTransition(vk, down);
+        return;
+    }
     bool system = alt || vk == VK_F10;
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     // lParam: a repeat count of 1, the context bit for Alt, and the up bits on release.

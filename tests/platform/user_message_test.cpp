@@ -113,15 +113,35 @@ TEST_F(UserTest, KeysKeepTheirStateAndBecomeKeyOrSystemKeyMessages)
         SCOPED_TRACE(c.vk);
         received.clear();
         PlatformKey(hwnd, c.vk, true, c.alt);
+        Drain();
         EXPECT_TRUE(GetKeyState(c.vk) & 0x8000);
         EXPECT_LT(GetKeyState(c.vk), 0);
         PlatformKey(hwnd, c.vk, false, c.alt);
-        EXPECT_FALSE(GetKeyState(c.vk) & 0x8000);
         Drain();
+        EXPECT_FALSE(GetKeyState(c.vk) & 0x8000);
         ASSERT_EQ(Messages(), (std::vector<UINT>{c.down, c.up}));
         EXPECT_EQ(received[0].wParam, WPARAM(c.vk));
     }
     EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+}
+
+TEST_F(UserTest, KeyStateIsThatOfTheMessageBeingHandled)
+{
+    HWND hwnd = Shown();
+    short shiftAtF1 = 0;
+    handler = [&](HWND, UINT message, WPARAM wParam, LPARAM) {
+        if (message == WM_KEYDOWN && wParam == VK_F1) shiftAtF1 = GetKeyState(VK_SHIFT);
+        return kDefault;
+    };
+    // Typed quickly: Shift is up again before the F1 is read.
+    PlatformKey(hwnd, VK_SHIFT, true, false);
+    PlatformKey(hwnd, VK_F1, true, false);
+    PlatformKey(hwnd, VK_F1, false, false);
+    PlatformKey(hwnd, VK_SHIFT, false, false);
+    EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);  // nothing read yet
+    Drain();
+    EXPECT_TRUE(shiftAtF1 & 0x8000);
+    EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
 }
 
 TEST_F(UserTest, CloseRequestGoesThroughTheSystemCommandAndMayBeRefused)

@@ -170,6 +170,9 @@ TEST_F(UserTest, StopLeavesNothingForTheNextRun)
     PostMessage(hwnd, WM_COMMAND, 1, 0);
     PostQuitMessage(1);
     PlatformKey(hwnd, VK_SHIFT, true, false);
+    MSG key;
+    ASSERT_TRUE(PeekMessage(&key, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));  // Shift now down
+    ASSERT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     PlatformStop();
     EXPECT_FALSE(host.frameOpen);
