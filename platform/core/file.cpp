@@ -41,10 +41,11 @@ constexpr int kMaxSymlinkHops = 40;
 constexpr size_t kTemporarySuffixLength = 6;  // mkostemp's XXXXXX: letters and digits
 
 // When this process began. A temporary last written before then belongs to
-// no save of this process.
+// no save of this process. File times come from the kernel's coarse clock:
+// read by the same clock, a file made after this moment never looks older.
 const timespec processStart = [] {
     timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
     return now;
 }();
 
