@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds the display benchmark in Release and prints its figures and ratios.
+# Builds the benchmarks in Release and prints every figure: painting, editing and
+# files (Google Benchmark), then start-up, peak RSS and idle CPU of the real
+# editor under Xvfb. Arguments go to the Google Benchmark programs.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${BUILD_DIR:-$source_dir/build-bench}"
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVELTRIK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build_dir" --target veltrik_bench -j8 >/dev/null
+cmake --build "$build_dir" --target veltrik_bench veltrik_program_bench veltrik sample -j8 >/dev/null
 "$build_dir/bench/veltrik_bench" "$@"
+"$build_dir/bench/veltrik_program_bench" "$@"
+bash "$source_dir/bench/startup.sh" "$build_dir/veltrik"

@@ -9,6 +9,7 @@ packages=(
   xvfb xdotool openbox imagemagick x11-utils xauth
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file man-db
+  time  # /usr/bin/time -v for the start-up benchmark's peak RSS
 )
 
 missing=()
