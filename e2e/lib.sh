@@ -238,7 +238,12 @@ e2e_client_origin() {
 e2e_pointer_to() {
     local ox oy
     read -r ox oy <<<"$(e2e_client_origin)"
-    xdotool mousemove --sync $((ox + $1)) $((oy + $2))
+    local x=$((ox + $1)) y=$((oy + $2))
+    # --sync waits for a motion, and there is none when the pointer is there already.
+    local where
+    where="$(xdotool getmouselocation --shell | grep -E '^[XY]=' | tr '\n' ' ')"
+    [ "$where" = "X=$x Y=$y " ] && return 0
+    xdotool mousemove --sync "$x" "$y"
 }
 
 # e2e_click X Y: a left click at client coordinates (X, Y).
@@ -326,6 +331,9 @@ e2e_make_texture() {
 # before e2e_start_editor; it writes the whole section anew each time.
 E2E_SETTINGS_LINES=""
 e2e_settings() {
+    # A key set again replaces its earlier value (the editor reads the first one).
+    E2E_SETTINGS_LINES="$(printf '%s' "$E2E_SETTINGS_LINES" | grep -v -F -x -e "" | grep -v "^$1=" || true)"
+    [ -n "$E2E_SETTINGS_LINES" ] && E2E_SETTINGS_LINES="$E2E_SETTINGS_LINES"$'\n'
     E2E_SETTINGS_LINES="$E2E_SETTINGS_LINES$1=$2"$'\n'
     mkdir -p "$XDG_CONFIG_HOME/veltrik"
     printf '[Veltrik]\n%s' "$E2E_SETTINGS_LINES" >"$XDG_CONFIG_HOME/veltrik/VELTRIK.INI"

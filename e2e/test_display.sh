@@ -127,7 +127,6 @@ e2e_wait_for_exit
 if [ -n "${VELTRIK_SCREENSHOT_OUT:-}" ]; then
     cp "$(dirname "$E2E_EDITOR")/sample/SAMPLE.R8" "$(dirname "$E2E_EDITOR")/sample/SAMPLE.PAL" "$E2E_WORK/"
     views_read_palette "$E2E_WORK/SAMPLE.PAL"
-    E2E_SETTINGS_LINES=""  # e2e_settings adds to the lines it wrote before: start afresh
     e2e_settings "Palette Name" "SAMPLE.PAL"
     e2e_start_editor SAMPLE.R8
     e2e_wait_for_main_title "VELTRIK - SAMPLE.R8"
