@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display.h"
 #include "editor_state.h"
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
@@ -90,6 +91,21 @@ void RunOnScreen(const char* screen, ScriptedHost& host, const std::function<voi
     WinMain(instance, NULL, commandLine, SW_SHOWNORMAL);
     PlatformStop();
     unsetenv("WIN16_SCREEN");
+}
+
+void FillBenchDocument()
+{
+    for (int k = 0; k < 256; k++) {
+        editor.PaletteRGB[3 * k] = (BYTE)(k * 37);
+        editor.PaletteRGB[3 * k + 1] = (BYTE)(k * 91 + 40);
+        editor.PaletteRGB[3 * k + 2] = (BYTE)(255 - k);
+    }
+    for (int offset = 0; offset < 65536; offset++)
+        editor.TextureBits[offset] = (BYTE)((offset % 256) ^ (offset / 256 * 3));
+    InitPalette();
+    editor.zoomOriginX = 64;
+    editor.zoomOriginY = 128;
+    editor.currentColour = 77;
 }
 
 void PrintFigures(const SummaryReporter& reporter)

@@ -46,5 +46,9 @@ std::string UsePrivateSettingsFolder();
 void RunOnScreen(const char* screen, ScriptedHost& host, const std::function<void()>& prepare,
                  const std::function<void()>& add, SummaryReporter* reporter);
 
+// A palette and a texture with every index in use, the logical palette built
+// from them, a zoom block and a colour chosen: a repaint draws all four views.
+void FillBenchDocument();
+
 // One line per figure: name, median, min, max, unit.
 void PrintFigures(const SummaryReporter& reporter);

@@ -2,7 +2,6 @@
 #include "editing_bench.h"
 
 #include "bench_support.h"
-#include "display.h"
 #include "editor_state.h"
 
 namespace {
@@ -69,17 +68,7 @@ void ColourReplacement(benchmark::State& state)
 
 void PrepareEditing()
 {
-    for (int k = 0; k < 256; k++) {
-        editor.PaletteRGB[3 * k] = (BYTE)(k * 37);
-        editor.PaletteRGB[3 * k + 1] = (BYTE)(k * 91 + 40);
-        editor.PaletteRGB[3 * k + 2] = (BYTE)(255 - k);
-    }
-    for (int offset = 0; offset < 65536; offset++)
-        editor.TextureBits[offset] = (BYTE)((offset % 256) ^ (offset / 256 * 3));
-    InitPalette();
-    editor.zoomOriginX = 64;
-    editor.zoomOriginY = 128;
-    editor.currentColour = 77;
+    FillBenchDocument();
     InvalidateRect(editor.hwndMain, NULL, TRUE);
     UpdateWindow(editor.hwndMain);
 }
