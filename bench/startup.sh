@@ -46,11 +46,14 @@ chmod 700 "$XDG_RUNTIME_DIR"
 printf '[Veltrik]\nPalette Name=%s\n' "$palette" >"$XDG_CONFIG_HOME/veltrik/VELTRIK.INI"
 
 # Starts the editor under /usr/bin/time; sets editor_pid (the editor itself)
-# and waits for its first frame. $1 names the run's files.
+# and waits for its first frame. $1 names the run's files; $1.launch holds the
+# wall clock just before the launch, in microseconds.
 start_editor() {
     local run="$1" deadline=$((SECONDS + timeout_seconds))
-    /usr/bin/time -v -o "$work/$run.time" "$editor" "$texture" \
-        >"$work/$run.out" 2>"$work/$run.err" &
+    (
+        echo "${EPOCHREALTIME/./}" >"$work/$run.launch"
+        exec /usr/bin/time -v -o "$work/$run.time" "$editor" "$texture"
+    ) >"$work/$run.out" 2>"$work/$run.err" &
     time_pid=$!
     editor_pid=""
     until grep -q '^first-frame ' "$work/$run.err" 2>/dev/null; do
@@ -67,6 +70,21 @@ end_run() {
     wait "$time_pid" 2>/dev/null || true
     editor_pid=""
     time_pid=""
+}
+
+# Milliseconds from the launch to the first frame. The host's trace line is
+# "first-frame <ms since the process started> <wall clock in microseconds>";
+# the process start is known only to 10 ms, so the wall clock is used when
+# the line has it.
+first_frame_ms() {
+    local run="$1" line
+    line="$(grep -m 1 '^first-frame ' "$work/$run.err")"
+    set -- $line
+    if [ $# -ge 3 ]; then
+        awk -v shown="$3" -v launch="$(cat "$work/$run.launch")" 'BEGIN { print (shown - launch) / 1000 }'
+    else
+        echo "$2"
+    fi
 }
 
 # The texel colour the overview shows at client pixel (x, y), as R,G,B.
@@ -107,7 +125,7 @@ for run in $(seq "$runs"); do
         [ "$want" = "$got" ] || { echo "the overview shows $got at (100, 100), not $want" >&2; exit 1; }
     fi
     end_run
-    first_frames+=("$(sed -n 's/^first-frame //p' "$work/$run.err" | head -n 1)")
+    first_frames+=("$(first_frame_ms "$run")")
     kb="$(sed -n 's/^\tMaximum resident set size (kbytes): //p' "$work/$run.time")"
     peak_rss+=("$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')")
 done
