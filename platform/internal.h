@@ -27,6 +27,10 @@ struct Region {
 bool RectEmpty(const RECT& rect);
 RECT RectIntersect(const RECT& a, const RECT& b);
 
+// --- Provided by KERNEL (core/) ----------------------------------------------
+// Frees every global and local block still allocated, at PlatformStop.
+void MemoryReset();
+
 // --- Provided by GDI (gdi/) --------------------------------------------------
 // The screen as the platform's screen setting describes it.
 void ScreenConfigure(int width, int height, int depth);  // depth 4, 8 or 24

@@ -76,3 +76,15 @@ HLOCAL LocalFree(HLOCAL mem) {
     free(mem);
     return nullptr;
 }
+
+// Everything still allocated when the platform stops goes, as a task's memory
+// does when the task ends.
+void MemoryReset() {
+    for (HGLOBAL mem : liveGlobalBlocks) {
+        free(mem->bytes);
+        delete mem;
+    }
+    liveGlobalBlocks.clear();
+    for (HLOCAL block : liveLocalBlocks) free(block);
+    liveLocalBlocks.clear();
+}

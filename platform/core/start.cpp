@@ -51,5 +51,6 @@ void PlatformStop() {
     ResetMessages();
     ResetCursors();
     GdiReset();
+    MemoryReset();
     installedHost = nullptr;
 }
