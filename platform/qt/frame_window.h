@@ -30,6 +30,7 @@ public:
     void SetClientSize(QSize clientSize);
     void NameWindow();
     void Present(const PresentedImage& image, const RECT& area);
+    bool Presented() const { return presented_; }  // the program has drawn something
 
 protected:
     bool event(QEvent* event) override;
@@ -69,6 +70,8 @@ public:
     void SetMenu(const std::vector<HostMenuItem>& items);
     void Place(RECT outer, RECT client);
     void Show();
+    // Shown by the core, but kept off the screen until its first picture.
+    bool waitingForPicture = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

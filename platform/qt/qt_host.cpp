@@ -144,13 +144,30 @@ void QtHost::OpenFrame(HWND hwnd, const char* title, RECT outer, RECT client) {
 void QtHost::ShowFrame(HWND hwnd, bool show) {
     auto frame = frames_.find(hwnd);
     if (frame == frames_.end()) return;
-    if (show) {
-        frame->second->Show();
-        frame->second->raise();
-        frame->second->activateWindow();
-    } else {
+    if (!show) {
+        frame->second->waitingForPicture = false;
         frame->second->hide();
+    } else if (frame->second->Client()->Presented()) {
+        Reveal(frame->second);
+    } else {
+        // Mapped with its first picture: it never shows an empty client area,
+        // and its first frame is painted once.
+        frame->second->waitingForPicture = true;
     }
+}
+
+void QtHost::Reveal(FrameWindow* frame) {
+    frame->waitingForPicture = false;
+    frame->Show();
+    frame->raise();
+    frame->activateWindow();
+}
+
+// A frame still waiting for its picture goes on the screen before the host
+// waits for input and before anything opens over it.
+void QtHost::RevealWaitingFrames() {
+    for (auto& [hwnd, frame] : frames_)
+        if (frame->waitingForPicture) Reveal(frame);
 }
 
 // The core may close a window from inside one of its own Qt events (its close
@@ -181,7 +198,9 @@ void QtHost::MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& menuBar) {
 
 void QtHost::Present(HWND hwnd, const PresentedImage& image, RECT area) {
     auto frame = frames_.find(hwnd);
-    if (frame != frames_.end()) frame->second->Client()->Present(image, area);
+    if (frame == frames_.end()) return;
+    frame->second->Client()->Present(image, area);
+    if (frame->second->waitingForPicture) Reveal(frame->second);
 }
 
 void QtHost::AcceptDrops(HWND hwnd, bool accept) {
@@ -192,6 +211,7 @@ void QtHost::AcceptDrops(HWND hwnd, bool accept) {
 // --- Dialog boxes ------------------------------------------------------------------------
 
 void QtHost::OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer, RECT client) {
+    RevealWaitingFrames();
     auto* box = new TemplateDialog(dialog, tmpl, client, WindowOf(owner));
     box->Place(outer, client);
     dialogs_[dialog] = box;
@@ -223,6 +243,7 @@ void QtHost::CloseDialog(HWND dialog) {
 // --- Modal requests ----------------------------------------------------------------------
 
 void QtHost::BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) {
+    RevealWaitingFrames();
     QPointer<QWidget> ownerWindow = WindowOf(owner);
     auto* box = new QMessageBox(ownerWindow);
     box->setIcon(BoxIcon(type));
@@ -249,12 +270,14 @@ void QtHost::BeginMessageBox(int token, HWND owner, const char* text, const char
 }
 
 void QtHost::BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) {
+    RevealWaitingFrames();
     BeginQtFileDialog(token, WindowOf(owner), request);
 }
 
 // --- Help ----------------------------------------------------------------------------------
 
 bool QtHost::ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) {
+    RevealWaitingFrames();
     if (command == HELP_QUIT) {
         delete help_;
         help_ = nullptr;
@@ -290,6 +313,7 @@ void QtHost::ApplyCursor(QWidget* window) {
 // Objects given up with deleteLater go here too: the core's loops are the
 // only event loop, and Qt deletes them only when asked outside exec().
 void QtHost::WaitForEvents() {
+    RevealWaitingFrames();
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

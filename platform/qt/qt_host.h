@@ -45,6 +45,8 @@ private:
     QWidget* WindowOf(HWND hwnd) const;
     void ApplyCursor(QWidget* window);
     void ReactivateOwner(QPointer<QWidget> owner);
+    void Reveal(FrameWindow* frame);
+    void RevealWaitingFrames();
 
     std::map<HWND, FrameWindow*> frames_;
     std::map<HWND, TemplateDialog*> dialogs_;

@@ -228,6 +228,32 @@ TEST_F(QtHostTest, ClientAreaShowsWhatTheCoreDrew) {
     EXPECT_EQ(shown.pixelColor(area.right - 1, area.bottom - 1), want);
 }
 
+// A window goes on the screen with its first picture, or once the program
+// waits without having drawn, never with an empty client area.
+TEST_F(QtHostTest, AShownWindowAppearsWithItsFirstPicture) {
+    auto frameOf = [](HWND of) -> FrameWindow* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* frame = dynamic_cast<FrameWindow*>(widget); frame && frame->Handle() == of) return frame;
+        return nullptr;
+    };
+    HWND painted = CreateWindow("QTHOSTTEST", "Painted", WS_OVERLAPPEDWINDOW, 30, 30, 200, 150, nullptr,
+                                nullptr, instance, nullptr);
+    ShowWindow(painted, SW_SHOWNORMAL);
+    ASSERT_TRUE(frameOf(painted));
+    EXPECT_FALSE(frameOf(painted)->isVisible());
+    Pump();  // WM_PAINT erases the client area: its first picture
+    EXPECT_TRUE(frameOf(painted)->isVisible());
+
+    HWND neverDrawn = CreateWindow("QTHOSTTEST", "Never drawn", WS_OVERLAPPEDWINDOW, 60, 60, 200, 150,
+                                   nullptr, nullptr, instance, nullptr);
+    ShowWindow(neverDrawn, SW_SHOWNORMAL);
+    ValidateRect(neverDrawn, nullptr);
+    QTimer::singleShot(0, [] {});  // something to wait for
+    host.WaitForEvents();
+    ASSERT_TRUE(frameOf(neverDrawn));
+    EXPECT_TRUE(frameOf(neverDrawn)->isVisible());
+}
+
 TEST_F(QtHostTest, F10OpensTheFirstMenu) {
     QMenuBar* bar = Frame()->findChild<QMenuBar*>();
     SendKey(Frame()->Client(), Qt::Key_F10, true);
