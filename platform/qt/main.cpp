@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "deferred_icon_style.h"
 #include "qt_host.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);  // takes out Qt's own options
     QApplication::setApplicationName(QStringLiteral("veltrik"));
+    QApplication::setStyle(new DeferredIconStyle);
     // Windows close only when the program destroys them; WM_QUIT ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
 
