@@ -1,6 +1,7 @@
 /// The Qt host: the platform's windows, menus, boxes, dialogs, help and cursors as Qt widgets.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
@@ -83,6 +84,10 @@ ModalFocusKeeper modalFocusKeeper;
 }  // namespace
 
 QtHost::QtHost() {
+    // The menu bar needs the font database for the first frame, and reading the
+    // system's font configuration is the longest step of the start. Qt's font
+    // database is thread-safe: whoever needs it first waits for it.
+    fontLoader_ = std::thread([] { QFontDatabase::families(); });
     qApp->installNativeEventFilter(&modalFocusKeeper);
     // The program has one icon: it is the class icon of its windows.
     if (!ProgramResources.icons.empty())
@@ -98,6 +103,7 @@ QtHost::QtHost() {
 }
 
 QtHost::~QtHost() {
+    fontLoader_.join();
     qApp->removeNativeEventFilter(&modalFocusKeeper);
     delete help_;
     for (auto& [hwnd, dialog] : dialogs_) delete dialog;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <map>
+#include <thread>
 
 #include "host.h"
 
@@ -53,4 +54,5 @@ private:
     std::map<HWND, HWND> dialogOwners_;
     HelpViewer* help_ = nullptr;
     QCursor cursor_{Qt::ArrowCursor};
+    std::thread fontLoader_;  // reads the system's fonts while the first window is made
 };
