@@ -164,8 +164,14 @@ void TraceFirstFrame() {
     if (traced) return;
     traced = true;
     const char* trace = std::getenv("WIN16_TRACE_PAINT");
-    if (trace && std::strcmp(trace, "1") == 0)
-        std::fprintf(stderr, "first-frame %ld\n", MillisecondsSinceProcessStart());
+    if (trace && std::strcmp(trace, "1") == 0) {
+        // The kernel keeps the process's start only to the clock tick; the
+        // wall clock lets a script that noted the launch time measure finer.
+        timespec wall;
+        clock_gettime(CLOCK_REALTIME, &wall);
+        std::fprintf(stderr, "first-frame %ld %lld\n", MillisecondsSinceProcessStart(),
+                     (long long)wall.tv_sec * 1000000 + wall.tv_nsec / 1000);
+    }
 }
 
 // --- ClientView ----------------------------------------------------------------------

@@ -92,6 +92,7 @@ private:
     QPoint reportedClientOrigin_;          // and its client area's origin
 };
 
-// Writes "first-frame <ms since process start>" to stderr the first time a
-// presented image reaches the screen, when WIN16_TRACE_PAINT=1.
+// Writes "first-frame <ms since process start> <wall clock in µs since the
+// epoch>" to stderr the first time a presented image reaches the screen, when
+// WIN16_TRACE_PAINT=1.
 void TraceFirstFrame();
