@@ -13,23 +13,6 @@
 
 namespace {
 
-// A texture and a palette with every index in use, a zoom block and a colour,
-// so that a repaint draws all four views.
-void PrepareDocument()
-{
-    for (int k = 0; k < 256; k++) {
-        editor.PaletteRGB[3 * k] = (BYTE)(k * 37);
-        editor.PaletteRGB[3 * k + 1] = (BYTE)(k * 91 + 40);
-        editor.PaletteRGB[3 * k + 2] = (BYTE)(255 - k);
-    }
-    for (int offset = 0; offset < 65536; offset++)
-        editor.TextureBits[offset] = (BYTE)((offset % 256) ^ (offset / 256 * 3));
-    InitPalette();
-    editor.zoomOriginX = 64;
-    editor.zoomOriginY = 128;
-    editor.currentColour = 77;
-}
-
 void FullRepaint(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -84,11 +67,11 @@ int main(int argc, char** argv)
 
     SummaryReporter reporter;
     ScriptedHost deepScreenHost, sixteenColourHost;
-    RunOnScreen("1024x768x24", deepScreenHost, PrepareDocument, [] {
+    RunOnScreen("1024x768x24", deepScreenHost, FillBenchDocument, [] {
         Measured(benchmark::RegisterBenchmark("Paint/24bit/large", FullRepaint));
         Measured(benchmark::RegisterBenchmark("FramebufferCopy", FramebufferCopy));
     }, &reporter);
-    RunOnScreen("1024x768x4", sixteenColourHost, PrepareDocument, [] {
+    RunOnScreen("1024x768x4", sixteenColourHost, FillBenchDocument, [] {
         Measured(benchmark::RegisterBenchmark("Paint/4bit/large", FullRepaint));
         Measured(benchmark::RegisterBenchmark("DitherBuild", DitherBuild));
     }, &reporter);
