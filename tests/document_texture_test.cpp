@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "document_fixture.h"
+#include "windowless_fixture.h"
 #include "editor_state.h"
 #include "host.h"
 
@@ -195,48 +196,11 @@ struct BrokenTransfer {
 
 // ReadTexture and WriteTexture called directly, with no window: the boxes have
 // no owner, and TextureBits is a block of the test's own.
-class BrokenTransferTest : public ::testing::TestWithParam<BrokenTransfer> {
+class BrokenTransferTest : public WindowlessTest<::testing::TestWithParam<BrokenTransfer>> {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/veltrik-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir_ = folder;
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        std::filesystem::create_directories(dir_ + "/veltrik");
-        Write(dir_ + "/grey.pal", std::vector<uint8_t>(768, 0x40));
-        Write(dir_ + "/veltrik/VELTRIK.INI", "[Veltrik]\nPalette Name=" + dir_ + "/grey.pal\n");
-
-        editor = EditorState();
-        editor.hInstance = PlatformStart(&host_);
-        editor.TextureBits = texels_.data();
-    }
-    void TearDown() override
-    {
-        PlatformStop();
-        editor = EditorState();
-        std::filesystem::remove_all(dir_);
-    }
-    template <class Bytes> static void Write(const std::string& path, const Bytes& bytes)
-    {
-        FILE* file = fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fclose(file);
-    }
-    static std::vector<uint8_t> Read(const std::string& path)
-    {
-        std::vector<uint8_t> bytes(200000);
-        FILE* file = fopen(path.c_str(), "rb");
-        if (file == nullptr) return {};
-        bytes.resize(fread(bytes.data(), 1, bytes.size(), file));
-        fclose(file);
-        return bytes;
-    }
+    void SetUp() override { StartWindowless(&host_, true); }
 
     NthCallHost host_;
-    std::string dir_;
-    std::vector<BYTE> texels_ = std::vector<BYTE>(65536, 0x11);
 };
 
 TEST_P(BrokenTransferTest, LeavesTheDataThatWasThere)
@@ -247,7 +211,7 @@ TEST_P(BrokenTransferTest, LeavesTheDataThatWasThere)
     std::string path = dir_ + "/texture.R8";
     std::vector<uint8_t> onDisk(65536);
     for (int k = 0; k < 65536; k++) onDisk[k] = Ascending(k);
-    Write(path, onDisk);
+    WriteFile(path, onDisk);
 
     if (broken.call == PlatformCall::ReadFile) {
         EXPECT_EQ(ReadTexture(path.c_str()), 0);
@@ -257,7 +221,7 @@ TEST_P(BrokenTransferTest, LeavesTheDataThatWasThere)
         EXPECT_EQ(host_.boxes[0].text, kReadError);
     } else {
         EXPECT_EQ(WriteTexture(path.c_str()), 0);
-        EXPECT_EQ(Read(path), onDisk);
+        EXPECT_EQ(ReadFile(path), onDisk);
         ASSERT_EQ(host_.boxes.size(), 1u);
         EXPECT_EQ(host_.boxes[0].caption, "R8 File Write");
         EXPECT_EQ(host_.boxes[0].text, kWriteError);

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "document_fixture.h"
+#include "windowless_fixture.h"
 #include "editor_state.h"
 #include "host.h"
 
@@ -40,44 +41,16 @@ private:
 
 // WriteTexture called directly, with no window, in child processes that are
 // killed part way; the test then looks at the destination.
-class KilledSaveTest : public ::testing::Test {
+class KilledSaveTest : public WindowlessTest<::testing::Test> {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/veltrik-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir_ = folder;
+        StartWindowless(&host_, false);
         path_ = dir_ + "/texture.R8";
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
         for (int k = 0; k < 65536; k++) old_[k] = Ascending(k);
-        Write(old_);
-        editor = EditorState();
-        editor.hInstance = PlatformStart(&host_);
-        editor.TextureBits = texels_.data();
+        WriteFile(path_, old_);
     }
-    void TearDown() override
-    {
-        PlatformStop();
-        editor = EditorState();
-        std::filesystem::remove_all(dir_);
-    }
-
-    void Write(const std::vector<uint8_t>& bytes)
-    {
-        FILE* file = fopen(path_.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fclose(file);
-    }
-    std::vector<uint8_t> Destination() const
-    {
-        std::vector<uint8_t> bytes(200000);
-        FILE* file = fopen(path_.c_str(), "rb");
-        if (file == nullptr) return {};
-        bytes.resize(fread(bytes.data(), 1, bytes.size(), file));
-        fclose(file);
-        return bytes;
-    }
+    std::vector<uint8_t> Destination() const { return ReadFile(path_); }
 
     // The destination is the old texture, or one of the uniform ones the
     // killed children wrote: 65536 bytes either way.
@@ -128,10 +101,8 @@ protected:
     }
 
     KillingHost host_;
-    std::string dir_;
     std::string path_;
     std::vector<uint8_t> old_ = std::vector<uint8_t>(65536);
-    std::vector<BYTE> texels_ = std::vector<BYTE>(65536, 0);
 };
 
 TEST_F(KilledSaveTest, BeforeEitherHalfLeavesTheOldTexture)

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "document_fixture.h"
+#include "windowless_fixture.h"
 #include "editor_state.h"
 #include "host.h"
 
@@ -63,38 +64,11 @@ struct Resize {
 void PrintTo(const Resize& resize, std::ostream* out) { *out << resize.name; }
 
 // ReadTexture called directly, with no window, on a block of the test's own.
-class ResizeTest : public ::testing::TestWithParam<Resize> {
+class ResizeTest : public WindowlessTest<::testing::TestWithParam<Resize>> {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/veltrik-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir_ = folder;
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-        std::filesystem::create_directories(dir_ + "/veltrik");
-        Write(dir_ + "/grey.pal", std::vector<uint8_t>(768, 0x40));
-        Write(dir_ + "/veltrik/VELTRIK.INI", "[Veltrik]\nPalette Name=" + dir_ + "/grey.pal\n");
-        editor = EditorState();
-        editor.hInstance = PlatformStart(&host_);
-        editor.TextureBits = texels_.data();
-    }
-    void TearDown() override
-    {
-        PlatformStop();
-        editor = EditorState();
-        std::filesystem::remove_all(dir_);
-    }
-    template <class Bytes> static void Write(const std::string& path, const Bytes& bytes)
-    {
-        FILE* file = fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fclose(file);
-    }
+    void SetUp() override { StartWindowless(&host_, true); }
 
     ResizingHost host_;
-    std::string dir_;
-    std::vector<BYTE> texels_ = std::vector<BYTE>(65536, 0x11);
 };
 
 TEST_P(ResizeTest, GivesTheWholeTextureOrLeavesTheImageAsItWas)
@@ -105,7 +79,7 @@ TEST_P(ResizeTest, GivesTheWholeTextureOrLeavesTheImageAsItWas)
     host_.path = dir_ + "/texture.R8";
     host_.resizeBefore = resize.before;
     host_.newSize = resize.size;
-    Write(host_.path, onDisk);
+    WriteFile(host_.path, onDisk);
 
     if (resize.shrinks) {
         EXPECT_EQ(ReadTexture(host_.path.c_str()), 0);
