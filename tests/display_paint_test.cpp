@@ -324,23 +324,13 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Failures
 // ---------------------------------------------------------------------------
-// The scripted host, failing one local allocation after letting `passing`
-// more through: the paint's own blocks are the three headers, then the swatch
-// tile. With `answerBoxesLater` a message box stays open, as a real one does,
-// until the program waits for input: its message loop runs meanwhile.
+// The scripted host, with `answerBoxesLater` leaving a message box open, as a
+// real one stays, until the program waits for input: its message loop runs
+// meanwhile.
 class ShortMemoryHost : public ScriptedHost {
 public:
-    int passing = -1;
     bool answerBoxesLater = false;
 
-    bool FailCall(PlatformCall call) override
-    {
-        if (call == PlatformCall::LocalAlloc && passing >= 0 && passing-- == 0) {
-            failures[call]++;
-            return true;
-        }
-        return ScriptedHost::FailCall(call);
-    }
     void BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) override
     {
         if (!answerBoxesLater)
@@ -387,7 +377,7 @@ TEST_F(PaintFailureTest, NoMemoryForAnImageHeader)
         failing.steps.clear();
         RunFailing(kLarge24, {[&] {
             editor.currentColour = 77;
-            failing.passing = passing;
+            failing.FailNext(PlatformCall::LocalAlloc, 1, 0, passing);
             RepaintAll(TRUE);
             RECT pending;
             EXPECT_FALSE(GetUpdateRect(editor.hwndMain, &pending, FALSE));
@@ -425,7 +415,7 @@ TEST_F(PaintFailureTest, NoMemoryForTheSwatchTile)
         const uint32_t background = Pixel(layout.paletteX - 1, 0);
         editor.currentColour = 77;
         editor.zoomOriginX = editor.zoomOriginY = 0;
-        failing.passing = 3;
+        failing.FailNext(PlatformCall::LocalAlloc, 1, 0, 3);  // past the three headers
         RepaintAll(TRUE);
         ASSERT_EQ(failing.boxes.size(), 1u);
         EXPECT_EQ(failing.boxes[0].text, "Error trying to allocate memory");

@@ -173,21 +173,6 @@ TEST_F(DocumentTest, ReadOnlyDestinationIsRefusedWithAccessDenied)
 
 // --- Failures in the middle of a transfer ---------------------------------------
 
-// A scripted host that fails the n-th call of one kind, counted from the start.
-class NthCallHost : public ScriptedHost {
-public:
-    PlatformCall failing = PlatformCall::ReadFile;
-    int failingNumber = 0;
-    bool FailCall(PlatformCall call) override
-    {
-        if (call == failing && ++calls_ == failingNumber) return true;
-        return ScriptedHost::FailCall(call);
-    }
-
-private:
-    int calls_ = 0;
-};
-
 struct BrokenTransfer {
     const char* name;
     PlatformCall call;
@@ -200,14 +185,13 @@ class BrokenTransferTest : public WindowlessTest<::testing::TestWithParam<Broken
 protected:
     void SetUp() override { StartWindowless(&host_, true); }
 
-    NthCallHost host_;
+    ScriptedHost host_;
 };
 
 TEST_P(BrokenTransferTest, LeavesTheDataThatWasThere)
 {
     const BrokenTransfer& broken = GetParam();
-    host_.failing = broken.call;
-    host_.failingNumber = broken.number;
+    host_.FailNext(broken.call, 1, 0, broken.number - 1);
     std::string path = dir_ + "/texture.R8";
     std::vector<uint8_t> onDisk(65536);
     for (int k = 0; k < 65536; k++) onDisk[k] = Ascending(k);

@@ -14,11 +14,17 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-void ScriptedHost::FailNext(PlatformCall call, int times, int count) { faults_[call] = {times, count}; }
+void ScriptedHost::FailNext(PlatformCall call, int times, int count, int passing) {
+    faults_[call] = {times, count, passing};
+}
 
 bool ScriptedHost::FailCall(PlatformCall call) {
     auto fault = faults_.find(call);
     if (fault == faults_.end() || fault->second.times <= 0) return false;
+    if (fault->second.passing > 0) {
+        fault->second.passing--;
+        return false;
+    }
     fault->second.times--;
     failures[call]++;
     return true;

@@ -40,9 +40,10 @@ public:
     std::deque<std::function<void()>> steps;
     int exitWhenExhausted = 99;
 
-    // Make `call` fail the next `times` times; for GetSystemPaletteEntries
-    // the failing call returns `count` entries.
-    void FailNext(PlatformCall call, int times = 1, int count = 0);
+    // Make `call` fail the next `times` times, after letting `passing` calls
+    // through; for GetSystemPaletteEntries the failing call returns `count`
+    // entries.
+    void FailNext(PlatformCall call, int times = 1, int count = 0, int passing = 0);
 
     // --- Recorded ----------------------------------------------------------------
     struct ShownBox {
@@ -119,6 +120,7 @@ private:
     struct Fault {
         int times;
         int count;
+        int passing;
     };
     std::map<PlatformCall, Fault> faults_;
     std::map<HWND, size_t> dialogIndex_;

@@ -150,6 +150,16 @@ TEST_F(UserTest, FaultsCountDownAndKeepTheirCount)
     EXPECT_EQ(host.failures[PlatformCall::GetSystemPaletteEntries], 2);
 }
 
+TEST_F(UserTest, AFaultCanLetCallsThroughFirst)
+{
+    host.FailNext(PlatformCall::LocalAlloc, 1, 0, 2);
+    EXPECT_FALSE(host.FailCall(PlatformCall::LocalAlloc));
+    EXPECT_FALSE(host.FailCall(PlatformCall::LocalAlloc));
+    EXPECT_TRUE(host.FailCall(PlatformCall::LocalAlloc));
+    EXPECT_FALSE(host.FailCall(PlatformCall::LocalAlloc));
+    EXPECT_EQ(host.failures[PlatformCall::LocalAlloc], 1);
+}
+
 TEST_F(UserTest, HelpCallsAreRecordedWithTheirKey)
 {
     const char* key = "pal";
