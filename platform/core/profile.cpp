@@ -180,7 +180,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     std::string path = ProfilePath(fileName);
     std::string text;
     int error = 0;
-    if (!ReadWholeFile(path, kMaxProfileBytes, &text, &error)) {
+    bool existed = ReadWholeFile(path, kMaxProfileBytes, &text, &error);
+    if (!existed) {
         if (error != ENOENT) return FALSE;  // never replace what we could not read
         text.clear();
     }
@@ -207,5 +208,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     std::string updated;
     updated.reserve(text.size() + 256);
     for (const ProfileLine& line : lines) updated += line.text + line.ending;
+    // The file already says so: spare the disk a rewrite and its flush (every
+    // load stores the names it used, mostly the same ones as last time).
+    if (existed && updated == text) return TRUE;
     return WriteWholeFile(path, updated) ? TRUE : FALSE;
 }

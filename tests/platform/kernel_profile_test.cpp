@@ -136,6 +136,20 @@ TEST_F(KernelProfileTest, ValuesReadBackExactlyAsWritten) {
     EXPECT_EQ(Get("Veltrik", "Missing"), "<default>") << "an empty value is no missing key";
 }
 
+TEST_F(KernelProfileTest, WritingTheValueTheFileHoldsLeavesTheFileAlone) {
+    WriteText(ini, "[Veltrik]\nKey=v\nOther = w\n");
+    struct stat before, after;
+    ASSERT_EQ(stat(ini.c_str(), &before), 0);
+    EXPECT_EQ(Put("veltrik", "KEY", "v"), TRUE);
+    ASSERT_EQ(stat(ini.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    // Written as it would be stored, the spaced entry reads differently: that is a change.
+    EXPECT_EQ(Put("Veltrik", "Other", "w"), TRUE);
+    ASSERT_EQ(stat(ini.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadText(ini), "[Veltrik]\nKey=v\nOther=w\n");
+}
+
 TEST_F(KernelProfileTest, WritesThatCannotBeMadeReturnZeroAndChangeNothing) {
     WriteText(ini, "[Veltrik]\nKey=v\n");
     EXPECT_EQ(Put("Veltrik", "Bad=Key", "x"), FALSE);
