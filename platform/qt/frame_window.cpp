@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "frame_window.h"
@@ -112,12 +112,19 @@ void UpdateActions(const QList<QAction*>& actions, const std::vector<HostMenuIte
 // Milliseconds since this process started, from the kernel's record of its
 // start (to the kernel's clock tick, 10 ms).
 long MillisecondsSinceProcessStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    size_t afterName = text.rfind(')');
-    if (afterName == std::string::npos) return -1;
+    // Read with plain calls: a C++ stream would wake the whole locale machinery
+    // of the standard library, which the start itself never needs.
+    char text[1024];
+    int fd = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    ssize_t length = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (length <= 0) return -1;
+    text[length] = '\0';
+    const char* afterName = std::strrchr(text, ')');
+    if (!afterName || !afterName[1]) return -1;
     // Field 22 is the start time in clock ticks since boot; fields 3.. follow the name.
-    const char* p = text.c_str() + afterName + 2;
+    const char* p = afterName + 2;
     for (int field = 3; field < 22 && *p; ++field) {
         p = std::strchr(p, ' ');
         if (!p) return -1;
