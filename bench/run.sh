@@ -7,7 +7,7 @@ source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${BUILD_DIR:-$source_dir/build-bench}"
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVELTRIK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build_dir" --target veltrik_bench veltrik_program_bench veltrik sample -j8 >/dev/null
+cmake --build "$build_dir" --target veltrik_bench veltrik_program_bench veltrik veltrik_reference_window sample -j8 >/dev/null
 "$build_dir/bench/veltrik_bench" "$@"
 "$build_dir/bench/veltrik_program_bench" "$@"
-bash "$source_dir/bench/startup.sh" "$build_dir/veltrik"
+REFERENCE_WINDOW="$build_dir/bench/veltrik_reference_window" bash "$source_dir/bench/startup.sh" "$build_dir/veltrik"

@@ -8,7 +8,9 @@
 # The texture and palette default to the sample beside the binary. RUNS
 # (default 20) start-ups are timed, each ended once its first frame is up;
 # IDLE_RUNS (default 3) runs are each left open for IDLE_SECONDS (default 3).
-# Prints one line per figure: name, median, min, max, unit.
+# With REFERENCE_WINDOW naming bench/reference_window's binary, each start of
+# the editor is followed by one of that plain Qt window, so that both see the
+# same load. Prints one line per figure: name, median, min, max, unit.
 set -euo pipefail
 
 editor="${1:?usage: bash $0 path/to/veltrik [TEXTURE.R8 PALETTE.PAL]}"
@@ -19,6 +21,7 @@ palette="$(realpath "${3:-$sample_dir/SAMPLE.PAL}")"
 runs="${RUNS:-20}"
 idle_runs="${IDLE_RUNS:-3}"
 idle_seconds="${IDLE_SECONDS:-3}"
+reference="${REFERENCE_WINDOW:-}"
 timeout_seconds=15
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrik-startup.XXXXXX")"
@@ -45,14 +48,17 @@ mkdir -p "$XDG_CONFIG_HOME/veltrik" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 printf '[Veltrik]\nPalette Name=%s\n' "$palette" >"$XDG_CONFIG_HOME/veltrik/VELTRIK.INI"
 
-# Starts the editor under /usr/bin/time; sets editor_pid (the editor itself)
-# and waits for its first frame. $1 names the run's files; $1.launch holds the
-# wall clock just before the launch, in microseconds.
+# Starts the editor (or, after the run's name, another command) under
+# /usr/bin/time; sets editor_pid (the program itself) and waits for its first
+# frame. $1 names the run's files; $1.launch holds the wall clock just before
+# the launch, in microseconds.
 start_editor() {
     local run="$1" deadline=$((SECONDS + timeout_seconds))
+    shift
+    [ $# -gt 0 ] || set -- "$editor" "$texture"
     (
         echo "${EPOCHREALTIME/./}" >"$work/$run.launch"
-        exec /usr/bin/time -v -o "$work/$run.time" "$editor" "$texture"
+        exec /usr/bin/time -v -o "$work/$run.time" "$@"
     ) >"$work/$run.out" 2>"$work/$run.err" &
     time_pid=$!
     editor_pid=""
@@ -110,12 +116,21 @@ report() {
     printf '%s\n' "$@" | sort -g | awk -v name="$name" -v unit="$unit" '
         { v[NR] = $1 }
         END { median = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "%-20s %10.2f %10.2f %10.2f  %s\n", name, median, v[1], v[NR], unit }'
+              printf "%-28s %10.2f %10.2f %10.2f  %s\n", name, median, v[1], v[NR], unit }'
 }
 
-# Start-up: first frame and peak RSS.
+# The peak RSS of a finished run, in MiB.
+peak_rss_mib() {
+    local kb
+    kb="$(sed -n 's/^\tMaximum resident set size (kbytes): //p' "$work/$1.time")"
+    awk -v kb="$kb" 'BEGIN { print kb / 1024 }'
+}
+
+# Start-up: first frame and peak RSS, of the editor and of the reference window.
 first_frames=()
 peak_rss=()
+reference_frames=()
+reference_rss=()
 for run in $(seq "$runs"); do
     start_editor "$run"
     if [ "$run" = 1 ]; then
@@ -126,8 +141,13 @@ for run in $(seq "$runs"); do
     fi
     end_run
     first_frames+=("$(first_frame_ms "$run")")
-    kb="$(sed -n 's/^\tMaximum resident set size (kbytes): //p' "$work/$run.time")"
-    peak_rss+=("$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')")
+    peak_rss+=("$(peak_rss_mib "$run")")
+    if [ -n "$reference" ]; then
+        start_editor "reference$run" "$reference"
+        end_run
+        reference_frames+=("$(first_frame_ms "reference$run")")
+        reference_rss+=("$(peak_rss_mib "reference$run")")
+    fi
 done
 
 # Idle: the CPU time (user + system) and the wakeups of an open window left alone.
@@ -151,5 +171,9 @@ done
 
 report "StartToFirstFrame" ms "${first_frames[@]}"
 report "PeakRSS" MiB "${peak_rss[@]}"
+if [ -n "$reference" ]; then
+    report "Reference/StartToFirstFrame" ms "${reference_frames[@]}"
+    report "Reference/PeakRSS" MiB "${reference_rss[@]}"
+fi
 report "IdleCPU/${idle_seconds}s" ms "${idle_cpu[@]}"
 report "IdleWakeups/${idle_seconds}s" count "${idle_wakeups[@]}"
