@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     // Only the client area needs an X window of its own.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    StartReadingFontConfiguration();
     QApplication app(argc, argv);  // takes out Qt's own options
     QApplication::setApplicationName(QStringLiteral("veltrik"));
     QApplication::setStyle(new DeferredIconStyle);

@@ -9,7 +9,10 @@
 #include <QScreen>
 #include <QSessionManager>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstring>
+#include <future>
 
 #include "qt_host.h"
 
@@ -81,13 +84,22 @@ private:
 
 ModalFocusKeeper modalFocusKeeper;
 
+std::future<void> fontConfiguration;  // read by StartReadingFontConfiguration
+
 }  // namespace
+
+void StartReadingFontConfiguration() {
+    fontConfiguration = std::async(std::launch::async, [] { FcInit(); });
+}
 
 QtHost::QtHost() {
     // The menu bar needs the font database for the first frame, and reading the
     // system's font configuration is the longest step of the start. Qt's font
     // database is thread-safe: whoever needs it first waits for it.
-    fontLoader_ = std::thread([] { QFontDatabase::families(); });
+    fontLoader_ = std::thread([] {
+        if (fontConfiguration.valid()) fontConfiguration.wait();
+        QFontDatabase::families();
+    });
     qApp->installNativeEventFilter(&modalFocusKeeper);
     // The program has one icon: it is the class icon of its windows.
     if (!ProgramResources.icons.empty())

@@ -14,6 +14,11 @@ class FrameWindow;
 class TemplateDialog;
 class HelpViewer;
 
+// Starts reading the system's font configuration, which needs nothing of Qt,
+// so that it goes on while Qt connects to the display. Called before the
+// QApplication is made; the QtHost's reading of the font database waits for it.
+void StartReadingFontConfiguration();
+
 class QtHost : public Host {
 public:
     QtHost();
