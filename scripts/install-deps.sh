@@ -9,6 +9,9 @@ packages=(
   xvfb xdotool openbox imagemagick x11-utils xauth
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file man-db
+  libpng-dev                       # the icons' encoder
+  libglib2.0-bin shared-mime-info  # gio: the file types and default program a desktop sees
+  lintian pngcheck                 # Debian's package checks; the icons' PNG checks
   time  # /usr/bin/time -v for the start-up benchmark's peak RSS
 )
 

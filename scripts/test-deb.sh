@@ -57,6 +57,18 @@ modes="$(awk '$1 !~ /^d/ {print $1, $6}' <<<"$listing")"
     fail "only ./usr/bin/veltrik should be executable: $(grep -v '^-rw-r--r-- ' <<<"$modes")"
 step "$(basename "$deb"): metadata and $(wc -l <<<"$files") files as expected"
 
+# Debian's own checks: no error or warning, and none of the hardening notes (fortify, relro, bindnow,
+# stack protector, PIE), which lintian gives as infos only.
+command -v lintian >/dev/null || fail "lintian is not installed (bash scripts/install-deps.sh)"
+lintian_report="$(lintian --fail-on error,warning --info --display-info --pedantic "$deb" 2>/dev/null)" ||
+    fail "lintian: $lintian_report"
+problems="$(grep -E '^[EW]: |^I: [^ ]+ hardening-' <<<"$lintian_report" || true)"
+[ -z "$problems" ] || fail "lintian: $problems"
+[ -z "$lintian_report" ] || step "lintian notes, none of them errors, warnings or hardening: $lintian_report"
+file_type="$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/veltrik | file -)"
+grep -q ', stripped' <<<"$file_type" || fail "the packaged program is not stripped: $file_type"
+step "lintian clean, the program stripped"
+
 # --- Install --------------------------------------------------------------------------------------
 # Whatever happens from here on, the package goes again.
 trap 'installed && apt_get remove veltrik >/dev/null' EXIT
@@ -67,7 +79,7 @@ while read -r file; do
 done <"$root/desktop/installed-files"
 # The file types reached the system's database through its trigger.
 if [ -f /usr/share/mime/globs2 ]; then
-    grep -q ':image/x-veltrik-r8:\*\.R8' /usr/share/mime/globs2 || fail "the system's file types lack *.R8"
+    grep -q ':image/x-veltrik-r8:\*\.r8' /usr/share/mime/globs2 || fail "the system's file types lack *.r8"
 fi
 step "installed with apt-get"
 

@@ -11,7 +11,7 @@ build="${VELTRIK_BUILD_DIR:-$root/build}"
 
 app_id=org.veltrik.Veltrik
 prefix=/opt/veltrik
-icon_sizes="32 48 64 128 256"
+icon_sizes="16 22 24 32 48 64 128 256"
 install_root="$(mktemp -d "${TMPDIR:-/tmp}/veltrik-install.XXXXXX")"
 trap 'rm -rf "$install_root"' EXIT
 top="$install_root$prefix"
@@ -42,13 +42,20 @@ metainfo="$top/share/metainfo/$app_id.metainfo.xml"
 mime="$top/share/mime/packages/$app_id.xml"
 report="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate: $report"
 [ -z "$report" ] || fail "desktop-file-validate: $report"
-report="$(appstreamcli validate --no-net "$metainfo" 2>&1)" || fail "appstreamcli validate: $report"
+# No error, warning or info. (The one pedantic note is the upper case of the id, which is the
+# window's class and must stay as it is.)
+report="$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)" || fail "appstreamcli validate: $report"
+! grep -Eq '^[EWI]: ' <<<"$report" || fail "appstreamcli validate: $report"
+for tag in '<url type="homepage">' '<developer_name>' '<screenshot type="default">'; do
+    grep -q "$tag" "$metainfo" || fail "the metainfo has no $tag"
+done
 
 desktop_key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(desktop_key Exec)" = "veltrik %f" ] || fail "Exec is \"$(desktop_key Exec)\", not \"veltrik %f\""
 [ "$(desktop_key Icon)" = "$app_id" ] || fail "Icon is \"$(desktop_key Icon)\", not $app_id"
 [ "$(desktop_key Categories)" = "Graphics;2DGraphics;RasterGraphics;" ] ||
     fail "Categories is \"$(desktop_key Categories)\""
+[ "$(desktop_key StartupWMClass)" = "$app_id" ] || fail "StartupWMClass is \"$(desktop_key StartupWMClass)\", not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch $app_id.desktop"
 step "desktop entry and metainfo valid"
@@ -57,32 +64,37 @@ step "desktop entry and metainfo valid"
 if command -v xmllint >/dev/null; then
     xmllint --noout "$mime" || fail "the file-type package is not well-formed XML"
 fi
-# A private shared-mime-info database of our package alone.
-mime_db="$install_root/data/mime"
-mkdir -p "$mime_db/packages"
-cp "$mime" "$mime_db/packages/"
-report="$(XDG_DATA_HOME="$install_root/data" update-mime-database "$mime_db" 2>&1)" ||
-    fail "update-mime-database: $report"
+# A private data folder with our file types and desktop entry alone, as a user's desktop would see them.
+data="$install_root/data"
+mkdir -p "$data/mime/packages" "$data/applications"
+cp "$mime" "$data/mime/packages/"
+cp "$desktop" "$data/applications/"
+# (A desktop finds an entry's program on the PATH, as a launcher would.)
+private_data() { env XDG_DATA_HOME="$data" XDG_DATA_DIRS="$data" PATH="$top/bin:$PATH" "$@"; }
+report="$(private_data update-mime-database "$data/mime" 2>&1)" || fail "update-mime-database: $report"
 [ -z "$report" ] || fail "update-mime-database: $report"
-# Every type the desktop entry opens is defined, and *.R8 and *.PAL (either case) have one.
-for type in $(desktop_key MimeType | tr ';' ' '); do
-    grep -q "^$type\$" "$mime_db/types" || fail "the desktop entry's type $type is not in the file-type package"
+update-desktop-database "$data/applications" || fail "update-desktop-database failed"
+# The entry opens the texture type only: a palette (*.pal, which other programs' palettes share)
+# must not open as a texture.
+[ "$(desktop_key MimeType)" = "image/x-veltrik-r8;" ] || fail "the desktop entry opens $(desktop_key MimeType)"
+! grep -qi 'pal' "$data/mime/globs2" || fail "the file types claim palettes: $(grep -i pal "$data/mime/globs2")"
+for name in GRASS.R8 grass.r8 Grass.R8; do
+    cp "$build/sample/SAMPLE.R8" "$install_root/$name"
+    type="$(private_data gio info -a standard::content-type "$install_root/$name" | sed -n 's/^ *standard::content-type: //p')"
+    [ "$type" = image/x-veltrik-r8 ] || fail "$name is of type \"$type\", not image/x-veltrik-r8"
 done
-for glob in R8 r8 PAL pal; do
-    grep -Eq "^[0-9]+:(image|application)/x-veltrik-[a-z0-9]+:\*\.$glob(:|\$)" "$mime_db/globs2" ||
-        fail "no file type of ours for *.$glob"
-done
-glob_types() { grep -E ":\*\.($1)(:|\$)" "$mime_db/globs2" | cut -d: -f2 | sort -u | xargs; }
-[ "$(glob_types 'R8|r8')" = image/x-veltrik-r8 ] || fail "*.R8 and *.r8 are $(glob_types 'R8|r8')"
-[ "$(glob_types 'PAL|pal')" = application/x-veltrik-pal ] || fail "*.PAL and *.pal are $(glob_types 'PAL|pal')"
-step "file types: *.R8 and *.r8 image/x-veltrik-r8, *.PAL and *.pal application/x-veltrik-pal"
+default="$(private_data gio mime image/x-veltrik-r8 | sed -n 's/^Default application for .*: *//p')"
+[ "$default" = "$app_id.desktop" ] || fail "textures open with \"$default\" by default, not $app_id.desktop"
+step "file types: GRASS.R8, grass.r8 and Grass.R8 are image/x-veltrik-r8 and open in the editor; no palette type"
 
-# --- Icons: the resource's 32 x 32 pixels, enlarged without smoothing ----------------------------
+# --- Icons: drawn at 16, 22, 24, 32 and 48; the others whole multiples of the 32-pixel one --------
 icon() { echo "$top/share/icons/hicolor/${1}x$1/apps/$app_id.png"; }
 for size in $icon_sizes; do
     [ "$(identify -format '%wx%h' "$(icon "$size")")" = "${size}x$size" ] || fail "the $size-pixel icon has the wrong size"
+    report="$(pngcheck -q "$(icon "$size")" 2>&1)" || fail "pngcheck: $report"
+    # Compressed: far below the 4 bytes a pixel of an uncompressed RGBA image.
+    [ "$(stat -c %s "$(icon "$size")")" -lt $((size * size)) ] || fail "the $size-pixel icon is hardly compressed"
 done
-colours() { /usr/bin/convert "$1" -unique-colors -depth 8 txt:- | awk 'NR > 1 {print $3}' | sort; }
 # A pixel of the resource: '.' transparent at (0, 0), '0' black at (1, 1).
 [ "$(/usr/bin/convert "$(icon 32)" -format '%[fx:int(255*p{0,0}.a)] %[fx:int(255*p{1,1}.a)] %[fx:int(255*p{1,1}.r)]' info:)" = "0 255 0" ] ||
     fail "the 32-pixel icon is not the icon resource"
@@ -91,12 +103,18 @@ for size in 64 128 256; do
     stray="$(/usr/bin/convert "$(icon 32)" -sample "${size}x$size!" png:- | compare -metric AE "$(icon "$size")" - null: 2>&1)" || true
     [ "$stray" = 0 ] || fail "the $size-pixel icon is not the 32-pixel one enlarged without smoothing ($stray pixels differ)"
 done
-# 48 is no whole multiple: still no colour that the resource does not have.
-[ -z "$(comm -13 <(colours "$(icon 32)") <(colours "$(icon 48)"))" ] || fail "the 48-pixel icon has blended colours"
+# The drawn ones are no scaled copy of another size: 48 is not the 32-pixel icon enlarged by 1.5,
+# nor 24 and 16 the 48 and 32 reduced.
+for pair in 48:32 24:48 16:32; do
+    size="${pair%:*}" other="${pair#*:}"
+    same="$(/usr/bin/convert "$(icon "$other")" -sample "${size}x$size!" png:- | compare -metric AE "$(icon "$size")" - null: 2>&1)" || true
+    [ "$same" != 0 ] || fail "the $size-pixel icon is the $other-pixel one scaled"
+done
 step "icons at $icon_sizes"
 
 # --- Man page ------------------------------------------------------------------------------------
-page="$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$top/share/man/man1/veltrik.1" 2>"$install_root/man.err")" ||
+gzip -t "$top/share/man/man1/veltrik.1.gz" || fail "the man page is not a gzip file"
+page="$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$top/share/man/man1/veltrik.1.gz" 2>"$install_root/man.err")" ||
     fail "man -l: $(cat "$install_root/man.err")"
 [ ! -s "$install_root/man.err" ] || fail "man -l warns: $(cat "$install_root/man.err")"
 for name in VELTRIK.INI Vltrk01.hlp WIN16_SCREEN; do
