@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Opens the editor on the sample texture; names the sample palette in the settings when none is named yet.
+# Opens the editor on the sample texture, with settings of its own under the build folder, where the
+# sample palette is named when none is named yet. The user's own settings are never read or written.
 # Usage: tools/run-sample.sh [texture]   (build first: scripts/build.sh)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,8 +21,12 @@ if [ "${#sample_palette}" -gt 99 ]; then
   exit 1
 fi
 
+# The editor's settings and recovery copies live here, not in ~/.config and ~/.local/state: the
+# sample palette's path is this clone's, and would break the user's own editor once the clone moves.
+run_home="$build/run-home"
+export XDG_CONFIG_HOME="$run_home/config" XDG_STATE_HOME="$run_home/state"
 # The settings file of the editor. Its section and key names, like Windows', ignore case.
-settings_dir="${XDG_CONFIG_HOME:-$HOME/.config}/veltrik"
+settings_dir="$XDG_CONFIG_HOME/veltrik"
 settings="$settings_dir/VELTRIK.INI"
 mkdir -p "$settings_dir"
 touch "$settings"
