@@ -13,6 +13,7 @@ static const char paletteFilters[] = "FS5 Palette Files (*.PAL)\0*.PAL\0All File
 // record keeps pointing at them.
 static char filterList[128];
 static char fileTitle[120];
+static char dataFolder[100];
 
 // Fills the shared record anew for one dialog; what a routine needs beyond
 // this it sets afterwards.
@@ -102,11 +103,15 @@ BOOL ChooseTextureToOpen(HWND owner)
 
 // ---------------------------------------------------------------------------
 // ChoosePalette: the Open dialog for a palette file, on paletteFileName.
+// While no palette is named, it starts where the sample palette was
+// installed: a program started from a launcher has no folder of the user's.
 // ---------------------------------------------------------------------------
 BOOL ChoosePalette(HWND owner)
 {
     PrepareFileDialog(owner, paletteFilters, sizeof(paletteFilters), editor.paletteFileName,
                       "PAL File Open", OFN_HIDEREADONLY, "PAL");
+    if (editor.paletteFileName[0] == '\0' && GetProgramDataDirectory(dataFolder, sizeof(dataFolder)))
+        editor.fileDialog.lpstrInitialDir = dataFolder;
     return GetOpenFileName(&editor.fileDialog);
 }
 

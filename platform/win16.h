@@ -547,6 +547,13 @@ struct OPENFILENAME {
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 BOOL GetSaveFileName(OPENFILENAME* ofn);
 
+// The platform's own: the folder of the program's installed data files (help
+// file, sample texture and palette), <program>/../share/veltrik, or the
+// program's folder when there is none. It stands for the current directory of
+// a program started from its icon, which was the program's folder. Copies it
+// and returns its length; 0 when it does not fit in size - 1 characters.
+UINT GetProgramDataDirectory(LPSTR buffer, UINT size);
+
 // ---------------------------------------------------------------------------
 // SHELL: files dropped from the file manager
 // ---------------------------------------------------------------------------

@@ -124,6 +124,31 @@ TEST_F(DocumentTest, SaveDialogWorksOnTheDocumentsName)
     Run(texture);
 }
 
+// --- The palette dialog's folder --------------------------------------------------------
+
+// With no palette named yet, the dialog starts where the sample palette was installed; once one
+// is named, it opens on that file, in its folder.
+TEST_F(DocumentTest, PaletteDialogStartsInTheDataFolderUntilAPaletteIsNamed)
+{
+    char dataFolder[100];
+    ASSERT_GT(GetProgramDataDirectory(dataFolder, sizeof dataFolder), 0u);
+    std::string named = Path("named.pal");
+    host.fileAnswers = {"", ""};
+    Step([&] {
+        Command(IDM_OPENPALETTE);
+        ASSERT_EQ(host.fileDialogs.size(), 1u);
+        EXPECT_EQ(host.fileDialogs[0].initialFile, "");
+        EXPECT_EQ(host.fileDialogs[0].initialDir, dataFolder);
+
+        strcpy(editor.paletteFileName, named.c_str());
+        Command(IDM_OPENPALETTE);
+        ASSERT_EQ(host.fileDialogs.size(), 2u);
+        EXPECT_EQ(host.fileDialogs[1].initialFile, named);
+        EXPECT_EQ(host.fileDialogs[1].initialDir, "");
+    });
+    Run();
+}
+
 // --- The Open dialog's folder -----------------------------------------------------------
 
 TEST_F(DocumentTest, ChosenTexturesFolderIsRememberedOnceItLoads)

@@ -1,4 +1,4 @@
-/// Help files: reading our plain-text help format, finding a help file, and the Windows directory.
+/// Help files: reading our plain-text help format, finding a help file, the Windows directory and the program's data folder.
 ///
 /// The format is described in help/FORMAT.md. It holds text and nothing else:
 /// no links to files, programs or addresses, so a help file can never make a
@@ -237,6 +237,20 @@ std::string FindHelpFile(const std::string& name) {
         if (IsRegularFile(path)) return path;
     }
     return "";
+}
+
+UINT GetProgramDataDirectory(LPSTR buffer, UINT size) {
+    std::string program = ProgramFolder();
+    std::string folder = program;
+    char data[PATH_MAX];
+    struct stat info;
+    if (!program.empty() && realpath((program + "/" + PLATFORM_DATA_DIR_FROM_BIN).c_str(), data) &&
+        stat(data, &info) == 0 && S_ISDIR(info.st_mode)) {
+        folder = data;
+    }
+    if (!buffer || folder.empty() || folder.size() >= size) return 0;
+    memcpy(buffer, folder.c_str(), folder.size() + 1);
+    return (UINT)folder.size();
 }
 
 std::string WindowsDirectory() {

@@ -147,6 +147,42 @@ std::string ProgramFolder() {
     return path.substr(0, path.rfind('/'));
 }
 
+// Makes the installed data folder beside the test program; returns the folders it made, innermost last.
+std::vector<std::string> MakeDataFolder(const std::string& dataFolder) {
+    std::vector<std::string> madeFolders;
+    for (size_t slash = ProgramFolder().size(); slash != std::string::npos;
+         slash = dataFolder.find('/', slash + 1)) {
+        std::string folder = dataFolder.substr(0, dataFolder.find('/', slash + 1));
+        if (mkdir(folder.c_str(), 0755) == 0) madeFolders.push_back(folder);
+    }
+    return madeFolders;
+}
+
+void RemoveFolders(const std::vector<std::string>& madeFolders) {
+    for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder) rmdir(folder->c_str());
+}
+
+TEST_F(KernelHelpFileTest, ProgramDataDirectoryIsTheInstalledDataFolderElseTheProgramsOwn) {
+    std::string dataFolder = ProgramFolder() + "/" + PLATFORM_DATA_DIR_FROM_BIN;
+    std::vector<std::string> madeFolders = MakeDataFolder(dataFolder);
+    char resolved[4096];
+    ASSERT_NE(realpath(dataFolder.c_str(), resolved), nullptr);
+    std::string expected = resolved;  // without the "bin/.." of the way there
+    char buffer[4096];
+    EXPECT_EQ(GetProgramDataDirectory(buffer, sizeof buffer), expected.size());
+    EXPECT_EQ(std::string(buffer), expected);
+    // A buffer one short: nothing copied.
+    strcpy(buffer, "unchanged");
+    EXPECT_EQ(GetProgramDataDirectory(buffer, (UINT)expected.size()), 0u);
+    EXPECT_STREQ(buffer, "unchanged");
+    RemoveFolders(madeFolders);
+
+    if (!madeFolders.empty()) {  // the folder was ours: without it, the program's own folder
+        EXPECT_EQ(GetProgramDataDirectory(buffer, sizeof buffer), ProgramFolder().size());
+        EXPECT_EQ(std::string(buffer), ProgramFolder());
+    }
+}
+
 TEST_F(KernelHelpFileTest, FindsTheFileInEachPlaceInTurn) {
     // A name of this test's own, so that other tests running meanwhile see nothing of it.
     std::string name = "kernel-help-" + std::to_string(getpid()) + ".hlp";
@@ -157,12 +193,7 @@ TEST_F(KernelHelpFileTest, FindsTheFileInEachPlaceInTurn) {
     ASSERT_EQ(chdir(Path("work").c_str()), 0);
 
     std::string dataFolder = ProgramFolder() + "/" + PLATFORM_DATA_DIR_FROM_BIN;
-    std::vector<std::string> madeFolders;
-    for (size_t slash = ProgramFolder().size(); slash != std::string::npos;
-         slash = dataFolder.find('/', slash + 1)) {
-        std::string folder = dataFolder.substr(0, dataFolder.find('/', slash + 1));
-        if (mkdir(folder.c_str(), 0755) == 0) madeFolders.push_back(folder);
-    }
+    std::vector<std::string> madeFolders = MakeDataFolder(dataFolder);
     // From the last place to the first: each new copy must win over the ones before.
     const std::string places[] = {dataFolder, ProgramFolder(), WindowsDirectory(), Path("work")};
     for (const std::string& place : places) {
@@ -170,9 +201,7 @@ TEST_F(KernelHelpFileTest, FindsTheFileInEachPlaceInTurn) {
         EXPECT_EQ(FindHelpFile(name), place + "/" + name);
     }
     for (const std::string& place : places) unlink((place + "/" + name).c_str());
-    for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder) {
-        rmdir(folder->c_str());
-    }
+    RemoveFolders(madeFolders);
 
     EXPECT_EQ(FindHelpFile(name), "");
     mkdir(Path("work/" + name).c_str(), 0755);
