@@ -12,6 +12,7 @@ packages=(
   libpng-dev                       # the icons' encoder
   libglib2.0-bin shared-mime-info  # gio: the file types and default program a desktop sees
   lintian pngcheck                 # Debian's package checks; the icons' PNG checks
+  optipng                          # tools/screenshot.sh
   time  # /usr/bin/time -v for the start-up benchmark's peak RSS
 )
 
