@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and prefix, checks the layout, the desktop entry, the
 # metainfo, the file types, the icons and the man page, then runs the installed program under Xvfb
+# (its first palette dialog starts in the installed data folder)
 # from a folder outside the build tree: it opens the installed sample (also through the desktop
 # entry's command, with a path of blanks and non-ASCII letters) and finds the installed help file.
 # Usage: scripts/test-install.sh   (build first: scripts/build.sh; VELTRIK_BUILD_DIR picks another build)
@@ -131,8 +132,24 @@ source "$root/e2e/lib.sh"
 trap 'e2e_cleanup; rm -rf "$install_root"' EXIT
 
 sample="$top/share/veltrik/SAMPLE.R8"
-e2e_settings "Palette Name" "$top/share/veltrik/SAMPLE.PAL"
 e2e_start_display
+
+# With no palette named yet, the palette dialog starts in the installed data folder: the sample
+# palette's bare name, typed there, is the installed sample palette.
+e2e_start_editor
+e2e_menu alt+f p
+e2e_wait_for_window_title "^PAL File Open\$"
+e2e_type "SAMPLE.PAL"
+e2e_key Return
+e2e_wait_for_no_window_title "^PAL File Open\$"
+settings_file="$XDG_CONFIG_HOME/veltrik/VELTRIK.INI"
+e2e_wait_until "the palette to be named" grep -qx "Palette Name=$top/share/veltrik/SAMPLE.PAL" "$settings_file"
+e2e_menu alt+f x
+e2e_wait_for_exit
+[ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "File > Exit gave exit code $E2E_EXIT_CODE"
+step "the first palette dialog starts where the sample palette is installed"
+
+e2e_settings "Palette Name" "$top/share/veltrik/SAMPLE.PAL"
 
 # Help > Contents finds the installed help file: the viewer opens on the contents.
 e2e_start_editor "$sample"
