@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and prefix, checks the layout, the desktop entry, the
 # metainfo, the file types, the icons and the man page, then runs the installed program under Xvfb
-# (its first palette dialog starts in the installed data folder)
-# from a folder outside the build tree: it opens the installed sample (also through the desktop
-# entry's command, with a path of blanks and non-ASCII letters) and finds the installed help file.
+# from a folder outside the build tree: its first palette dialog starts in the installed data folder,
+# it opens the installed sample (also through the desktop entry's command, with a path of blanks and
+# non-ASCII letters) and finds the installed help file.
 # Usage: scripts/test-install.sh   (build first: scripts/build.sh; VELTRIK_BUILD_DIR picks another build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
