@@ -1,4 +1,4 @@
-/// A small PNG writer (stored zlib blocks, CRC-32, Adler-32) for screenshots of a window's client area and for icons.
+/// A small PNG writer (stored zlib blocks, CRC-32, Adler-32) for screenshots of a window's client area.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -68,14 +68,12 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
 
 }  // namespace
 
-bool WritePngFile(const std::string& path, const uint32_t* pixels, int width, int height, int stride,
-                  bool alpha) {
+bool WritePngFile(const std::string& path, const uint32_t* pixels, int width, int height, int stride) {
     if (!pixels || width <= 0 || height <= 0) return false;
 
-    // Each row: filter type 0, then red, green, blue (and alpha).
-    size_t channels = alpha ? 4 : 3;
+    // Each row: filter type 0, then red, green and blue.
     std::vector<uint8_t> raw;
-    raw.reserve(size_t(height) * (1 + channels * size_t(width)));
+    raw.reserve(size_t(height) * (1 + 3 * size_t(width)));
     for (int y = 0; y < height; y++) {
         raw.push_back(0);
         const uint32_t* row = pixels + size_t(y) * stride;
@@ -83,7 +81,6 @@ bool WritePngFile(const std::string& path, const uint32_t* pixels, int width, in
             raw.push_back(uint8_t(row[x] >> 16));
             raw.push_back(uint8_t(row[x] >> 8));
             raw.push_back(uint8_t(row[x]));
-            if (alpha) raw.push_back(uint8_t(row[x] >> 24));
         }
     }
 
@@ -91,8 +88,8 @@ bool WritePngFile(const std::string& path, const uint32_t* pixels, int width, in
     std::vector<uint8_t> header;
     PutBig32(&header, uint32_t(width));
     PutBig32(&header, uint32_t(height));
-    // 8 bits, RGB (2) or RGBA (6), deflate, no filter choice, no interlace
-    header.insert(header.end(), {8, uint8_t(alpha ? 6 : 2), 0, 0, 0});
+    // 8 bits, RGB (2), deflate, no filter choice, no interlace
+    header.insert(header.end(), {8, 2, 0, 0, 0});
     PutChunk(&png, "IHDR", header);
     PutChunk(&png, "IDAT", StoredZlib(raw));
     PutChunk(&png, "IEND", {});
@@ -105,5 +102,5 @@ bool WritePngFile(const std::string& path, const uint32_t* pixels, int width, in
 
 bool ScriptedHost::WritePng(HWND hwnd, const std::string& path) const {
     PresentedImage image = PlatformClientImage(hwnd);
-    return WritePngFile(path, image.pixels, image.width, image.height, image.stride, false);
+    return WritePngFile(path, image.pixels, image.width, image.height, image.stride);
 }
