@@ -59,14 +59,16 @@ check_copy() {
     cmp -s "$original" "$texture" || e2e_fail "$1: GRASS.R8 itself was changed"
 }
 
-# check_next_starts WHAT: the next start shows the recovery box once; OK
+# check_next_starts WHAT NAME: the next start shows the recovery box once; OK
 # closes it, and the start after that shows none (File > Exit, which needs
-# the main window free of boxes, ends it at once).
+# the main window free of boxes, ends it at once). The box is kept as
+# recovery-box-NAME.png for a look with E2E_KEEP=1.
 check_next_starts() {
     # The box comes before the main window can take the focus.
     (cd "$E2E_WORK" && exec "$E2E_EDITOR") >"$E2E_TMP/editor.out" 2>"$E2E_TMP/editor.err" &
     E2E_EDITOR_PID=$!
     e2e_wait_for_window_title "^R8 File Recovery\$"
+    e2e_screenshot "$E2E_TMP/recovery-box-$2.png"
     e2e_key Return
     e2e_wait_for_no_window_title "^R8 File Recovery\$"
     e2e_wait_until "the editor's main window" e2e_find_main_window
@@ -92,8 +94,18 @@ for signal in TERM HUP INT; do
     wait_for_quick_exit "SIG$signal"
     [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "SIG$signal: exit code $E2E_EXIT_CODE, not 0 as for a normal close"
     check_copy "SIG$signal"
-    check_next_starts "SIG$signal"
+    check_next_starts "SIG$signal" "$signal"
 done
+
+# SIGTERM while the Exit question waits for an answer: the copy is kept and
+# the editor ends without saving over GRASS.R8.
+export XDG_STATE_HOME="$E2E_TMP/state-question"
+paint_one_texel
+e2e_menu alt+f x
+e2e_wait_for_window_title "^Exit Confirmation\$"
+kill -s TERM "$E2E_EDITOR_PID"
+wait_for_quick_exit "SIGTERM under the Exit question"
+check_copy "SIGTERM under the Exit question"
 
 # An editor with nothing to keep leaves no copy.
 export XDG_STATE_HOME="$E2E_TMP/state-unmodified"
@@ -117,6 +129,6 @@ check_copy "the killed X server"
 e2e_kill "$E2E_WM_PID"
 E2E_WM_PID=""
 e2e_start_display
-check_next_starts "the killed X server"
+check_next_starts "the killed X server" display
 
 e2e_pass
