@@ -6,13 +6,7 @@ source "$(dirname "$0")/lib_views.sh"
 # SIGINT caught, not ignored as a non-interactive shell leaves it for a background job.
 set -m
 
-texture="$E2E_WORK/GRASS.R8"
-original="$E2E_TMP/original.R8"
-views_make_texture "$texture"
-cp "$texture" "$original"
-views_make_palette "$E2E_WORK/COLOURS.PAL"
-views_read_palette "$E2E_WORK/COLOURS.PAL"
-e2e_settings "Palette Name" "$E2E_WORK/COLOURS.PAL"
+views_texture_to_paint
 
 # A press on the overview at (200, 300) chooses the zoom block; one click
 # paints zoom cell (3, 4) in colour 195, which that texel does not have.
