@@ -40,6 +40,17 @@ static int ReportRecoveryFailure(const char* where)
     return 0;
 }
 
+// The lowest number whose copy does not exist yet, taken in one step so that
+// two editors ending at once never take the same one; 0 when none is left.
+static int ReserveRecoveryCopy(const char* folder, RecoveryNames* names)
+{
+    for (int number = 1; number <= maxRecoveryCopies; number++) {
+        if (!RecoveryCopyNames(folder, number, names)) return 0;
+        if (CreateNewFile(names->copy)) return 1;
+    }
+    return 0;
+}
+
 // The texture's 65536 bytes to `path`, through the platform's safe replacement.
 static int WriteRecoveryBytes(const char* path)
 {
@@ -53,21 +64,17 @@ static int WriteRecoveryBytes(const char* path)
 
 // ---------------------------------------------------------------------------
 // WriteRecoveryCopy: at WM_ENDSESSION. A new name is taken for every copy, so
-// an earlier copy is never written over, also when two editors end at once.
+// an earlier copy is never written over.
 // ---------------------------------------------------------------------------
 int WriteRecoveryCopy()
 {
-    if (!editor.modified || editor.TextureBits == nullptr) return 1;
+    if (!editor.modified) return 1;
 
     char folder[256];
     if (GetRecoveryDirectory(folder, sizeof folder) == 0) return ReportRecoveryFailure("the recovery folder");
 
     RecoveryNames names;
-    int number = 1;
-    while (number <= maxRecoveryCopies &&
-           !(RecoveryCopyNames(folder, number, &names) && CreateNewFile(names.copy)))
-        number++;
-    if (number > maxRecoveryCopies) return ReportRecoveryFailure(folder);
+    if (!ReserveRecoveryCopy(folder, &names)) return ReportRecoveryFailure(folder);
     if (!WriteRecoveryBytes(names.copy)) return ReportRecoveryFailure(names.copy);
 
     char when[32];

@@ -132,7 +132,8 @@ QtHost::QtHost() {
     // core acts on it when it next looks at its queue.
     if (int descriptor = PlatformEndingSignalDescriptor(); descriptor >= 0)
         endingSignal_ = new QSocketNotifier(descriptor, QSocketNotifier::Read, qApp);
-    static bool exitHookSet = std::atexit(EndSessionAtExit) == 0;
+    // Once a process, however many hosts it makes (the Qt host's tests make several).
+    static const bool exitHookSet = std::atexit(EndSessionAtExit) == 0;
     (void)exitHookSet;
     runningHost = this;
 }
