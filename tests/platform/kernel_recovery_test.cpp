@@ -77,7 +77,9 @@ TEST(EndingSignalDescriptor, BecomesReadableWhenASignalIsNoted)
                   FD_ZERO(&readable);
                   FD_SET(descriptor, &readable);
                   timeval none = {0, 0};
-                  return select(descriptor + 1, &readable, nullptr, nullptr, &none) == 1 ? 0 : 3;
+                  if (select(descriptor + 1, &readable, nullptr, nullptr, &none) != 1) return 3;
+                  // Taken, so that no note is left in a pipe this child may share with the test.
+                  return TakeEndingSignal() ? 0 : 4;
               }),
               0);
 }
