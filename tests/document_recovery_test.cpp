@@ -138,33 +138,19 @@ TEST_F(RecoveryTest, SessionEndDuringTheSaveQuestionKeepsTheCopyAndSavesNothing)
     UsePalette(GreyColour);
     std::string texture = WriteTexture("GRASS.R8");
     std::vector<uint8_t> original = ReadBytes(texture);
-    // The box is answered by the end of the session instead of the user.
-    struct EndingHost : ScriptedHost {
-        void BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) override
-        {
-            boxes.push_back({owner, text, caption ? caption : "Error", caption == nullptr, type, 0});
-            raise(SIGTERM);
-        }
-    };
+    host.boxAnswers = {ScriptedHost::kLeaveOpen};
     Step([&] {
         PaintOneTexel();
-        SendMessage(editor.hwndMain, WM_CLOSE, 0, 0);
+        SendMessage(editor.hwndMain, WM_CLOSE, 0, 0);  // returns once the session has ended
     });
-    EndingHost ending;
-    ending.steps = std::move(host.steps);
-    setenv("XDG_CONFIG_HOME", tempDir.c_str(), 1);
-    setenv("XDG_STATE_HOME", (tempDir + "/state").c_str(), 1);
-    editor = EditorState();
-    HINSTANCE instance = PlatformStart(&ending);
-    std::vector<char> commandLine(texture.begin(), texture.end());
-    commandLine.push_back('\0');
-    EXPECT_EQ(WinMain(instance, 0, commandLine.data(), SW_SHOWNORMAL), 0);
-    PlatformStop();
+    Step([] { raise(SIGTERM); });  // while the question is open
+    EXPECT_EQ(Run(texture), 0);
 
-    ASSERT_EQ(ending.boxes.size(), 1u);
-    EXPECT_EQ(ending.boxes[0].text, kSaveQuestion);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, kSaveQuestion);
     EXPECT_EQ(ReadBytes(Copy(1)), Painted(original));
     EXPECT_EQ(ReadBytes(texture), original);
+    EXPECT_FALSE(host.scriptExhausted);
 }
 
 // An earlier copy, or any file of that name, is never written over.
