@@ -72,10 +72,12 @@ check_next_starts() {
     e2e_menu alt+f x
     e2e_wait_for_exit
 
+    # A box would take the focus that e2e_start_editor waits for the main window
+    # to have, and would hold back File > Exit.
     e2e_start_editor
+    e2e_has_no_window "^R8 File Recovery\$" || e2e_fail "$1: the recovery box came again at the third start"
     e2e_menu alt+f x
     e2e_wait_for_exit
-    e2e_has_no_window "^R8 File Recovery\$" || e2e_fail "$1: the recovery box came again at the third start"
     [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "$1: the third start ended with exit code $E2E_EXIT_CODE"
 }
 

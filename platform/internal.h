@@ -101,7 +101,7 @@ inline constexpr char kProgramFolderName[] = "veltrik";
 // session by the message loop. A second one before the end ends the program at once.
 void CatchEndingSignals();
 void ReleaseEndingSignals();  // the signals as they were before
-// True once for each noted signal: the session is to end now.
+// True once after a signal was noted: the session is to end now.
 bool TakeEndingSignal();
 
 // --- Modal loops (core/), for MessageBox, the file dialogs and DialogBox ------
