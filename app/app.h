@@ -12,6 +12,7 @@ void SelectLayout();        // the large or small layout from the screen width
 LRESULT DoCreate(HWND hwnd);           // 0, or -1 when the texture memory is missing
 LRESULT DoClose(HWND hwnd);
 LRESULT DoQueryEndSession(HWND hwnd);  // QuerySaveChanges' answer
+LRESULT DoEndSession(HWND hwnd, WPARAM ending);
 
 // Functions in app/wndproc.cpp
 LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

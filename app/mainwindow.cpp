@@ -64,3 +64,15 @@ LRESULT DoQueryEndSession(HWND hwnd)
 {
     return QuerySaveChanges("Veltrik Shutdown Confirmation");
 }
+
+// ---------------------------------------------------------------------------
+// WM_ENDSESSION: the session ends now without the save question (a signal, a
+// lost display, a session manager that allows none), so the unsaved texture
+// is kept as a recovery copy. Nothing is shown: the display may be gone.
+// ---------------------------------------------------------------------------
+
+LRESULT DoEndSession(HWND hwnd, WPARAM ending)
+{
+    if (ending) WriteRecoveryCopy();
+    return 0;
+}

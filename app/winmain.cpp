@@ -120,6 +120,7 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 
     ShowWindow(editor.hwndMain, nCmdShow);
     editor.helpCursor = LoadCursor(editor.hInstance, "VeltrikHelpCursor");
+    AnnounceRecoveryCopies(editor.hwndMain);
 
     // The whole command line is one texture path. It is copied whole, never cut
     // to the size of a path buffer (a cut path could name another file), and

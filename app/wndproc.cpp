@@ -16,6 +16,7 @@ LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:           PaintMainWindow(hwnd); return 0;
     case WM_CLOSE:           return DoClose(hwnd);
     case WM_QUERYENDSESSION: return DoQueryEndSession(hwnd);
+    case WM_ENDSESSION:      return DoEndSession(hwnd, wParam);
     case WM_SETCURSOR:       return DoSetCursor(hwnd, message, wParam, lParam);
     case WM_KEYDOWN:         return DoKeyDown(hwnd, message, wParam, lParam);
     case WM_COMMAND:         return DoCommand(hwnd, message, wParam, lParam);

@@ -36,3 +36,12 @@ void RecentFileCommand(HWND hwnd);
 void DropFiles(HWND hwnd, HDROP drop);
 void AddRecentFileItem(HWND hwnd);
 void RecentFileText(const char* path, char* text);   // the recent-file item's text, 33 bytes
+
+// Functions in document/recovery.cpp: copies of unsaved work
+// When the session ends without a question: a modified texture (untitled too)
+// goes to a new copy in the recovery folder, with its path beside it. 1, or 0
+// when it could not be kept (said on stderr: no box can be shown any more).
+int WriteRecoveryCopy();
+// At start: one box, owned by hwnd, naming every copy not yet announced and
+// what it was; each is announced once.
+void AnnounceRecoveryCopies(HWND hwnd);

@@ -113,6 +113,7 @@ E2E_WINDOW_MANAGER=1
 e2e_start_display() {
     local displayFile="$E2E_TMP/display" wmReady="$E2E_TMP/openbox-ready"
     [ "${1:-}" = --no-window-manager ] && E2E_WINDOW_MANAGER=0
+    rm -f "$displayFile" "$wmReady"  # left by an earlier display of this test
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayFile" \
         >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!

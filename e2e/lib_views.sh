@@ -77,6 +77,19 @@ views_make_texture() {
     python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes(k % 251 for k in range(65536)))' "$1"
 }
 
+# views_texture_to_paint: GRASS.R8 (views_make_texture) in the work folder as
+# $texture, a copy of it as it was in $original, and COLOURS.PAL (views_make_palette)
+# named in the settings and read into VIEWS_PALETTE.
+views_texture_to_paint() {
+    texture="$E2E_WORK/GRASS.R8"
+    original="$E2E_TMP/original.R8"
+    views_make_texture "$texture"
+    cp "$texture" "$original"
+    views_make_palette "$E2E_WORK/COLOURS.PAL"
+    views_read_palette "$E2E_WORK/COLOURS.PAL"
+    e2e_settings "Palette Name" "$E2E_WORK/COLOURS.PAL"
+}
+
 # views_make_palette FILE: 256 different colours: entries 0 to 15 the sixteen
 # standard colours in their order, entry 16 a dark grey (64, 64, 64) that
 # lies between two of them, the rest spread over the colour cube.

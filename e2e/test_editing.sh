@@ -2,13 +2,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_views.sh"
 
-texture="$E2E_WORK/GRASS.R8"
-original="$E2E_TMP/original.R8"
-views_make_texture "$texture"
-cp "$texture" "$original"
-views_make_palette "$E2E_WORK/COLOURS.PAL"
-views_read_palette "$E2E_WORK/COLOURS.PAL"
-e2e_settings "Palette Name" "$E2E_WORK/COLOURS.PAL"
+views_texture_to_paint
 
 # A press on the overview at (200, 300) chooses the zoom block at (92, 97):
 # zoom cell (i, j) then shows texel (92 + i, 112 - j). The colour is 195,

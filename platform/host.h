@@ -162,6 +162,16 @@ void PlatformMenuCommand(HWND hwnd, UINT id);
 void PlatformCloseRequest(HWND hwnd);
 // The desktop session is ending: sends WM_QUERYENDSESSION and returns its answer.
 bool PlatformQueryEndSession(HWND hwnd);
+// The session ends now and no question may be asked (a session manager that
+// allows none, a lost display; the core does the same for SIGTERM, SIGHUP and
+// SIGINT): every main window gets WM_ENDSESSION with wParam TRUE, then the
+// quit message is posted. Once per run of the platform. A host may call it
+// from an exit hook, as long as it shows nothing more afterwards.
+void PlatformEndSession();
+// Becomes readable when a signal asks the session to end. A host whose wait
+// for input blocks watches it, so that the wait ends and the core can act;
+// it may ask before PlatformStart. -1 when no descriptor could be had.
+int PlatformEndingSignalDescriptor();
 // Files dropped on the window: one WM_DROPFILES for the whole drop.
 void PlatformDropFiles(HWND hwnd, const std::vector<std::string>& paths, POINT at);
 // The window was moved or resized by the user (screen coordinates).

@@ -90,6 +90,19 @@ const HelpTopic* HelpTopicByContext(const HelpFile& file, int context);
 std::string FindHelpFile(const std::string& name);
 // The platform's Windows directory: $XDG_CONFIG_HOME/veltrik (made when needed).
 std::string WindowsDirectory();
+// The folder for copies of unsaved work: $XDG_STATE_HOME/veltrik (made when needed).
+std::string RecoveryDirectory();
+// What the program's folders under the user's configuration and state homes are called.
+inline constexpr char kProgramFolderName[] = "veltrik";
+
+// --- Signals that end the session (core/signals.cpp) ---------------------------
+// SIGTERM, SIGHUP and SIGINT, unless they were ignored when the program
+// started (nohup, a background job), are noted and turned into the end of the
+// session by the message loop. A second one before the end ends the program at once.
+void CatchEndingSignals();
+void ReleaseEndingSignals();  // the signals as they were before
+// True once after a signal was noted: the session is to end now.
+bool TakeEndingSignal();
 
 // --- Modal loops (core/), for MessageBox, the file dialogs and DialogBox ------
 // A new token for a host request; ModalWait runs the message loop (painting

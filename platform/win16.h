@@ -300,6 +300,7 @@ int LoadString(HINSTANCE hInstance, UINT id, LPSTR buffer, int size);
 #define MB_ICONQUESTION 0x0020
 #define MB_ICONEXCLAMATION 0x0030
 #define MB_ICONASTERISK 0x0040
+#define MB_ICONINFORMATION MB_ICONASTERISK
 #define MB_ICONMASK 0x00F0
 #define MB_TYPEMASK 0x000F
 
@@ -408,6 +409,19 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count);  // (UINT)-1 on error
 // 0, or HFILE_ERROR; for OF_CREATE also when a write failed or the file could
 // not take the destination's place (the destination is then unchanged).
 HFILE _lclose(HFILE file);
+
+// ---------------------------------------------------------------------------
+// This platform's own calls for copies of unsaved work, kept when the session
+// ends without a question (a signal, a lost display, a session manager that
+// allows none: the program then gets WM_ENDSESSION with wParam TRUE).
+// ---------------------------------------------------------------------------
+// The recovery folder, $XDG_STATE_HOME/veltrik (~/.local/state/veltrik), made
+// (0700) when missing. Copies its path, without a final '/', and returns its
+// length; 0 when it cannot be made or does not fit in size - 1 characters.
+UINT GetRecoveryDirectory(LPSTR buffer, UINT size);
+// Makes an empty file at `path` only when no file of that name exists, in one
+// step, so that two programs never both take one name; FALSE otherwise.
+BOOL CreateNewFile(LPCSTR path);
 
 // ---------------------------------------------------------------------------
 // KERNEL: private profiles (INI files). A file name without a folder lives in

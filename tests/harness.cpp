@@ -38,6 +38,7 @@ int EditorTest::Run(const std::string& commandLine, HINSTANCE prevInstance,
     editor = EditorState();
     layout = ScreenLayout();
     setenv("XDG_CONFIG_HOME", tempDir.c_str(), 1);
+    setenv("XDG_STATE_HOME", (tempDir + "/state").c_str(), 1);
     fs::current_path(tempDir);
 
     std::vector<char> buffer(commandLine.begin(), commandLine.end());

@@ -1,4 +1,4 @@
-/// Help files: reading our plain-text help format, finding a help file, the Windows directory and the program's data folder.
+/// Help files: reading our plain-text help format, finding a help file, and the platform's folders (Windows directory, recovery folder, the program's data folder).
 ///
 /// The format is described in help/FORMAT.md. It holds text and nothing else:
 /// no links to files, programs or addresses, so a help file can never make a
@@ -120,15 +120,16 @@ std::string ProgramFolder() {
     return FolderOf(std::string(exe, (size_t)length));
 }
 
-std::string ConfigHome() {
-    const char* xdg = getenv("XDG_CONFIG_HOME");
+// $variable when it names an absolute folder, else `underHome` in the home folder.
+std::string UserFolder(const char* variable, const char* underHome) {
+    const char* xdg = getenv(variable);
     if (xdg && xdg[0] == '/') return xdg;  // a relative one is to be ignored
     const char* home = getenv("HOME");
     if (!home || !home[0]) {
         const passwd* user = getpwuid(getuid());
         home = user && user->pw_dir ? user->pw_dir : nullptr;
     }
-    return home ? std::string(home) + "/.config" : std::string(".config");
+    return home ? std::string(home) + "/" + underHome : std::string(underHome);
 }
 
 void MakeFolders(const std::string& path) {
@@ -254,7 +255,13 @@ UINT GetProgramDataDirectory(LPSTR buffer, UINT size) {
 }
 
 std::string WindowsDirectory() {
-    std::string folder = ConfigHome() + "/veltrik";
+    std::string folder = UserFolder("XDG_CONFIG_HOME", ".config") + "/" + kProgramFolderName;
+    MakeFolders(folder);
+    return folder;
+}
+
+std::string RecoveryDirectory() {
+    std::string folder = UserFolder("XDG_STATE_HOME", ".local/state") + "/" + kProgramFolderName;
     MakeFolders(folder);
     return folder;
 }

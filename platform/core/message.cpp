@@ -25,6 +25,7 @@ struct ModalAnswer {
 };
 std::map<int, ModalAnswer> modalAnswers;
 int lastToken = 0;
+bool sessionEnded = false;
 
 DWORD Now() {
     using namespace std::chrono;
@@ -64,6 +65,7 @@ PlatformWindow* WindowToPaint(HWND filter) {
 // quit message, then paints.
 bool TakeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
     if (Host* host = CurrentHost()) host->ProcessPendingEvents();
+    if (TakeEndingSignal()) PlatformEndSession();
     for (auto it = posted.begin(); it != posted.end(); ++it) {
         if (!Matches(*it, hwnd, filterMin, filterMax)) continue;
         *msg = *it;
@@ -111,6 +113,7 @@ void ResetMessages() {
     lastPointer = {0, 0};
     modalAnswers.clear();
     lastToken = 0;
+    sessionEnded = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -313,4 +316,15 @@ void PlatformCloseRequest(HWND hwnd) {
 bool PlatformQueryEndSession(HWND hwnd) {
     if (!LiveWindow(hwnd)) return true;
     return SendMessage(hwnd, WM_QUERYENDSESSION, 0, 0) != 0;
+}
+
+void PlatformEndSession() {
+    if (sessionEnded) return;
+    sessionEnded = true;
+    // The handlers may make or destroy windows: the list is taken first.
+    std::vector<HWND> mainWindows;
+    for (const auto& window : AllWindows())
+        if (window->alive && window->cls) mainWindows.push_back(window.get());
+    for (HWND hwnd : mainWindows) SendMessage(hwnd, WM_ENDSESSION, TRUE, 0);
+    PostQuitMessage(0);
 }

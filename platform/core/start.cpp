@@ -42,10 +42,12 @@ HINSTANCE PlatformStart(Host* host) {
                     text);
     }
     ScreenConfigure(screen.width, screen.height, screen.depth);
+    CatchEndingSignals();
     return &theInstance;
 }
 
 void PlatformStop() {
+    ReleaseEndingSignals();
     ResetWindows();
     ResetMenus();
     ResetMessages();

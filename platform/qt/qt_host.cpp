@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSocketNotifier>
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <future>
 
@@ -86,6 +88,16 @@ ModalFocusKeeper modalFocusKeeper;
 
 std::future<void> fontConfiguration;  // read by StartReadingFontConfiguration
 
+// The host whose program is running; NULL once it is gone.
+QtHost* runningHost = nullptr;
+
+// Qt ends the process with exit() when the connection to the display breaks.
+// That ends the session too, without a question: the program keeps its work
+// and shows nothing more, and the process then goes as Qt decided.
+void EndSessionAtExit() {
+    if (runningHost) PlatformEndSession();
+}
+
 }  // namespace
 
 void StartReadingFontConfiguration() {
@@ -104,17 +116,31 @@ QtHost::QtHost() {
     // The program has one icon: it is the class icon of its windows.
     if (!ProgramResources.icons.empty())
         QApplication::setWindowIcon(QIcon(PixmapFromIcon(ProgramResources.icons.front())));
-    // The end of the desktop session asks the main window, which may refuse.
+    // The end of the desktop session asks the main window, which may refuse;
+    // when no question may be asked, the session simply ends.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, [this](QSessionManager& manager) {
         if (frames_.empty()) return;
-        bool mayAsk = manager.allowsInteraction();
+        if (!manager.allowsInteraction()) {
+            PlatformEndSession();
+            return;
+        }
         bool agreed = PlatformQueryEndSession(frames_.begin()->first);
         if (!agreed) manager.cancel();
-        if (mayAsk) manager.release();
+        manager.release();
     });
+    // A signal that ends the session only has to wake the wait for input: the
+    // core acts on it when it next looks at its queue.
+    if (int descriptor = PlatformEndingSignalDescriptor(); descriptor >= 0)
+        endingSignal_ = new QSocketNotifier(descriptor, QSocketNotifier::Read, qApp);
+    // Once a process, however many hosts it makes (the Qt host's tests make several).
+    static const bool exitHookSet = std::atexit(EndSessionAtExit) == 0;
+    (void)exitHookSet;
+    runningHost = this;
 }
 
 QtHost::~QtHost() {
+    runningHost = nullptr;
+    delete endingSignal_;
     fontLoader_.join();
     qApp->removeNativeEventFilter(&modalFocusKeeper);
     delete help_;

@@ -13,6 +13,7 @@
 class FrameWindow;
 class TemplateDialog;
 class HelpViewer;
+class QSocketNotifier;
 
 // Starts reading the system's font configuration, which needs nothing of Qt,
 // so that it goes on while Qt connects to the display. Called before the
@@ -60,4 +61,5 @@ private:
     HelpViewer* help_ = nullptr;
     QCursor cursor_{Qt::ArrowCursor};
     std::thread fontLoader_;  // reads the system's fonts while the first window is made
+    QSocketNotifier* endingSignal_ = nullptr;  // wakes the loop when a signal ends the session
 };

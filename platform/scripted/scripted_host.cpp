@@ -100,7 +100,7 @@ void ScriptedHost::BeginMessageBox(int token, HWND owner, const char* text, cons
         answer = (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
     }
     boxes.push_back({owner, text ? text : "", caption ? caption : "Error", caption == nullptr, type, answer});
-    PlatformEndModal(token, answer);
+    if (answer != kLeaveOpen) PlatformEndModal(token, answer);
 }
 
 void ScriptedHost::BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) {

@@ -24,6 +24,9 @@ public:
     // box is answered IDCANCEL (IDOK for a box with only OK) and counted in
     // unansweredBoxes.
     std::deque<int> boxAnswers;
+    // As a box answer: the box stays open, unanswered, and the program waits
+    // in it while the next steps run (a signal, the end of the session).
+    static constexpr int kLeaveOpen = -1;
     // Answers to file dialogs, in order: a path, or "" for Cancel. When none is
     // left the dialog is cancelled and counted in unansweredDialogs.
     std::deque<std::string> fileAnswers;

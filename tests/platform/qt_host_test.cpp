@@ -17,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialog_box.h"
@@ -444,6 +447,29 @@ TEST_F(QtHostTest, TheWindowManagersCloseAsksTheWindowProcedure) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(Frame());
+}
+
+// A signal that ends the session comes while the loop is blocked in Qt: the
+// host's watch on the signal pipe wakes it, and the core ends the session.
+TEST_F(QtHostTest, AnEndingSignalWakesTheWaitAndEndsTheSession) {
+    bool fallbackWoke = false;
+    QTimer fallback;  // wakes the wait much later, should the signal not
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&] { fallbackWoke = true; });
+    fallback.start(20000);
+    std::thread signaller([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the loop is waiting by then
+        kill(getpid(), SIGTERM);
+    });
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    signaller.join();
+
+    EXPECT_FALSE(fallbackWoke);
+    EXPECT_EQ(msg.wParam, 0u);
+    int endings = 0;
+    for (const Seen& record : seen) endings += record.message == WM_ENDSESSION && record.wParam == TRUE;
+    EXPECT_EQ(endings, 1);
 }
 
 // --- Help -------------------------------------------------------------------------------
