@@ -2,6 +2,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
@@ -50,6 +51,31 @@ QMessageBox::Icon BoxIcon(UINT type) {
         default: return QMessageBox::NoIcon;
     }
 }
+
+// A message box at least as wide as its caption needs in the title bar: the
+// title in a bold face of the title bar font, with room on either side for the
+// frame's icon and close button. Qt sizes the box to its text and centres it
+// over its owner when it is shown; a wider box stays centred.
+class CaptionedMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    static int CaptionWidth(const QString& caption) {
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        QFontMetrics metrics(font);
+        return metrics.horizontalAdvance(caption) + 4 * metrics.height();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        int grow = CaptionWidth(windowTitle()) - width();
+        if (grow <= 0) return;
+        setFixedSize(width() + grow, height());
+        move(x() - grow / 2, y());
+    }
+};
 
 // On X11 a click on a window blocked by a modal box moves the keyboard focus
 // there (Qt activates a window on every press), and keys then go nowhere: the
@@ -152,8 +178,8 @@ int QtHost::ScreenHeight() {
 
 // --- Top-level windows ---------------------------------------------------------------
 
-void QtHost::OpenFrame(HWND hwnd, const char* title, RECT outer, RECT client) {
-    auto* frame = new FrameWindow(hwnd, title, QSize(client.right - client.left, client.bottom - client.top));
+void QtHost::OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) {
+    auto* frame = new FrameWindow(hwnd, title, style, QSize(client.right - client.left, client.bottom - client.top));
     frame->Place(outer, client);
     frames_[hwnd] = frame;
     ApplyCursor(frame);
@@ -242,6 +268,17 @@ void QtHost::OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, REC
     }, Qt::QueuedConnection);
 }
 
+// The owner is framed by the window manager already; a dialog gets the same
+// caption and sides, and no sizing grip: its bottom edge is as thin as its sides.
+bool QtHost::DialogFrameEdges(HWND owner, RECT* edges) {
+    QWidget* window = WindowOf(owner);
+    if (!window || !window->isVisible()) return false;
+    QRect frame = window->frameGeometry(), inside = window->geometry();
+    int side = inside.left() - frame.left();
+    *edges = RECT{side, inside.top() - frame.top(), frame.right() - inside.right(), side};
+    return true;
+}
+
 void QtHost::MoveDialog(HWND dialog, RECT outer, RECT client) {
     auto box = dialogs_.find(dialog);
     if (box != dialogs_.end()) box->second->Place(outer, client);
@@ -263,7 +300,11 @@ void QtHost::CloseDialog(HWND dialog) {
 void QtHost::BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) {
     RevealWaitingFrames();
     QPointer<QWidget> ownerWindow = WindowOf(owner);
-    auto* box = new QMessageBox(ownerWindow);
+    // A box without an owner still belongs to the program's window: it stays
+    // over it, centred, and goes with it.
+    if (!ownerWindow && !frames_.empty()) ownerWindow = frames_.begin()->second;
+    auto* box = new CaptionedMessageBox(ownerWindow);
+    box->setWindowFlags(BoxFrameFlags(true));
     box->setIcon(BoxIcon(type));
     box->setWindowTitle(QString::fromLocal8Bit(caption ? caption : "Error"));
     box->setTextFormat(Qt::PlainText);  // the exact text, never read as markup
