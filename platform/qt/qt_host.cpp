@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QSessionManager>
 
 #include <fontconfig/fontconfig.h>
@@ -52,30 +54,27 @@ QMessageBox::Icon BoxIcon(UINT type) {
     }
 }
 
-// A message box at least as wide as its caption needs in the title bar: the
-// title in a bold face of the title bar font, with room on either side for the
-// frame's icon and close button. Qt sizes the box to its text and centres it
-// over its owner when it is shown; a wider box stays centred.
-class CaptionedMessageBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
+// The width a box needs for its caption in the title bar: the title in a bold
+// face of the title bar font, with room for the frame's icon and its buttons
+// (some window managers draw a minimise and a maximise button, greyed, on a
+// box that asks for neither).
+int CaptionWidth(const QString& caption) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(caption) + 8 * metrics.height();
+}
 
-    static int CaptionWidth(const QString& caption) {
-        QFont font = QApplication::font("QMdiSubWindowTitleBar");
-        font.setBold(true);
-        QFontMetrics metrics(font);
-        return metrics.horizontalAdvance(caption) + 4 * metrics.height();
-    }
-
-protected:
-    void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
-        int grow = CaptionWidth(windowTitle()) - width();
-        if (grow <= 0) return;
-        setFixedSize(width() + grow, height());
-        move(x() - grow / 2, y());
-    }
-};
+// A row across the box's layout as wide as its caption needs: Qt sizes the box
+// to its layout, then centres it over its owner.
+void WidenForCaption(QMessageBox* box) {
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid) return;
+    QMargins margins = grid->contentsMargins();
+    int width = CaptionWidth(box->windowTitle()) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 // On X11 a click on a window blocked by a modal box moves the keyboard focus
 // there (Qt activates a window on every press), and keys then go nowhere: the
@@ -303,12 +302,13 @@ void QtHost::BeginMessageBox(int token, HWND owner, const char* text, const char
     // A box without an owner still belongs to the program's window: it stays
     // over it, centred, and goes with it.
     if (!ownerWindow && !frames_.empty()) ownerWindow = frames_.begin()->second;
-    auto* box = new CaptionedMessageBox(ownerWindow);
+    auto* box = new QMessageBox(ownerWindow);
     box->setWindowFlags(BoxFrameFlags(true));
     box->setIcon(BoxIcon(type));
     box->setWindowTitle(QString::fromLocal8Bit(caption ? caption : "Error"));
     box->setTextFormat(Qt::PlainText);  // the exact text, never read as markup
     box->setText(QString::fromLocal8Bit(text ? text : ""));
+    WidenForCaption(box);
     std::vector<BoxButton> buttons = BoxButtons(type);
     int escapeAnswer = buttons.size() == 1 ? buttons[0].answer : IDCANCEL;
     for (const BoxButton& button : buttons) {
@@ -343,7 +343,7 @@ bool QtHost::ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR
         return true;
     }
     if (!help_) help_ = new HelpViewer;
-    return help_->Show(path, command, data);
+    return help_->Show(path, command, data, WindowOf(hwnd));
 }
 
 // --- Cursors -------------------------------------------------------------------------------
