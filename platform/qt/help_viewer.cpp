@@ -5,7 +5,6 @@
 #include <QMap>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,9 +84,6 @@ HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window) {
     connect(keywordList_, &QListWidget::itemClicked, this, openTopic);
     connect(keywordList_, &QListWidget::itemActivated, this, [this] { ShowChosenKeyword(); });
     connect(showButton, &QPushButton::clicked, this, [this] { ShowChosenKeyword(); });
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, [this] { close(); });
-    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this), &QShortcut::activated, this,
-            [this] { GoBack(); });
 }
 
 bool HelpViewer::Show(const std::string& path, UINT command, UINT_PTR data, QWidget* caller) {
@@ -238,6 +234,13 @@ bool HelpViewer::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Keys the viewer's parts leave alone: Esc closes it, Alt+Left goes back.
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) close();
+    else if (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier) GoBack();
+    else QWidget::keyPressEvent(event);
 }
 
 void HelpViewer::ShowChosenKeyword() {
