@@ -169,6 +169,22 @@ e2e_menu alt+f x
 e2e_wait_for_exit
 [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "File > Exit gave exit code $E2E_EXIT_CODE"
 
+# --- On a 640 x 480 screen, which the small layout's window overfills ----------------------------
+e2e_stop_display
+E2E_SCREEN=640x480x24 e2e_start_display
+e2e_start_editor A.R8
+e2e_wait_until "the window manager's frame" e2e_frame_extents "$E2E_FRAME"
+read -r fx fy fw fh <<<"$(e2e_frame_geometry "$E2E_FRAME")"
+xdotool mousemove --sync $((fx + fw / 2)) $((fy + 8)) click --repeat 2 --delay 80 1
+frame_fits() {
+    local x y w h
+    read -r x y w h <<<"$(e2e_frame_geometry "$E2E_FRAME")"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 640 ] && [ $((y + h)) -le 480 ]
+}
+e2e_wait_until "the maximised window to fit the 640 x 480 screen" frame_fits
+e2e_menu alt+f x
+e2e_wait_for_exit
+
 # --- On a 1280 x 1024 screen -------------------------------------------------------------------
 e2e_stop_display
 E2E_SCREEN=1280x1024x24 e2e_start_display
