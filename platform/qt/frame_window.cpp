@@ -204,7 +204,7 @@ void ClientView::NameWindow() {
 }
 
 void ClientView::SetClientSize(QSize clientSize) {
-    clientSize_ = clientSize;
+    SetImageSize(clientSize);
     QSize logical = Scale().ToLogical(RECT{0, 0, clientSize.width(), clientSize.height()}).size();
     if (!resizable_) {
         setFixedSize(logical);
@@ -220,7 +220,7 @@ QSize ClientView::sizeHint() const {
     return Scale().ToLogical(RECT{0, 0, clientSize_.width(), clientSize_.height()}).size();
 }
 
-// The core has resized its image: the one presented so far is gone.
+// The core resizes its image before it tells the host: the one presented so far is gone.
 void ClientView::SetImageSize(QSize imageSize) {
     clientSize_ = imageSize;
     image_ = PlatformClientImage(hwnd_);

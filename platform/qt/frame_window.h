@@ -29,7 +29,7 @@ public:
     ClientView(HWND hwnd, QSize clientSize, bool resizable, QWidget* parent);
     // The size the layer asks for, in image pixels: fixed, or the first size of a resizable window.
     void SetClientSize(QSize clientSize);
-    // The size the layer's image has now, after the user resized the window.
+    // The size the layer's image has now (after the user resized the window): the image is new.
     void SetImageSize(QSize imageSize);
     QSize sizeHint() const override;
     void NameWindow();
