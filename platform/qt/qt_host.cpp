@@ -9,8 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QSpacerItem>
 #include <QSessionManager>
+#include <QSpacerItem>
 
 #include <fontconfig/fontconfig.h>
 
@@ -55,9 +55,10 @@ QMessageBox::Icon BoxIcon(UINT type) {
 }
 
 // The width a box needs for its caption in the title bar: the title in a bold
-// face of the title bar font, with room for the frame's icon and its buttons
-// (some window managers draw a minimise and a maximise button, greyed, on a
-// box that asks for neither).
+// face of the title bar font, with room for the frame's icon and buttons on
+// both sides, as a window manager that centres the caption on the whole bar
+// needs (some also draw minimise and maximise buttons on a box that asks for
+// neither).
 int CaptionWidth(const QString& caption) {
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
