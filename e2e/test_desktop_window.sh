@@ -132,8 +132,10 @@ box_caption="$(caption_ink "$box")"
 # The same caption on a window wide enough for it, as the window manager draws it.
 display -title "Palette File Read" -size 500x40 xc:white &
 reference_pid=$!
-e2e_wait_until "a reference window" bash -c "[ \$(xdotool search --onlyvisible --name '^Palette File Read\$' | wc -l) = 2 ]"
-reference="$(xdotool search --onlyvisible --name '^Palette File Read$' | grep -vx "$box" | head -n 1)"
+reference_window() { e2e_find_window '^Palette File Read$' | grep -vx "$box" | head -n 1; }
+has_reference_window() { [ -n "$(reference_window)" ]; }
+e2e_wait_until "a reference window" has_reference_window
+reference="$(reference_window)"
 full_caption="$(caption_ink "$reference")"
 e2e_kill "$reference_pid"
 e2e_log "the message box's caption is $box_caption pixels wide, in full $full_caption"
