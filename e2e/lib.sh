@@ -107,14 +107,15 @@ e2e_wait_until() {
 
 # --- The display ---------------------------------------------------------------
 
-# Starts Xvfb on a free display (1024x768x24) and openbox, and waits for both.
-# With --no-window-manager only the X server runs: focus is then the editor's own.
+# Starts Xvfb on a free display (E2E_SCREEN, default 1024x768x24) and openbox,
+# and waits for both. With --no-window-manager only the X server runs: focus is
+# then the editor's own.
 E2E_WINDOW_MANAGER=1
 e2e_start_display() {
     local displayFile="$E2E_TMP/display" wmReady="$E2E_TMP/openbox-ready"
     [ "${1:-}" = --no-window-manager ] && E2E_WINDOW_MANAGER=0
     rm -f "$displayFile" "$wmReady"  # left by an earlier display of this test
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayFile" \
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$displayFile" \
         >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     e2e_wait_until "Xvfb to pick a display" test -s "$displayFile"
@@ -349,4 +350,61 @@ e2e_checksum() {
 e2e_make_palette() {
     local i
     for i in $(seq 0 255); do printf "\\$(printf '%03o' "$i")\\$(printf '%03o' "$i")\\$(printf '%03o' "$i")"; done >"$1"
+}
+
+# --- Windows as the window manager frames them --------------------------------------
+
+# e2e_launch_editor [ARGS...]: starts the editor like e2e_start_editor, but
+# waits only for its main window, not for the focus (a box may take it at start).
+e2e_launch_editor() {
+    (cd "$E2E_WORK" && exec "$E2E_EDITOR" "$@") >"$E2E_TMP/editor.out" 2>"$E2E_TMP/editor.err" &
+    E2E_EDITOR_PID=$!
+    E2E_EXIT_CODE=""
+    e2e_wait_until "the editor's main window" e2e_find_main_window
+}
+
+# e2e_geometry ID: the window's own area on the screen, "X Y WIDTH HEIGHT".
+e2e_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+# e2e_frame_extents ID: the frame the window manager drew around the window,
+# "LEFT RIGHT TOP BOTTOM" (_NET_FRAME_EXTENTS); fails until it is set.
+e2e_frame_extents() {
+    local extents
+    extents="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ,)"
+    [ -n "$extents" ] || return 1
+    echo "$extents"
+}
+
+# e2e_frame_geometry ID: the window with its frame, "X Y WIDTH HEIGHT".
+e2e_frame_geometry() {
+    local x y w h left right top bottom extents
+    extents="$(e2e_frame_extents "$1")" || return 1
+    read -r left right top bottom <<<"$extents"
+    read -r x y w h <<<"$(e2e_geometry "$1")"
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# e2e_allowed_actions ID: what the window manager lets the user do with the
+# window (_NET_WM_ALLOWED_ACTIONS), one action a line, without the prefix.
+e2e_allowed_actions() {
+    xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | sed -n 's/.*= *//p' | tr ',' '\n' |
+        sed 's/^ *_NET_WM_ACTION_//; s/^ *//'
+}
+
+# e2e_is_viewable ID: true while the window is mapped (not minimised or closed).
+e2e_is_viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# e2e_stop_display: ends the editor, the window manager and the X server, so
+# that a test can start another display (another E2E_SCREEN).
+e2e_stop_display() {
+    e2e_kill "$E2E_EDITOR_PID"
+    e2e_kill "$E2E_WM_PID"
+    e2e_kill "$E2E_XVFB_PID"
+    E2E_EDITOR_PID="" E2E_WM_PID="" E2E_XVFB_PID=""
+    rm -f "$E2E_TMP/display" "$E2E_TMP/openbox-ready"
 }

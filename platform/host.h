@@ -79,7 +79,10 @@ public:
     // --- Top-level windows (the main window; dialogs below) ------------------
     // A top-level window exists; `outer` is its outer rectangle in screen
     // coordinates, `client` its client area (same coordinates). Not yet shown.
-    virtual void OpenFrame(HWND hwnd, const char* title, RECT outer, RECT client) = 0;
+    // `style` is its WS_* style: WS_THICKFRAME lets the user resize it (the
+    // host reports each new size through PlatformFrameMoved), WS_MAXIMIZEBOX
+    // and WS_MINIMIZEBOX give its frame those buttons.
+    virtual void OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) = 0;
     virtual void ShowFrame(HWND hwnd, bool show) = 0;
     virtual void CloseFrame(HWND hwnd) = 0;
     virtual void SetFrameTitle(HWND hwnd, const char* title) = 0;
@@ -99,6 +102,12 @@ public:
     // WM_COMMAND IDCANCEL, the close box WM_CLOSE.
     virtual void OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer,
                             RECT client) = 0;
+    // How far the frame of a dialog owned by `owner` will reach beyond its
+    // client area on each side (left, top with the caption, right, bottom),
+    // as the desktop really draws it, so that the core places and centres the
+    // dialog by its real outer rectangle. False when the host cannot tell: the
+    // core then takes the platform's metrics.
+    virtual bool DialogFrameEdges(HWND owner, RECT* edges) { return false; }
     // The dialog moved (MoveWindow) or ended (CloseDialog).
     virtual void MoveDialog(HWND dialog, RECT outer, RECT client) = 0;
     virtual void CloseDialog(HWND dialog) = 0;
@@ -174,7 +183,8 @@ void PlatformEndSession();
 int PlatformEndingSignalDescriptor();
 // Files dropped on the window: one WM_DROPFILES for the whole drop.
 void PlatformDropFiles(HWND hwnd, const std::vector<std::string>& paths, POINT at);
-// The window was moved or resized by the user (screen coordinates).
+// The window was moved or resized by the user (screen coordinates); the
+// difference between the two is the frame the core assumes from then on.
 void PlatformFrameMoved(HWND hwnd, RECT outer, RECT client);
 // The answer to BeginMessageBox (an ID* value) or BeginFileDialog (a path, or
 // empty for Cancel).

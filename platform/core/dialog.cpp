@@ -58,18 +58,20 @@ int DialogBox(HINSTANCE hInstance, LPCSTR templateName, HWND owner, FARPROC proc
 
     // The template gives the outer rectangle's corner, relative to the owner's
     // client area, and the size of the client area within the caption and frames.
+    RECT edges;
+    if (!host->DialogFrameEdges(owner, &edges)) edges = MetricEdges(false);
     RECT inside = DialogUnitsToPixels(*tmpl, tmpl->x, tmpl->y, tmpl->cx, tmpl->cy);
-    RECT sized = OuterFromClient({0, 0, inside.right - inside.left, inside.bottom - inside.top}, false);
     POINT corner = {inside.left, inside.top};
     ClientToScreen(owner, &corner);
-    RECT outer = {corner.x, corner.y, corner.x + sized.right - sized.left,
-                  corner.y + sized.bottom - sized.top};
+    RECT client = {corner.x + edges.left, corner.y + edges.top, corner.x + edges.left + inside.right - inside.left,
+                   corner.y + edges.top + inside.bottom - inside.top};
 
     PlatformWindow* dialog = NewWindow();
     dialog->dialogProc = (DLGPROC)proc;
     dialog->title = tmpl->caption ? tmpl->caption : "";
-    dialog->outer = outer;
-    dialog->client = ClientFromOuter(outer, false);
+    dialog->edges = edges;
+    dialog->outer = OuterFromClient(client, edges);
+    dialog->client = client;
     dialog->visible = true;
     dialog->dialogToken = ModalBegin();
 

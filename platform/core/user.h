@@ -23,6 +23,10 @@ struct PlatformWindow {
     std::string title;
     RECT outer = {0, 0, 0, 0};    // screen coordinates
     RECT client = {0, 0, 0, 0};   // screen coordinates
+    // How far the client area lies inside the outer rectangle on each side:
+    // frame, caption and menu bar. The platform's metrics until the host
+    // reports the real frame.
+    RECT edges = {0, 0, 0, 0};
     bool visible = false;
     int disabled = 0;             // modal boxes and dialogs open over this window
     HMENU menu = nullptr;
@@ -40,9 +44,11 @@ PlatformWindow* LiveWindow(HWND hwnd);
 const std::vector<std::unique_ptr<PlatformWindow>>& AllWindows();
 // A new window object, kept until the platform stops so that stale handles stay safe.
 PlatformWindow* NewWindow();
-// The client rectangle that goes with an outer one.
-RECT ClientFromOuter(const RECT& outer, bool hasMenu);
-RECT OuterFromClient(const RECT& client, bool hasMenu);
+// The edges of a window by the platform's metrics (SM_CXFRAME, SM_CYCAPTION, SM_CYMENU).
+RECT MetricEdges(bool hasMenu);
+// The client rectangle that goes with an outer one, and back.
+RECT ClientFromOuter(const RECT& outer, const RECT& edges);
+RECT OuterFromClient(const RECT& client, const RECT& edges);
 // Takes new rectangles: WM_MOVE and WM_SIZE, the surface resized, new parts invalidated.
 void SetWindowRects(PlatformWindow* window, const RECT& outer, const RECT& client);
 RECT ClientArea(const PlatformWindow* window);  // (0, 0, width, height)

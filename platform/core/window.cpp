@@ -54,17 +54,21 @@ PlatformWindow* NewWindow() {
     return windows.back().get();
 }
 
-RECT ClientFromOuter(const RECT& outer, bool hasMenu) {
-    int top = outer.top + kFrameWidth + kCaptionHeight + (hasMenu ? kMenuHeight : 0);
-    RECT client = {outer.left + kFrameWidth, top, outer.right - kFrameWidth, outer.bottom - kFrameWidth};
+RECT MetricEdges(bool hasMenu) {
+    return {kFrameWidth, kFrameWidth + kCaptionHeight + (hasMenu ? kMenuHeight : 0), kFrameWidth, kFrameWidth};
+}
+
+RECT ClientFromOuter(const RECT& outer, const RECT& edges) {
+    RECT client = {outer.left + edges.left, outer.top + edges.top, outer.right - edges.right,
+                   outer.bottom - edges.bottom};
     client.right = std::max(client.left, client.right);
     client.bottom = std::max(client.top, client.bottom);
     return client;
 }
 
-RECT OuterFromClient(const RECT& client, bool hasMenu) {
-    int top = client.top - kFrameWidth - kCaptionHeight - (hasMenu ? kMenuHeight : 0);
-    return {client.left - kFrameWidth, top, client.right + kFrameWidth, client.bottom + kFrameWidth};
+RECT OuterFromClient(const RECT& client, const RECT& edges) {
+    return {client.left - edges.left, client.top - edges.top, client.right + edges.right,
+            client.bottom + edges.bottom};
 }
 
 RECT ClientArea(const PlatformWindow* window) {
@@ -179,9 +183,10 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     window->proc = cls->wc.lpfnWndProc;
     window->title = windowName ? windowName : "";
     window->outer = {x, y, x + std::max(0, width), y + std::max(0, height)};
-    window->client = ClientFromOuter(window->outer, menu != nullptr);
+    window->edges = MetricEdges(menu != nullptr);
+    window->client = ClientFromOuter(window->outer, window->edges);
     window->surface = SurfaceCreate(Width(window->client), Height(window->client));
-    host->OpenFrame(window, window->title.c_str(), window->outer, window->client);
+    host->OpenFrame(window, window->title.c_str(), style, window->outer, window->client);
     if (menu) AttachMenu(menu, window);
 
     CREATESTRUCT create = {param, hInstance, menu, parent, height, width, y, x, LONG(style),
@@ -267,8 +272,7 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     PlatformWindow* window = LiveWindow(hwnd);
     if (!window) return;
     RECT outer = {x, y, x + std::max(0, width), y + std::max(0, height)};
-    RECT client = ClientFromOuter(outer, window->menu != nullptr);
-    SetWindowRects(window, outer, client);
+    SetWindowRects(window, outer, ClientFromOuter(outer, window->edges));
     if (!window->alive) return;
     TellHost(window);
     if (repaint) InvalidateRect(window, nullptr, TRUE);
@@ -276,7 +280,12 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 
 void PlatformFrameMoved(HWND hwnd, RECT outer, RECT client) {
     PlatformWindow* window = LiveWindow(hwnd);
-    if (window) SetWindowRects(window, outer, client);
+    if (!window) return;
+    // The frame the desktop really draws: a later MoveWindow keeps the client
+    // area where the host will put it.
+    window->edges = {std::max(0, client.left - outer.left), std::max(0, client.top - outer.top),
+                     std::max(0, outer.right - client.right), std::max(0, outer.bottom - client.bottom)};
+    SetWindowRects(window, outer, client);
 }
 
 // ---------------------------------------------------------------------------

@@ -38,10 +38,13 @@ QFont FontForUnits(QFont font, POINT baseUnits) {
 
 }  // namespace
 
+Qt::WindowFlags BoxFrameFlags(bool closeButton) {
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+           (closeButton ? Qt::WindowCloseButtonHint : Qt::WindowType(0));
+}
+
 TemplateDialog::TemplateDialog(HWND dialog, const DialogResource& tmpl, RECT client, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         ((tmpl.style & WS_SYSMENU) ? Qt::WindowCloseButtonHint : Qt::WindowType(0))),
-      dialog_(dialog) {
+    : QDialog(owner, BoxFrameFlags((tmpl.style & WS_SYSMENU) != 0)), dialog_(dialog) {
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QString::fromLocal8Bit(tmpl.caption ? tmpl.caption : ""));
     setFont(FontForUnits(font(), DialogBaseUnits(tmpl)));

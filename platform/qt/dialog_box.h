@@ -6,6 +6,10 @@
 #include "host.h"
 #include "resource.h"
 
+// The frame of a box or dialog: a caption and, when asked, a close button,
+// never a minimise or maximise button.
+Qt::WindowFlags BoxFrameFlags(bool closeButton);
+
 class TemplateDialog : public QDialog {
 public:
     TemplateDialog(HWND dialog, const DialogResource& tmpl, RECT client, QWidget* owner);

@@ -9,6 +9,7 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -183,8 +184,8 @@ void TraceFirstFrame() {
 
 // --- ClientView ----------------------------------------------------------------------
 
-ClientView::ClientView(HWND hwnd, QSize clientSize, QWidget* parent)
-    : QWidget(parent), hwnd_(hwnd) {
+ClientView::ClientView(HWND hwnd, QSize clientSize, bool resizable, QWidget* parent)
+    : QWidget(parent), hwnd_(hwnd), resizable_(resizable) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -203,8 +204,27 @@ void ClientView::NameWindow() {
 }
 
 void ClientView::SetClientSize(QSize clientSize) {
-    clientSize_ = clientSize;
-    setFixedSize(Scale().ToLogical(RECT{0, 0, clientSize.width(), clientSize.height()}).size());
+    SetImageSize(clientSize);
+    QSize logical = Scale().ToLogical(RECT{0, 0, clientSize.width(), clientSize.height()}).size();
+    if (!resizable_) {
+        setFixedSize(logical);
+    } else {
+        // Small enough that the window fits any screen; the views then show in part.
+        setMinimumSize(logical.boundedTo(QSize(160, 120)));
+        resize(logical);
+        updateGeometry();
+    }
+}
+
+QSize ClientView::sizeHint() const {
+    return Scale().ToLogical(RECT{0, 0, clientSize_.width(), clientSize_.height()}).size();
+}
+
+// The core resizes its image before it tells the host: the one presented so far is gone.
+void ClientView::SetImageSize(QSize imageSize) {
+    clientSize_ = imageSize;
+    image_ = PlatformClientImage(hwnd_);
+    haveImage_ = image_.pixels != nullptr;
 }
 
 void ClientView::Present(const PresentedImage& image, const RECT& area) {
@@ -354,7 +374,15 @@ bool ClientView::focusNextPrevChild(bool) {
 
 // --- FrameWindow ---------------------------------------------------------------------
 
-FrameWindow::FrameWindow(HWND hwnd, const char* title, QSize clientSize) : hwnd_(hwnd) {
+// The frame's buttons are the window style's: a sizing frame, and the
+// minimise and maximise boxes only when the style asks for them.
+FrameWindow::FrameWindow(HWND hwnd, const char* title, DWORD style, QSize clientSize)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint |
+                           ((style & WS_MINIMIZEBOX) ? Qt::WindowMinimizeButtonHint : Qt::WindowType(0)) |
+                           ((style & WS_MAXIMIZEBOX) ? Qt::WindowMaximizeButtonHint : Qt::WindowType(0))),
+      hwnd_(hwnd) {
+    bool resizable = (style & WS_THICKFRAME) != 0;
     setWindowTitle(QString::fromLocal8Bit(title ? title : ""));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -363,10 +391,10 @@ FrameWindow::FrameWindow(HWND hwnd, const char* title, QSize clientSize) : hwnd_
     menuBar_->setNativeMenuBar(false);
     menuBar_->installEventFilter(this);
     layout->setMenuBar(menuBar_);
-    client_ = new ClientView(hwnd, clientSize, this);
+    client_ = new ClientView(hwnd, clientSize, resizable, this);
     layout->addWidget(client_);
-    // The client size is the layer's: the frame fits around it.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Without a sizing frame the client size is the layer's alone: the frame fits around it.
+    if (!resizable) layout->setSizeConstraint(QLayout::SetFixedSize);
     client_->setFocus();
 }
 
@@ -384,9 +412,15 @@ void FrameWindow::SetMenu(const std::vector<HostMenuItem>& items) {
 }
 
 void FrameWindow::Place(RECT outer, RECT client) {
-    client_->SetClientSize(QSize(client.right - client.left, client.bottom - client.top));
+    QSize clientSize(client.right - client.left, client.bottom - client.top);
+    client_->SetClientSize(clientSize);
     reportedOuter_ = ToQRect(outer);
-    reportedClientOrigin_ = QPoint(client.left, client.top);
+    reportedClient_ = QRect(QPoint(client.left, client.top), clientSize);
+    if (isVisible()) {
+        // The frame grows or shrinks by what the client area does.
+        layout()->activate();
+        resize(size() + (client_->sizeHint() - client_->size()));
+    }
     move(outer.left, outer.top);
 }
 
@@ -394,19 +428,23 @@ void FrameWindow::Place(RECT outer, RECT client) {
 // framed would make Qt place it by its client area, the title bar above the place.
 void FrameWindow::Show() {
     layout()->activate();
+    if (!isVisible()) resize(sizeHint());
     show();
 }
 
+// The core learns where the window is and how big its client area is; a new
+// size resizes its image, which it then repaints.
 void FrameWindow::ReportPlace() {
     if (!isVisible()) return;
     QRect outer = frameGeometry();
-    QPoint origin = client_->mapToGlobal(QPoint(0, 0));
-    if (outer.topLeft() == reportedOuter_.topLeft() && origin == reportedClientOrigin_) return;
-    reportedOuter_ = outer;
-    reportedClientOrigin_ = origin;
     PresentScale scale(client_->devicePixelRatioF());
-    QRect image = scale.ToImage(QRect(QPoint(0, 0), client_->size()));
-    PlatformFrameMoved(hwnd_, ToRECT(outer), ToRECT(QRect(origin, image.size())));
+    QRect client(client_->mapToGlobal(QPoint(0, 0)), scale.ToImage(QRect(QPoint(0, 0), client_->size())).size());
+    if (outer == reportedOuter_ && client == reportedClient_) return;
+    bool resized = client.size() != reportedClient_.size();
+    reportedOuter_ = outer;
+    reportedClient_ = client;
+    PlatformFrameMoved(hwnd_, ToRECT(outer), ToRECT(client));
+    if (resized) client_->SetImageSize(client.size());
 }
 
 // The window manager's close is the system menu's Close: the window
@@ -418,6 +456,12 @@ void FrameWindow::closeEvent(QCloseEvent* event) {
 
 void FrameWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    ReportPlace();
+}
+
+// The layout has placed the client view by now (it sees the event first).
+void FrameWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
     ReportPlace();
 }
 

@@ -26,8 +26,12 @@ struct PresentScale {
 // pointer and the keyboard into the layer's input calls.
 class ClientView : public QWidget {
 public:
-    ClientView(HWND hwnd, QSize clientSize, QWidget* parent);
+    ClientView(HWND hwnd, QSize clientSize, bool resizable, QWidget* parent);
+    // The size the layer asks for, in image pixels: fixed, or the first size of a resizable window.
     void SetClientSize(QSize clientSize);
+    // The size the layer's image has now (after the user resized the window): the image is new.
+    void SetImageSize(QSize imageSize);
+    QSize sizeHint() const override;
     void NameWindow();
     void Present(const PresentedImage& image, const RECT& area);
     bool Presented() const { return presented_; }  // the program has drawn something
@@ -52,6 +56,7 @@ private:
     PresentScale Scale() const;
 
     HWND hwnd_;
+    bool resizable_;
     QSize clientSize_;  // in image pixels
     PresentedImage image_{};
     bool haveImage_ = false;
@@ -64,7 +69,7 @@ private:
 // The top-level window: title, menu bar, client view, drops, close and moves.
 class FrameWindow : public QWidget {
 public:
-    FrameWindow(HWND hwnd, const char* title, QSize clientSize);
+    FrameWindow(HWND hwnd, const char* title, DWORD style, QSize clientSize);
     HWND Handle() const { return hwnd_; }
     ClientView* Client() const { return client_; }
     void SetMenu(const std::vector<HostMenuItem>& items);
@@ -76,6 +81,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -89,7 +95,7 @@ private:
     ClientView* client_;
     std::vector<HostMenuItem> menuItems_;  // what the menu bar shows now
     QRect reportedOuter_;                  // the frame as the core last knew it
-    QPoint reportedClientOrigin_;          // and its client area's origin
+    QRect reportedClient_;                 // and its client area, in image pixels from its origin
 };
 
 // Writes "first-frame <ms since process start> <wall clock in µs since the

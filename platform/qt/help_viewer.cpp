@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "help_viewer.h"
 
@@ -32,8 +35,11 @@ HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window) {
     auto* buttons = new QHBoxLayout;
     auto* contentsButton = new QPushButton(QStringLiteral("&Contents"), this);
     auto* searchButton = new QPushButton(QStringLiteral("&Search"), this);
+    backButton_ = new QPushButton(QStringLiteral("&Back"), this);
+    backButton_->setEnabled(false);
     buttons->addWidget(contentsButton);
     buttons->addWidget(searchButton);
+    buttons->addWidget(backButton_);
     buttons->addStretch();
     layout->addLayout(buttons);
     pages_ = new QStackedWidget(this);
@@ -68,20 +74,29 @@ HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window) {
 
     connect(contentsButton, &QPushButton::clicked, this, [this] { ShowContents(); });
     connect(searchButton, &QPushButton::clicked, this, [this] { ShowSearch(searchKey_->text()); });
-    connect(topicList_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { ShowTopic(item->data(kTopicRole).toInt()); });
+    connect(backButton_, &QPushButton::clicked, this, [this] { GoBack(); });
+    // A topic opens with one click, or with Enter on the chosen one.
+    auto openTopic = [this](QListWidgetItem* item) { ShowTopic(item->data(kTopicRole).toInt()); };
+    connect(topicList_, &QListWidget::itemClicked, this, openTopic);
+    connect(topicList_, &QListWidget::itemActivated, this, openTopic);
     connect(searchKey_, &QLineEdit::textEdited, this, [this](const QString& text) { FilterKeywords(text); });
     connect(searchKey_, &QLineEdit::returnPressed, this, [this] { ShowChosenKeyword(); });
+    connect(keywordList_, &QListWidget::itemClicked, this, openTopic);
     connect(keywordList_, &QListWidget::itemActivated, this, [this] { ShowChosenKeyword(); });
     connect(showButton, &QPushButton::clicked, this, [this] { ShowChosenKeyword(); });
 }
 
-bool HelpViewer::Show(const std::string& path, UINT command, UINT_PTR data) {
+bool HelpViewer::Show(const std::string& path, UINT command, UINT_PTR data, QWidget* caller) {
     HelpFile file;
     std::string error;
     if (!ReadHelpFile(path, &file, &error) || file.topics.empty()) return false;
     if (command == HELP_CONTEXT && !HelpTopicByContext(file, (int)data)) return false;
     file_ = std::move(file);
+    bool opening = !isVisible();
+    if (opening) {
+        history_.clear();
+        PlaceBeside(caller);
+    }
 
     topicList_->clear();
     for (size_t i = 1; i < file_.topics.size(); ++i) {
@@ -99,10 +114,60 @@ bool HelpViewer::Show(const std::string& path, UINT command, UINT_PTR data) {
             ShowContents();
             break;
     }
+    // A minimised viewer comes back as it was.
+    if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
     raise();
     activateWindow();
-    return true;
+    return isVisible() && !isMinimized();
+}
+
+// Beside the caller's window where the screen has room, else centred over it;
+// always wholly on the screen, with the frame the caller's window has.
+void HelpViewer::PlaceBeside(QWidget* caller) {
+    QScreen* screen = caller ? caller->screen() : this->screen();
+    if (!screen) return;
+    QRect available = screen->availableGeometry();
+    QMargins frame;
+    if (caller) {
+        QRect outer = caller->frameGeometry(), inner = caller->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         inner.left() - outer.left());
+    }
+    QSize size = QSize(520, 420).boundedTo(available.size().shrunkBy(frame));
+    resize(size);
+    QSize outerSize = size.grownBy(frame);
+    QRect beside = caller ? caller->frameGeometry() : available;
+    QPoint place;
+    if (beside.right() + outerSize.width() <= available.right()) {
+        place = QPoint(beside.right() + 1, beside.top());
+    } else if (beside.left() - outerSize.width() >= available.left()) {
+        place = QPoint(beside.left() - outerSize.width(), beside.top());
+    } else {
+        place = beside.center() - QPoint(outerSize.width() / 2, outerSize.height() / 2);
+    }
+    place.setX(std::clamp(place.x(), available.left(), available.right() + 1 - outerSize.width()));
+    place.setY(std::clamp(place.y(), available.top(), available.bottom() + 1 - outerSize.height()));
+    move(place);
+}
+
+// Back goes to the page shown before this one.
+void HelpViewer::Visit(Page page) {
+    if (isVisible() && (page.kind != page_.kind || page.topic != page_.topic)) history_.push_back(page_);
+    page_ = page;
+    backButton_->setEnabled(!history_.empty());
+}
+
+void HelpViewer::GoBack() {
+    if (history_.empty()) return;
+    Page previous = history_.back();
+    history_.pop_back();
+    page_ = previous;  // already the page: showing it adds nothing to the history
+    switch (previous.kind) {
+        case Page::Contents: ShowContents(); break;
+        case Page::Topic: ShowTopic(previous.topic); break;
+        case Page::Search: ShowSearch(searchKey_->text()); break;
+    }
 }
 
 QString HelpViewer::FileTitle() const {
@@ -110,6 +175,7 @@ QString HelpViewer::FileTitle() const {
 }
 
 void HelpViewer::ShowContents() {
+    Visit({Page::Contents, 0});
     const HelpTopic& contents = file_.topics[0];
     contentsText_->setPlainText(Text(contents.body));
     pages_->setCurrentIndex(0);
@@ -120,6 +186,7 @@ void HelpViewer::ShowContents() {
 void HelpViewer::ShowTopic(int index) {
     if (index < 0 || index >= (int)file_.topics.size()) return;
     if (index == 0) return ShowContents();
+    Visit({Page::Topic, index});
     const HelpTopic& topic = file_.topics[(size_t)index];
     topicText_->setPlainText(Text(topic.body));
     pages_->setCurrentIndex(1);
@@ -127,11 +194,14 @@ void HelpViewer::ShowTopic(int index) {
 }
 
 void HelpViewer::ShowSearch(const QString& key) {
+    Visit({Page::Search, 0});
     searchKey_->setText(key);
     FilterKeywords(key);
     pages_->setCurrentIndex(2);
     setWindowTitle("Search - " + FileTitle());
     searchKey_->setFocus();
+    // Selected, so that what the user types replaces it.
+    searchKey_->selectAll();
 }
 
 // Every keyword that starts with the typed text, in alphabetical order.
@@ -164,6 +234,13 @@ bool HelpViewer::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Keys the viewer's parts leave alone: Esc closes it, Alt+Left goes back.
+void HelpViewer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) close();
+    else if (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier) GoBack();
+    else QWidget::keyPressEvent(event);
 }
 
 void HelpViewer::ShowChosenKeyword() {

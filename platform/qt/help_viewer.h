@@ -3,11 +3,13 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 #include "internal.h"
 
@@ -16,13 +18,25 @@ class HelpViewer : public QWidget {
 public:
     HelpViewer();
     // HELP_CONTEXT, HELP_INDEX or HELP_PARTIALKEY from the help file at
-    // `path`; false when the file or the topic cannot be shown.
-    bool Show(const std::string& path, UINT command, UINT_PTR data);
+    // `path`, opened beside `caller` (the program's window, may be NULL) or
+    // brought back where it was; false when the file or the topic cannot be
+    // shown, or the viewer is not on the screen.
+    bool Show(const std::string& path, UINT command, UINT_PTR data, QWidget* caller);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // What the viewer shows: the contents, a topic, or the search.
+    struct Page {
+        enum Kind { Contents, Topic, Search } kind;
+        int topic;  // for a topic: its index in the file
+    };
+
+    void PlaceBeside(QWidget* caller);
+    void Visit(Page page);
+    void GoBack();
     void ShowContents();
     void ShowTopic(int index);
     void ShowSearch(const QString& key);
@@ -31,6 +45,9 @@ private:
     QString FileTitle() const;
 
     HelpFile file_;
+    Page page_{Page::Contents, 0};
+    std::vector<Page> history_;  // the pages shown before, for Back
+    QPushButton* backButton_;
     QStackedWidget* pages_;
     QPlainTextEdit* contentsText_;
     QListWidget* topicList_;

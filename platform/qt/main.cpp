@@ -7,19 +7,37 @@
 #include "deferred_icon_style.h"
 #include "qt_host.h"
 
+namespace {
+
+// The desktop's name for the program: its desktop entry, the X window class
+// and the Wayland app id, so that a dock joins the window to its launcher.
+const char kDesktopId[] = "org.veltrik.Veltrik";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // Whole scale factors keep the presented texels square and crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     // Only the client area needs an X window of its own.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     StartReadingFontConfiguration();
-    QApplication app(argc, argv);  // takes out Qt's own options
-    QApplication::setApplicationName(QStringLiteral("veltrik"));
+    // Qt would take its own options (-reverse, -style, ...) out of the command
+    // line, which is the program's alone: it gets none of it, only the X
+    // resource name that gives the window its class. Qt's settings still come
+    // through its environment variables (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).
+    char resourceNameOption[] = "-name";
+    std::string resourceName = kDesktopId;
+    char* qtArgv[] = {argv[0], resourceNameOption, resourceName.data(), nullptr};
+    int qtArgc = 3;
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QString::fromLatin1(kDesktopId));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
     QApplication::setStyle(new DeferredIconStyle);
     // Windows close only when the program destroys them; WM_QUIT ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // One text, as the platform gives it: `veltrik my file.R8` names "my file.R8".
+    // One text, as the platform gives it: `veltrik my file.R8` names "my file.R8",
+    // and `veltrik -reverse` names "-reverse".
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';

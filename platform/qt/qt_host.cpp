@@ -2,6 +2,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
@@ -9,6 +11,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QSpacerItem>
 
 #include <fontconfig/fontconfig.h>
 
@@ -51,6 +54,29 @@ QMessageBox::Icon BoxIcon(UINT type) {
         case MB_ICONASTERISK: return QMessageBox::Information;
         default: return QMessageBox::NoIcon;
     }
+}
+
+// The width a box needs for its caption in the title bar: the title in a bold
+// face of the title bar font, with room for the frame's icon and buttons on
+// both sides, as a window manager that centres the caption on the whole bar
+// needs (some also draw minimise and maximise buttons on a box that asks for
+// neither).
+int CaptionWidth(const QString& caption) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(caption) + 8 * metrics.height();
+}
+
+// A row across the box's layout as wide as its caption needs: Qt sizes the box
+// to its layout, then centres it over its owner.
+void WidenForCaption(QMessageBox* box) {
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid) return;
+    QMargins margins = grid->contentsMargins();
+    int width = CaptionWidth(box->windowTitle()) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 // On X11 a click on a window blocked by a modal box moves the keyboard focus
@@ -178,8 +204,8 @@ int QtHost::ScreenHeight() {
 
 // --- Top-level windows ---------------------------------------------------------------
 
-void QtHost::OpenFrame(HWND hwnd, const char* title, RECT outer, RECT client) {
-    auto* frame = new FrameWindow(hwnd, title, QSize(client.right - client.left, client.bottom - client.top));
+void QtHost::OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) {
+    auto* frame = new FrameWindow(hwnd, title, style, QSize(client.right - client.left, client.bottom - client.top));
     frame->Place(outer, client);
     frames_[hwnd] = frame;
     ApplyCursor(frame);
@@ -268,6 +294,17 @@ void QtHost::OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, REC
     }, Qt::QueuedConnection);
 }
 
+// The owner is framed by the window manager already; a dialog gets the same
+// caption and sides, and no sizing grip: its bottom edge is as thin as its sides.
+bool QtHost::DialogFrameEdges(HWND owner, RECT* edges) {
+    QWidget* window = WindowOf(owner);
+    if (!window || !window->isVisible()) return false;
+    QRect frame = window->frameGeometry(), inside = window->geometry();
+    int side = inside.left() - frame.left();
+    *edges = RECT{side, inside.top() - frame.top(), frame.right() - inside.right(), side};
+    return true;
+}
+
 void QtHost::MoveDialog(HWND dialog, RECT outer, RECT client) {
     auto box = dialogs_.find(dialog);
     if (box != dialogs_.end()) box->second->Place(outer, client);
@@ -289,11 +326,16 @@ void QtHost::CloseDialog(HWND dialog) {
 void QtHost::BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) {
     RevealWaitingFrames();
     QPointer<QWidget> ownerWindow = WindowOf(owner);
+    // A box without an owner still belongs to the program's window: it stays
+    // over it, centred, and goes with it.
+    if (!ownerWindow && !frames_.empty()) ownerWindow = frames_.begin()->second;
     auto* box = new QMessageBox(ownerWindow);
+    box->setWindowFlags(BoxFrameFlags(true));
     box->setIcon(BoxIcon(type));
     box->setWindowTitle(QString::fromLocal8Bit(caption ? caption : "Error"));
     box->setTextFormat(Qt::PlainText);  // the exact text, never read as markup
     box->setText(QString::fromLocal8Bit(text ? text : ""));
+    WidenForCaption(box);
     std::vector<BoxButton> buttons = BoxButtons(type);
     int escapeAnswer = buttons.size() == 1 ? buttons[0].answer : IDCANCEL;
     for (const BoxButton& button : buttons) {
@@ -328,7 +370,7 @@ bool QtHost::ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR
         return true;
     }
     if (!help_) help_ = new HelpViewer;
-    return help_->Show(path, command, data);
+    return help_->Show(path, command, data, WindowOf(hwnd));
 }
 
 // --- Cursors -------------------------------------------------------------------------------

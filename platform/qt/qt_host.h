@@ -27,7 +27,7 @@ public:
 
     int ScreenWidth() override;
     int ScreenHeight() override;
-    void OpenFrame(HWND hwnd, const char* title, RECT outer, RECT client) override;
+    void OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) override;
     void ShowFrame(HWND hwnd, bool show) override;
     void CloseFrame(HWND hwnd) override;
     void SetFrameTitle(HWND hwnd, const char* title) override;
@@ -37,6 +37,7 @@ public:
     void AcceptDrops(HWND hwnd, bool accept) override;
     void OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer,
                     RECT client) override;
+    bool DialogFrameEdges(HWND owner, RECT* edges) override;
     void MoveDialog(HWND dialog, RECT outer, RECT client) override;
     void CloseDialog(HWND dialog) override;
     void BeginMessageBox(int token, HWND owner, const char* text, const char* caption,

@@ -44,7 +44,7 @@ uint32_t ScriptedHost::Pixel(HWND hwnd, int x, int y) const {
 int ScriptedHost::ScreenWidth() { return screenWidth; }
 int ScriptedHost::ScreenHeight() { return screenHeight; }
 
-void ScriptedHost::OpenFrame(HWND hwnd, const char* title, RECT outer, RECT client) { frameOpen = true; }
+void ScriptedHost::OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) { frameOpen = true; }
 
 void ScriptedHost::ShowFrame(HWND hwnd, bool show) { frameShown = show; }
 

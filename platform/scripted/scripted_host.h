@@ -97,7 +97,7 @@ public:
     // --- Host ----------------------------------------------------------------------
     int ScreenWidth() override;
     int ScreenHeight() override;
-    void OpenFrame(HWND hwnd, const char* title, RECT outer, RECT client) override;
+    void OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) override;
     void ShowFrame(HWND hwnd, bool show) override;
     void CloseFrame(HWND hwnd) override;
     void SetFrameTitle(HWND hwnd, const char* title) override;

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -430,6 +431,62 @@ TEST_F(QtHostTest, MovingTheWindowTellsTheCore) {
     EXPECT_EQ(QPoint(origin.x, origin.y), frame->Client()->mapToGlobal(QPoint(0, 0)));
 }
 
+TEST_F(QtHostTest, TheStyleGivesTheFrameItsButtonsAndSizing) {
+    const struct {
+        DWORD style;
+        bool resizable, minimise, maximise;
+    } cases[] = {
+        {WS_OVERLAPPEDWINDOW, true, true, true},
+        {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, false, false, false},
+        {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        HWND styled = CreateWindow("QTHOSTTEST", "Styled", c.style, 20, 20, 300, 200, nullptr, nullptr, instance,
+                                   nullptr);
+        ASSERT_TRUE(styled);
+        ShowWindow(styled, SW_SHOWNORMAL);
+        Pump();
+        FrameWindow* frame = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<FrameWindow*>(widget); found && found->Handle() == styled) frame = found;
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->minimumSize() != frame->maximumSize(), c.resizable);
+        EXPECT_EQ(frame->windowFlags().testFlag(Qt::WindowMinimizeButtonHint), c.minimise);
+        EXPECT_EQ(frame->windowFlags().testFlag(Qt::WindowMaximizeButtonHint), c.maximise);
+        // The first size is the program's, resizable or not.
+        RECT client;
+        GetClientRect(styled, &client);
+        EXPECT_EQ(frame->Client()->size(), QSize(client.right, client.bottom));
+        EXPECT_EQ(client.right, 300 - 8);
+        DestroyWindow(styled);
+    }
+}
+
+// The user's resize reaches the core: its client image grows, what was drawn
+// stays where it was, and the new part is painted in the class background.
+TEST_F(QtHostTest, AResizeGrowsTheClientImageAndKeepsWhatWasDrawn) {
+    FrameWindow* frame = Frame();
+    QSize before = frame->Client()->size();
+    HDC dc = GetDC(hwnd);
+    TextOut(dc, 0, 0, "A", 1);  // black on a white box
+    ReleaseDC(hwnd, dc);
+    frame->resize(frame->size() + QSize(60, 40));
+    QCoreApplication::processEvents();
+    Pump();
+    RECT client;
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(QSize(client.right, client.bottom), before + QSize(60, 40));
+    bool resized = false;
+    for (const Seen& record : seen) resized |= record.message == WM_SIZE;
+    EXPECT_TRUE(resized);
+    QImage shown = frame->Client()->grab().toImage();
+    ASSERT_EQ(shown.size(), before + QSize(60, 40));
+    EXPECT_EQ(shown.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);  // the text's box, kept
+    EXPECT_EQ(shown.pixel(client.right - 1, client.bottom - 1) & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(shown.pixel(before.width() + 10, 5) & 0xFFFFFF, 0x808080u);
+}
+
 TEST_F(QtHostTest, TheWindowManagersCloseAsksTheWindowProcedure) {
     refuseClose = true;
     Frame()->close();
@@ -518,6 +575,65 @@ TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
     std::remove(path.c_str());
 }
 
+// The viewer as a desktop user expects it: on the screen beside or over the
+// program, back from being minimised, a topic at one click, Back, Esc.
+TEST_F(QtHostTest, HelpViewerBehavesAsAWindowOfTheDesktop) {
+    std::string path = testing::TempDir() + "qt_host_test_desktop.hlp";
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fputs("VELTRIK HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
+               "@topic 60 Save\n@keywords saving\nSaving.\n@topic 50 Open\n@keywords opening\nOpening.\n",
+               file);
+    std::fclose(file);
+
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_INDEX, 0));
+    HelpViewer* viewer = Shown<HelpViewer>();
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->screen()->availableGeometry().contains(viewer->frameGeometry()));
+
+    // One click on a topic of the contents opens it; Back returns.
+    QListWidget* topics = nullptr;
+    for (QListWidget* list : viewer->findChildren<QListWidget*>())
+        if (list->isVisibleTo(viewer)) topics = list;
+    ASSERT_TRUE(topics);
+    QRect openItem = topics->visualItemRect(topics->item(1));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(openItem.center()), topics->viewport()->mapToGlobal(openItem.center()),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(openItem.center()),
+                        topics->viewport()->mapToGlobal(openItem.center()), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(topics->viewport(), &press);
+    QCoreApplication::sendEvent(topics->viewport(), &release);
+    EXPECT_EQ(viewer->windowTitle(), "Open - Test Help");
+    QPushButton* back = nullptr;
+    for (QPushButton* button : viewer->findChildren<QPushButton*>())
+        if (button->text() == "&Back") back = button;
+    ASSERT_TRUE(back);
+    back->click();
+    EXPECT_EQ(viewer->windowTitle(), "Contents - Test Help");
+    EXPECT_FALSE(back->isEnabled());
+
+    // The search's text is selected, so that typing replaces it.
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_PARTIALKEY, (UINT_PTR) "sav"));
+    QLineEdit* key = viewer->findChild<QLineEdit*>();
+    EXPECT_EQ(key->selectedText(), "sav");
+    back->click();
+    EXPECT_EQ(viewer->windowTitle(), "Contents - Test Help");
+
+    // Minimised, it comes back when help is asked again.
+    viewer->showMinimized();
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_CONTEXT, 60));
+    EXPECT_FALSE(viewer->isMinimized());
+    EXPECT_EQ(viewer->windowTitle(), "Save - Test Help");
+
+    // Esc closes it, from the topic's text or the search field alike.
+    SendKey(viewer->findChild<QPlainTextEdit*>(), Qt::Key_Escape, true);
+    EXPECT_FALSE(viewer->isVisible());
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_PARTIALKEY, (UINT_PTR) ""));
+    SendKey(key, Qt::Key_Escape, true);
+    EXPECT_FALSE(viewer->isVisible());
+    std::remove(path.c_str());
+}
+
 // --- Modal boxes and dialogs ---------------------------------------------------------------
 
 TEST_F(QtHostTest, MessageBoxesShowTheirTextCaptionIconAndButtons) {
@@ -557,6 +673,49 @@ TEST_F(QtHostTest, MessageBoxesShowTheirTextCaptionIconAndButtons) {
         EXPECT_EQ(buttons, c.buttons) << "type " << c.type;
         EXPECT_EQ(icon, (c.type & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
     }
+}
+
+// A box has a close button only, belongs to the program's window even when
+// shown without an owner, and is wide enough for its caption.
+TEST_F(QtHostTest, MessageBoxesHaveACloseButtonOnlyAndRoomForTheirCaption) {
+    const char* caption = "A Caption Much Longer Than Its Text";
+    Qt::WindowFlags flags;
+    QWidget* parent = nullptr;
+    int width = 0;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+        flags = box->windowFlags();
+        parent = box->parentWidget();
+        width = box->width();
+        SendKey(box, Qt::Key_Escape, true);
+    });
+    MessageBox(nullptr, "Short", caption, MB_OK);
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(parent, Frame());
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    EXPECT_GT(width, QFontMetrics(titleFont).horizontalAdvance(caption));
+}
+
+// The core places the dialog by the frame the owner really has (a dialog has
+// no sizing grip: its bottom as thin as its sides), not by its own metrics,
+// so that centring it centres what the user sees.
+TEST_F(QtHostTest, DialogsArePlacedByTheFrameTheHostReports) {
+    static RECT outer, client;
+    auto proc = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
+        if (message == WM_INITDIALOG) {
+            GetWindowRect(dialog, &outer);
+            GetClientRect(dialog, &client);
+            PostMessage(dialog, WM_COMMAND, IDOK, 0);
+        }
+        return AboutProc(dialog, message, wParam, lParam);
+    };
+    DialogBox(instance, "IDDlgAbout", hwnd, (FARPROC)+proc);
+    QRect frame = Frame()->frameGeometry(), inside = Frame()->geometry();
+    int side = inside.left() - frame.left();
+    EXPECT_EQ(outer.right - outer.left - client.right, frame.width() - inside.width());
+    EXPECT_EQ(outer.bottom - outer.top - client.bottom, inside.top() - frame.top() + side);
 }
 
 TEST_F(QtHostTest, DialogBoxFromItsTemplate) {

@@ -247,4 +247,22 @@ TEST_F(UserTest, MovesAndResizesTellTheWindowAndRepaintNewParts)
     EXPECT_EQ(host.Pixel(hwnd, 352, 0), 0xFFFFFFFFu);  // outside the client area
 }
 
+// The desktop's frame (here 1 pixel at the sides, a 30-pixel caption and menu
+// bar, a 5-pixel grip) is the one the core keeps: the program's MoveWindow
+// then sizes the client area by it, not by the platform's metrics.
+TEST_F(UserTest, TheFrameTheHostReportsStaysForLaterMoves)
+{
+    HWND hwnd = Shown();
+    PlatformFrameMoved(hwnd, {100, 50, 402, 285}, {101, 80, 401, 280});
+    MoveWindow(hwnd, 10, 20, 402, 235, FALSE);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 200);
+    POINT origin = {0, 0};
+    ClientToScreen(hwnd, &origin);
+    EXPECT_EQ(origin.x, 11);
+    EXPECT_EQ(origin.y, 50);
+}
+
 }  // namespace
