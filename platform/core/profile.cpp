@@ -6,6 +6,8 @@
 /// change is kept byte for byte: other sections and keys, comments, lines we
 /// cannot make sense of, and the file's line ends. Sections and keys are
 /// matched without case; where a section or key occurs twice, the first wins.
+/// Each read-modify-write holds a lock, so two programs writing the same
+/// settings at once keep each other's keys.
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "internal.h"
 #include "kernel_files.h"
 
@@ -22,6 +28,39 @@ namespace {
 
 // Far beyond any settings file; a larger one is neither read nor rewritten.
 constexpr size_t kMaxProfileBytes = 16u << 20;
+
+// How long a write waits for another writer to finish, in steps.
+constexpr int kLockWaitMilliseconds = 2000;
+constexpr int kLockPollMilliseconds = 10;
+
+// An advisory lock on "NAME.lock" beside the settings file: the settings file
+// itself is replaced by rename, and a lock on it would go with its old inode.
+// The lock file stays; removing it would let two writers lock two files.
+class ProfileLock {
+public:
+    ~ProfileLock() {
+        if (fd_ >= 0) close(fd_);  // releases the lock
+    }
+
+    // False when another writer held the lock for the whole wait.
+    bool Take(const std::string& profilePath) {
+        std::string path = profilePath + ".lock";
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ < 0) fd_ = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        // A folder that takes no new file and has no lock file yet: no other
+        // writer can make one either, and the write goes on unlocked.
+        if (fd_ < 0) return errno == EACCES || errno == EROFS || errno == EPERM;
+        for (int waited = 0;; waited += kLockPollMilliseconds) {
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+            if (errno != EWOULDBLOCK && errno != EINTR) return false;
+            if (waited >= kLockWaitMilliseconds) return false;
+            usleep(kLockPollMilliseconds * 1000);
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
 
 struct ProfileLine {
     std::string text;    // without its line end
@@ -162,9 +201,9 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     if (section && key && fileName &&
         ReadWholeFile(ProfilePath(fileName), kMaxProfileBytes, &text, &error)) {
         KeyPlace place = FindKey(SplitLines(text), section, key);
-        if (place.keyLine >= 0) value = place.value;
+        // A value holding a NUL byte cannot be given whole: it counts as missing.
+        if (place.keyLine >= 0 && place.value.find('\0') == std::string::npos) value = place.value;
     }
-    value = value.substr(0, value.find('\0'));
     size_t copied = std::min(value.size(), (size_t)size - 1);
     memcpy(buffer, value.data(), copied);
     buffer[copied] = '\0';
@@ -178,6 +217,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (host && host->FailCall(PlatformCall::WriteProfile)) return FALSE;
 
     std::string path = ProfilePath(fileName);
+    ProfileLock lock;
+    if (!lock.Take(path)) return FALSE;
     std::string text;
     int error = 0;
     bool existed = ReadWholeFile(path, kMaxProfileBytes, &text, &error);
