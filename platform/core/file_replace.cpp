@@ -167,12 +167,16 @@ bool PutBytes(int fd, const std::string& bytes, size_t* written) {
     return true;
 }
 
-// Puts the old bytes back over what a failed copy back changed, and the old length.
-void Restore(int fd, const std::string& oldBytes, size_t changed) {
+// Puts the old bytes back over what a failed copy back changed, the old
+// length, and (where we may: the owner) the old times, so that the file looks
+// unchanged to whoever noted it.
+void Restore(int fd, const std::string& oldBytes, size_t changed, const struct stat& old) {
     size_t written = 0;
     PutBytes(fd, oldBytes.substr(0, std::min(changed, oldBytes.size())), &written);
     struct stat info;
     if (fstat(fd, &info) == 0 && info.st_size != (off_t)oldBytes.size()) ftruncate(fd, (off_t)oldBytes.size());
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    futimens(fd, times);
     fsync(fd);
 }
 
@@ -237,7 +241,9 @@ bool CopyBack(int fd, const std::string& oldBytes, const std::string& newBytes, 
               FileIdentity* identity) {
     // A close that fails must still leave a way to put the old bytes back.
     int spare = dup(fd);
-    if (spare < 0) {
+    struct stat old;
+    if (spare < 0 || fstat(fd, &old) != 0) {
+        if (spare >= 0) close(spare);
         close(fd);
         return false;
     }
@@ -251,7 +257,7 @@ bool CopyBack(int fd, const std::string& oldBytes, const std::string& newBytes, 
     }
     whole = whole && Flush(fd, faults) && IdentityOf(fd, identity);
     whole = Close(fd, faults) && whole;
-    if (!whole) Restore(spare, oldBytes, cut ? oldBytes.size() : written);
+    if (!whole) Restore(spare, oldBytes, cut ? oldBytes.size() : written, old);
     close(spare);
     return whole;
 }
