@@ -131,8 +131,9 @@ int WriteTexture(const char* path)
 
     for (UINT half = 0; half < textureBytes; half += halfTexture) {
         if (_lwrite(file, editor.TextureBits + half, halfTexture) != halfTexture) {
-            ReportError("R8 File Write", IDS_WRITEERROR, NULL);
+            // Closed first: the temporary goes before the box waits for the user.
             _lclose(file);
+            ReportError("R8 File Write", IDS_WRITEERROR, NULL);
             return 0;
         }
     }
