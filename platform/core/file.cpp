@@ -168,9 +168,18 @@ HFILE OpenForReplacement(const char* path, WORD* dosError) {
     struct stat info;
     if (stat(target.c_str(), &info) != 0) {
         if (errno != ENOENT) return Refuse(DosErrorFromErrno(errno, target), dosError);
-        int fd = MakeTemporaryBeside(target, &temporary);
+        struct stat folder;
+        if (FolderTakesNewFiles(FolderOf(target), &folder)) {
+            int fd = MakeTemporaryBeside(target, &temporary);
+            if (fd < 0) return Refuse(DosErrorFromErrno(errno, target), dosError);
+            return Register(fd, Method::Rename, target, temporary);
+        }
+        // A folder that keeps what is made in it (append-only): a temporary
+        // could never be renamed or removed, so the file itself is made and
+        // its bytes copied in; a failed save leaves it empty.
+        int fd = open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
         if (fd < 0) return Refuse(DosErrorFromErrno(errno, target), dosError);
-        return Register(fd, Method::Rename, target, temporary);
+        return Register(fd, Method::CopyBack, target);
     }
     // A folder or a device is never replaced by a file. A file without any
     // write permission is read-only, also to root, who passes every check.

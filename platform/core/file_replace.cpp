@@ -111,19 +111,6 @@ bool HasExtendedAttributes(int fd) {
     return length > 0 || (length < 0 && errno != ENOTSUP);
 }
 
-// Whether the folder takes a new file and lets us remove it again: writable
-// to us, and neither append-only (nothing in it may be removed or renamed
-// over) nor immutable.
-bool FolderTakesNewFiles(const std::string& folder, struct stat* info) {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool takes = fstat(fd, info) == 0 && faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0 &&
-                 !(ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)));
-    close(fd);
-    return takes;
-}
-
 bool Flush(int fd, FaultCheck faults) {
     if (faults && faults(PlatformCall::FlushFile)) return false;
     return fsync(fd) == 0;
@@ -181,6 +168,19 @@ void Restore(int fd, const std::string& oldBytes, size_t changed, const struct s
 }
 
 }  // namespace
+
+// Whether the folder takes a new file and lets us remove it again: writable
+// to us, and neither append-only (nothing in it may be removed or renamed
+// over) nor immutable.
+bool FolderTakesNewFiles(const std::string& folder, struct stat* info) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool takes = fstat(fd, info) == 0 && faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0 &&
+                 !(ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)));
+    close(fd);
+    return takes;
+}
 
 FileIdentity IdentityFrom(const struct stat& info) {
     return {(unsigned long long)info.st_dev, (unsigned long long)info.st_ino, (long long)info.st_size,

@@ -32,6 +32,11 @@ using FaultCheck = bool (*)(PlatformCall call);
 // before apart from its bytes. `fd` is the target, open; `info` its status.
 bool RenameKeepsTheFile(int fd, const std::string& target, const struct stat& info);
 
+// Whether `folder` takes a new file and lets it go again: writable to us, and
+// neither append-only (nothing in it may be removed or renamed over) nor
+// immutable. Its status lands in *info.
+bool FolderTakesNewFiles(const std::string& folder, struct stat* info);
+
 // A new, empty file of ours in the folder of `target`, for the replacement.
 int MakeTemporaryBeside(const std::string& target, std::string* name);
 

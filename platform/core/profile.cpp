@@ -1,8 +1,8 @@
 /// KERNEL private profiles: GetPrivateProfileString and WritePrivateProfileString on INI text.
 ///
-/// The text is read whole at every call and, for a write, written whole
-/// through a temporary file that replaces the old one (file.cpp), so a failed
-/// write leaves the previous settings in place. Everything the write does not
+/// The text is read whole at every call and, for a write, written whole the
+/// way OF_CREATE replaces a file (file.cpp), so a failed write leaves the
+/// previous settings in place. Everything the write does not
 /// change is kept byte for byte: other sections and keys, comments, lines we
 /// cannot make sense of, and the file's line ends. Sections and keys are
 /// matched without case; where a section or key occurs twice, the first wins.

@@ -119,7 +119,8 @@ TEST_F(RobustReplaceTest, AclsAndExtendedAttributesAreKept) {
 }
 
 // A folder in which nothing may be removed (append-only) or changed
-// (immutable): the save goes in by copy back, and no temporary is made.
+// (immutable): the save goes in by copy back, and no temporary is made,
+// since it could not be removed again.
 TEST_F(RobustReplaceTest, AnAppendOnlyOrImmutableFolderIsWrittenInPlace) {
     for (const char* flag : {"+a", "+i"}) {
         SCOPED_TRACE(flag);
@@ -137,6 +138,12 @@ TEST_F(RobustReplaceTest, AnAppendOnlyOrImmutableFolderIsWrittenInPlace) {
         EXPECT_EQ(ReadText(path), std::string(65536, 'n'));
         EXPECT_EQ(Status(path).st_ino, inode);
         EXPECT_EQ(Entries(folder), std::vector<std::string>{"t.r8"}) << "a temporary was left";
+
+        // A new file: made in place where the folder takes one, refused where it takes none.
+        bool appendOnly = flag[1] == 'a';
+        EXPECT_EQ(Save(folder + "/new.r8", "new"), appendOnly ? 0 : 1);
+        EXPECT_EQ(Entries(folder), appendOnly ? (std::vector<std::string>{"new.r8", "t.r8"})
+                                              : std::vector<std::string>{"t.r8"});
     }
 }
 
