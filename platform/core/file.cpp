@@ -14,14 +14,11 @@
 /// next successful save of the same file removes such leftovers of earlier runs.
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <ctime>
 #include <map>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +88,7 @@ WORD DosErrorFromErrno(int error, const std::string& path) {
     case ENFILE:
         return kTooManyOpenFiles;
     case EACCES:
+    case EBADF:  // a file we may write but not read, which a copy back must read
     case EPERM:
     case EROFS:
     case EISDIR:
@@ -406,7 +404,8 @@ UINT _lread(HFILE file, void* buffer, UINT count) {
     char* bytes = static_cast<char*>(buffer);
     if (handle->method == Method::CopyBack) {
         // What was written so far, as the replaced file would give it.
-        size_t got = std::min((size_t)count, handle->newBytes.size() - std::min(handle->position, handle->newBytes.size()));
+        if (handle->position >= handle->newBytes.size()) return 0;
+        size_t got = std::min((size_t)count, handle->newBytes.size() - handle->position);
         memcpy(bytes, handle->newBytes.data() + handle->position, got);
         handle->position += got;
         return (UINT)got;
