@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file man-db
   time  # /usr/bin/time -v for the start-up benchmark's peak RSS
+  acl  # setfacl and getfacl for the test that a save keeps a file's ACL
 )
 
 missing=()
