@@ -56,7 +56,7 @@ TEST_F(ChangedOnDiskTest, SaveAsksAndNoKeepsTheOtherProgramsFileAndTheChanges)
     for (bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace ? "written in place" : "replaced by rename");
         host.boxAnswers = {IDNO};
-        Step([&] {
+        Step([&, inPlace] {
             host.boxes.clear();
             Paint();
             if (inPlace) OverwriteBehindTheEditor(path);

@@ -19,9 +19,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "internal.h"
+#include "file_replace.h"
 #include "kernel_files.h"
 
 namespace {
@@ -29,9 +31,10 @@ namespace {
 // Far beyond any settings file; a larger one is neither read nor rewritten.
 constexpr size_t kMaxProfileBytes = 16u << 20;
 
-// How long a write waits for another writer to finish, in steps.
+// How long a write waits for a writer that holds the lock and does nothing,
+// and how often it looks again.
 constexpr int kLockWaitMilliseconds = 2000;
-constexpr int kLockPollMilliseconds = 10;
+constexpr int kLockPollMilliseconds = 1;
 
 // An advisory lock on "NAME.lock" beside the settings file: the settings file
 // itself is replaced by rename, and a lock on it would go with its old inode.
@@ -42,7 +45,10 @@ public:
         if (fd_ >= 0) close(fd_);  // releases the lock
     }
 
-    // False when another writer held the lock for the whole wait.
+    // False when the lock's holder made no change to the settings for the
+    // whole wait (a stopped or hung program). A holder that keeps writing is
+    // getting on, and is waited for: a lock taken without waiting in a queue
+    // can go to the same writer many times in a row.
     bool Take(const std::string& profilePath) {
         std::string path = profilePath + ".lock";
         fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -50,15 +56,26 @@ public:
         // A folder that takes no new file and has no lock file yet: no other
         // writer can make one either, and the write goes on unlocked.
         if (fd_ < 0) return errno == EACCES || errno == EROFS || errno == EPERM;
-        for (int waited = 0;; waited += kLockPollMilliseconds) {
+        FileIdentity seen = SettingsNow(profilePath);
+        for (int idle = 0;; idle += kLockPollMilliseconds) {
             if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
             if (errno != EWOULDBLOCK && errno != EINTR) return false;
-            if (waited >= kLockWaitMilliseconds) return false;
+            FileIdentity now = SettingsNow(profilePath);
+            if (!(now == seen)) {
+                seen = now;
+                idle = 0;
+            }
+            if (idle >= kLockWaitMilliseconds) return false;
             usleep(kLockPollMilliseconds * 1000);
         }
     }
 
 private:
+    static FileIdentity SettingsNow(const std::string& profilePath) {
+        struct stat info;
+        return stat(profilePath.c_str(), &info) == 0 ? IdentityFrom(info) : FileIdentity{};
+    }
+
     int fd_ = -1;
 };
 
