@@ -2,9 +2,9 @@
 ///
 /// The text is read whole at every call and, for a write, written whole the
 /// way OF_CREATE replaces a file (file.cpp), so a failed write leaves the
-/// previous settings in place. Everything the write does not
-/// change is kept byte for byte: other sections and keys, comments, lines we
-/// cannot make sense of, and the file's line ends. Sections and keys are
+/// previous settings in place. Everything the write does not change is kept
+/// byte for byte: other sections and keys, comments, lines we cannot make
+/// sense of, and the file's line ends. Sections and keys are
 /// matched without case; where a section or key occurs twice, the first wins.
 /// Each read-modify-write holds a lock, so two programs writing the same
 /// settings at once keep each other's keys.
