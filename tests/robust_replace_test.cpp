@@ -1,4 +1,4 @@
-/// Robustness of Save: another program's change to the texture is asked about, and a failing flush or close keeps the old file.
+/// Robustness of Save: another program's change is asked about, read-only and hidden user files are left alone, and a failing flush or close keeps the old file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +133,47 @@ TEST_F(ChangedOnDiskTest, NoQuestionForAnUnchangedAGoneOrAnotherFile)
         Command(IDM_SAVEAS);
         EXPECT_EQ(ReadBytes(other), Texels());
         EXPECT_TRUE(Boxes().empty());
+    });
+    Run(path);
+}
+
+// --- Files that are not the editor's to change -----------------------------------
+
+class UsersFilesTest : public DocumentTest {};
+
+// A texture whose mode has no write bit is read-only, to root as well: the
+// save is refused with the access-denied code and the changes stay.
+TEST_F(UsersFilesTest, AReadOnlyTextureIsRefusedAlsoForRoot)
+{
+    UsePalette(GreyColour);
+    std::string path = WriteTexture("texture.R8");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    Step([&] {
+        Paint();
+        Command(IDM_SAVE);
+        EXPECT_EQ(Boxes(), (std::vector<Box>{{"R8 File Write", OpenError(5)}}));
+        EXPECT_EQ(ReadBytes(path), MakeTexture(Grey));
+        EXPECT_EQ(editor.modified, 1);
+    });
+    Run(path);
+}
+
+// Hidden files of the user's beside the texture are never taken for leftovers of a save.
+TEST_F(UsersFilesTest, HiddenFilesBesideTheTextureStay)
+{
+    UsePalette(GreyColour);
+    std::string path = WriteTexture("T.R8");
+    const char* const names[] = {".T.R8.backup", ".T.R8.notes1", ".T.R8.Ab3xZ9"};
+    for (const char* name : names) {
+        WriteBytes(Path(name), {1, 2, 3});
+        struct timespec longAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, Path(name).c_str(), longAgo, 0), 0);
+    }
+    Step([&] {
+        Paint();
+        Command(IDM_SAVE);
+        EXPECT_EQ(ReadBytes(path), Texels());
+        for (const char* name : names) EXPECT_EQ(ReadBytes(Path(name)), (std::vector<uint8_t>{1, 2, 3})) << name;
     });
     Run(path);
 }
