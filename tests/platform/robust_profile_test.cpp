@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kernel_support.h"
+#include "scripted_host.h"
 #include "win16.h"
 
 namespace {
@@ -72,6 +73,24 @@ TEST_F(RobustProfileTest, ALockNeverHadIsAFailedWrite) {
     close(holder);  // once it is free, the write goes through
     EXPECT_TRUE(WritePrivateProfileString("Settings", "Key", "new", ini.c_str()));
     EXPECT_EQ(Get("Key"), "new");
+}
+
+// The flush and close faults a test sets for the program's texture never
+// land on the settings, which are written the same way.
+TEST_F(RobustProfileTest, FlushAndCloseFaultsStayWithTheProgramsFiles) {
+    ScriptedHost host;
+    PlatformStart(&host);
+    for (PlatformCall call : {PlatformCall::FlushFile, PlatformCall::CloseFile}) {
+        host.FailNext(call);
+        std::string value = std::to_string((int)call);  // a new value each time: a real write
+        EXPECT_TRUE(WritePrivateProfileString("Settings", "Key", value.c_str(), ini.c_str()));
+        EXPECT_EQ(Get("Key"), value);
+        HFILE file = OpenFile(Path("t.r8").c_str(), nullptr, OF_CREATE | OF_WRITE);
+        ASSERT_NE(file, HFILE_ERROR);
+        EXPECT_EQ(_lwrite(file, "new", 3), 3u);
+        EXPECT_EQ(_lclose(file), HFILE_ERROR) << "the fault was not kept for the program's file";
+    }
+    PlatformStop();
 }
 
 }  // namespace
