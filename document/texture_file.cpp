@@ -14,6 +14,40 @@ static const UINT halfTexture = 32768;
 // the middle must not leave TextureBits a mixture of two files.
 static BYTE incomingTexture[textureBytes];
 
+// The texture file as this program last read or wrote it, so that a save
+// never writes over another program's change to it without asking.
+static char knownPath[sizeof(editor.textureFileName)];
+static OFSTRUCT knownFile;
+
+static void NoteTextureFile(const char* path, const OFSTRUCT* of)
+{
+    knownPath[0] = '\0';
+    if (strlen(path) >= sizeof(knownPath)) return;
+    strcpy(knownPath, path);
+    knownFile = *of;
+}
+
+// 1 when the save may go on: the file at `path` is as this program left it,
+// is gone (a new one is made), or the user says Yes to writing over the
+// change. Save As onto another file never asks.
+static int ConfirmSaveOverChange(const char* path)
+{
+    if (strcmp(path, knownPath) != 0) return 1;
+    OFSTRUCT check = knownFile;
+    HFILE file = OpenFile(path, &check, OF_VERIFY | OF_READ);
+    if (file != HFILE_ERROR) {
+        _lclose(file);
+        return 1;
+    }
+    if (check.nErrCode != 0) return 1;  // gone or unreadable: the write reports what it finds
+
+    char format[100] = "";
+    char question[220];
+    LoadString(editor.hInstance, IDS_CHANGEDONDISK, format, sizeof format);
+    snprintf(question, sizeof question, format, path);
+    return MessageBox(editor.hwndMain, question, "R8 File Write", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 // ---------------------------------------------------------------------------
 // ReportOpenError: a failed OpenFile, with its DOS error number as the detail.
 // ---------------------------------------------------------------------------
@@ -73,16 +107,21 @@ int ReadTexture(const char* path)
     _lclose(file);
 
     memcpy(editor.TextureBits, incomingTexture, textureBytes);
+    NoteTextureFile(path, &of);
     return 1;
 }
 
 // ---------------------------------------------------------------------------
 // WriteTexture: writes TextureBits to `path`, in two halves. The platform
 // replaces an existing file only when the file is closed after every write
-// succeeded, so a failure here leaves the old file whole.
+// succeeded, so a failure here leaves the old file whole. A file that another
+// program changed since it was read or written here is written only when the
+// user says so; No gives 0 like a failed write, with nothing more to report.
 // ---------------------------------------------------------------------------
 int WriteTexture(const char* path)
 {
+    if (!ConfirmSaveOverChange(path)) return 0;
+
     OFSTRUCT of;
     HFILE file = OpenFile(path, &of, OF_CREATE | OF_WRITE);
     if (file == HFILE_ERROR) {
@@ -92,8 +131,9 @@ int WriteTexture(const char* path)
 
     for (UINT half = 0; half < textureBytes; half += halfTexture) {
         if (_lwrite(file, editor.TextureBits + half, halfTexture) != halfTexture) {
-            ReportError("R8 File Write", IDS_WRITEERROR, NULL);
+            // Closed first: the temporary goes before the box waits for the user.
             _lclose(file);
+            ReportError("R8 File Write", IDS_WRITEERROR, NULL);
             return 0;
         }
     }
@@ -104,5 +144,6 @@ int WriteTexture(const char* path)
         ReportError("R8 File Write", IDS_WRITEERROR, NULL);
         return 0;
     }
+    NoteTextureFile(path, &of);
     return 1;
 }

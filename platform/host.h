@@ -63,6 +63,8 @@ enum class PlatformCall {
     OpenFile,
     ReadFile,
     WriteFile,
+    FlushFile,  // the flush of a file written with OF_CREATE, at _lclose
+    CloseFile,  // the close of such a file, after its flush
     WriteProfile,
 };
 

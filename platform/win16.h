@@ -382,6 +382,7 @@ HLOCAL LocalFree(HLOCAL mem);  // NULL on success
 #define OF_READ 0x0000
 #define OF_WRITE 0x0001
 #define OF_READWRITE 0x0002
+#define OF_VERIFY 0x0400
 #define OF_CREATE 0x1000
 #define HFILE_ERROR ((HFILE)-1)
 
@@ -390,17 +391,27 @@ struct OFSTRUCT {
     BYTE cBytes;
     BYTE fFixedDisk;
     WORD nErrCode;
-    BYTE reserved[4];
+    BYTE reserved[40];  // the file's identity: device, inode, size, modification time
     char szPathName[OFS_MAXPATHNAME];
 };
 
 // mode: OF_READ, OF_WRITE or OF_READWRITE, with OF_CREATE to make or replace
-// the file. A folder or device is never opened for OF_CREATE (5), nor a folder
-// for reading. On this platform OF_CREATE writes to a new file beside the
-// destination (a symbolic link's target), which _lclose puts in the
-// destination's place with its permissions only when every write succeeded;
-// so a failed save leaves the old file whole. A file that may not be written
-// is refused here with 5; in a folder that takes no new file it is written in place.
+// the file (a symbolic link's target). A folder or device is never opened for
+// OF_CREATE (5), nor a folder for reading, nor a file whose mode has no write
+// bit (5, also for root). OF_CREATE replaces the file in one of two ways,
+// chosen when it is opened; both leave the old file whole when a write, the
+// flush or the close fails:
+// - a new file beside the destination, which _lclose renames over it once it
+//   is flushed, when that gives the same file apart from its bytes (ours, one
+//   link, no ACL or other extended attribute, a folder that takes new files);
+// - otherwise the old bytes are kept and the writes held until _lclose, which
+//   writes them over the old ones in place, flushes, and only then cuts the
+//   file when it was longer. Inode, owner, group, mode, ACLs, attributes and
+//   links stay. A rename refused at _lclose (a bind-mounted file) falls back to this.
+// A file opened for reading, or replaced (at its _lclose; `of` must live until
+// then), leaves its identity in `of`. OF_VERIFY compares the file with the
+// identity `of` already holds: HFILE_ERROR with nErrCode 0 when it differs,
+// the usual DOS error when the file cannot be opened, else the open file.
 HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT mode);
 // Returns the new position, or -1 on failure or when it does not fit in a LONG.
 LONG _llseek(HFILE file, LONG offset, int origin);

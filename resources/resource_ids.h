@@ -29,6 +29,7 @@
 #define IDS_SYSTEMPALETTE 16    // "Wrong number of system palette entries (expected 16)"
 #define IDS_ALLOCERROR 17       // "Error trying to allocate memory"
 #define IDS_PATHTOOLONG 18      // "File path is too long (at most 99 characters)"
+#define IDS_CHANGEDONDISK 20    // "%s has been changed by another program since it was opened.\n\nSave over it?"
 #define IDS_RECOVERED 30        // "Unsaved changes to %s were kept in %s when Veltrik last ended."
 #define IDS_RECOVERYFAILED 31   // "Unsaved changes could not be kept in %s"
 

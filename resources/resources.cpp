@@ -140,6 +140,7 @@ const ResourceDirectory ProgramResources = {
         {IDS_SYSTEMPALETTE, "Wrong number of system palette entries (expected 16)"},
         {IDS_ALLOCERROR, "Error trying to allocate memory"},
         {IDS_PATHTOOLONG, "File path is too long (at most 99 characters)"},
+        {IDS_CHANGEDONDISK, "%s has been changed by another program since it was opened.\n\nSave over it?"},
         {IDS_RECOVERED, "Unsaved changes to %s were kept in %s when Veltrik last ended."},
         {IDS_RECOVERYFAILED, "Unsaved changes could not be kept in %s"},
     },

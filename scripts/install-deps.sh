@@ -14,6 +14,7 @@ packages=(
   lintian pngcheck                 # Debian's package checks; the icons' PNG checks
   optipng                          # tools/screenshot.sh
   time  # /usr/bin/time -v for the start-up benchmark's peak RSS
+  acl  # setfacl and getfacl for the test that a save keeps a file's ACL
 )
 
 missing=()

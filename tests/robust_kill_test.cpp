@@ -24,19 +24,21 @@ namespace {
 
 uint8_t Ascending(int k) { return (uint8_t)(k * 13 + k / 256); }
 
-// Kills its own process just before the n-th _lwrite: the save dies with one
-// half, or no byte, written.
+// Kills its own process just before the n-th call of a kind: the n-th
+// _lwrite (the save dies with one half, or no byte, written), or the flush or
+// the close of the replacement at _lclose.
 class KillingHost : public ScriptedHost {
 public:
-    int killBeforeWrite = 0;  // 0: never
+    PlatformCall killAt = PlatformCall::WriteFile;
+    int killBeforeCall = 0;  // 0: never
     bool FailCall(PlatformCall call) override
     {
-        if (call == PlatformCall::WriteFile && ++writes_ == killBeforeWrite) raise(SIGKILL);
+        if (call == killAt && ++calls_ == killBeforeCall) raise(SIGKILL);
         return ScriptedHost::FailCall(call);
     }
 
 private:
-    int writes_ = 0;
+    int calls_ = 0;
 };
 
 // WriteTexture called directly, with no window, in child processes that are
@@ -108,7 +110,7 @@ protected:
 TEST_F(KilledSaveTest, BeforeEitherHalfLeavesTheOldTexture)
 {
     for (int write : {1, 2}) {
-        host_.killBeforeWrite = write;
+        host_.killBeforeCall = write;
         EXPECT_TRUE(KilledInChild([&] {
             std::fill(texels_.begin(), texels_.end(), 0x77);
             WriteTexture(path_.c_str());
@@ -116,6 +118,40 @@ TEST_F(KilledSaveTest, BeforeEitherHalfLeavesTheOldTexture)
         EXPECT_EQ(Destination(), old_) << "killed before write " << write;
     }
     EXPECT_EQ(Others().size(), 2u) << "each killed save leaves its temporary file";
+}
+
+// A texture with a second name is saved by copy back, which makes no
+// temporary: killed at each of its steps, both names show the old texture or
+// the new one, and nothing else is left in the folder.
+TEST_F(KilledSaveTest, CopyBackKilledAtEachStepLeavesTheOldOrTheNewTexture)
+{
+    std::string second = dir_ + "/second.R8";
+    ASSERT_EQ(link(path_.c_str(), second.c_str()), 0);
+    const std::vector<uint8_t> saved(65536, 0x77);
+    struct Moment {
+        const char* name;
+        PlatformCall call;
+        int count;
+        bool newTexture;  // the new bytes are in place by then
+    } moments[] = {
+        {"before the first half", PlatformCall::WriteFile, 1, false},
+        {"before the second half", PlatformCall::WriteFile, 2, false},
+        {"before the flush", PlatformCall::FlushFile, 1, true},
+        {"before the close", PlatformCall::CloseFile, 1, true},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        WriteFile(path_, old_);  // in place: the second name stays
+        host_.killAt = moment.call;
+        host_.killBeforeCall = moment.count;
+        EXPECT_TRUE(KilledInChild([&] {
+            std::copy(saved.begin(), saved.end(), texels_.begin());
+            WriteTexture(path_.c_str());
+        })) << "the save was not killed";
+        EXPECT_EQ(Destination(), moment.newTexture ? saved : old_);
+        EXPECT_EQ(ReadFile(second), Destination());
+        EXPECT_EQ(Others(), std::vector<std::string>{"second.R8"});
+    }
 }
 
 TEST_F(KilledSaveTest, AtAnyMomentLeavesAWholeTextureAndALaterSaveTidiesUp)
@@ -194,7 +230,7 @@ TEST_P(FullDiskTest, KeepsTheOldFileAndTheChanges)
         FILE* file = fopen(path.c_str(), "wb");
         if (!file || fwrite(old.data(), 1, old.size(), file) != old.size() || fclose(file) != 0) _exit(kOldFileChanged);
         if (GetParam() == Limit::FileSize) {
-            signal(SIGXFSZ, SIG_IGN);
+            // SIGXFSZ is left as it is: the platform must ignore it itself.
             rlimit limit = {40000, 40000};
             setrlimit(RLIMIT_FSIZE, &limit);
         }

@@ -1,27 +1,30 @@
 /// KERNEL file access: OpenFile, _llseek, _lread, _lwrite and _lclose over the host's files.
 ///
-/// A file opened with OF_CREATE is never cut short in place: it is written to a
-/// temporary file beside its destination, and _lclose puts that over the
-/// destination only when every write succeeded. So a failed save leaves the old
-/// file whole. The exception is a folder that takes no new file while the file
-/// itself may be written: that file is written in place, as there is no other way.
-/// A save that is killed leaves its temporary behind; the next successful save
-/// of the same file removes such leftovers of earlier runs.
+/// A file opened with OF_CREATE is never cut short before its new bytes are
+/// safe, and a failed save leaves the old file whole. It is replaced in one of
+/// two ways, chosen at the open (file_replace.cpp):
+/// - rename: the writes go to a temporary file beside the destination, which
+///   _lclose flushes and renames over it. Only where the new file is the same
+///   as the old one apart from its bytes (ours, one link, no ACL or other
+///   extended attribute, in a folder that takes new files).
+/// - copy back: everywhere else. The old bytes are kept, the writes held, and
+///   _lclose writes them over the old ones in place, flushes, cuts a longer
+///   file to size only then, and on any failure puts the old bytes back.
+/// A save that is killed in the rename way leaves its temporary behind; the
+/// next successful save of the same file removes such leftovers of earlier runs.
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <ctime>
 #include <map>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "internal.h"
+#include "file_replace.h"
 #include "kernel_files.h"
 
 namespace {
@@ -38,21 +41,23 @@ constexpr WORD kDiskFull = 39;
 constexpr WORD kFileExists = 80;
 
 constexpr int kMaxSymlinkHops = 40;
-constexpr size_t kTemporarySuffixLength = 6;  // mkostemp's XXXXXX: letters and digits
 
-// When this process began. A temporary last written before then belongs to
-// no save of this process. File times come from the kernel's coarse clock:
-// read by the same clock, a file made after this moment never looks older.
-const timespec processStart = [] {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    return now;
-}();
+// How an open file reaches the disk.
+enum class Method {
+    Direct,    // opened for reading or writing as it is
+    Rename,    // OF_CREATE: a temporary renamed over the destination at _lclose
+    CopyBack,  // OF_CREATE: the writes held and put over the old bytes at _lclose
+};
 
 struct OpenHandle {
-    int fd;
-    std::string destination;  // the file a temporary replaces at _lclose
-    std::string temporary;    // empty for a file written in place
+    int fd;                   // the file, or for Rename the temporary
+    Method method;
+    std::string destination;  // OF_CREATE: the file that is replaced
+    std::string temporary;    // Rename
+    std::string oldBytes;     // CopyBack: the destination as it was
+    std::string newBytes;     // CopyBack: what the program wrote so far
+    size_t position;          // CopyBack: where the next read or write starts in newBytes
+    OFSTRUCT* identityOut;    // takes the replaced file's identity at _lclose, or null
     bool writeFailed;         // a write failed or was short: keep the destination
 };
 
@@ -69,11 +74,6 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string BaseNameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The one table from the host's errno values to DOS error numbers.
 WORD DosErrorFromErrno(int error, const std::string& path) {
     switch (error) {
@@ -88,6 +88,7 @@ WORD DosErrorFromErrno(int error, const std::string& path) {
     case ENFILE:
         return kTooManyOpenFiles;
     case EACCES:
+    case EBADF:  // a file we may write but not read, which a copy back must read
     case EPERM:
     case EROFS:
     case EISDIR:
@@ -109,10 +110,6 @@ WORD DosErrorFromErrno(int error, const std::string& path) {
     }
 }
 
-HFILE Register(int fd, const std::string& destination, const std::string& temporary) {
-    openHandles[fd] = OpenHandle{fd, destination, temporary, false};
-    return fd;
-}
 
 // Opening used O_NONBLOCK so that a FIFO never blocks the open; a plain
 // file then reads and writes as usual.
@@ -150,138 +147,64 @@ bool ResolveLinks(const std::string& path, std::string* target) {
     return false;
 }
 
-// The name of a temporary for `target` up to its random suffix: ".name.".
-std::string TemporaryPrefix(const std::string& target) {
-    return "." + BaseNameOf(target).substr(0, 200) + ".";  // room for the suffix within NAME_MAX
-}
-
-// A new, empty file in the folder of `target`, for writing the replacement.
-int MakeTemporaryBeside(const std::string& target, std::string* name) {
-    std::string buffer = FolderOf(target) + "/" + TemporaryPrefix(target) +
-                         std::string(kTemporarySuffixLength, 'X');
-    int fd = mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd >= 0) *name = buffer;
+HFILE Register(int fd, Method method, const std::string& destination = "", const std::string& temporary = "") {
+    openHandles[fd] = OpenHandle{fd, method, destination, temporary, "", "", 0, nullptr, false};
     return fd;
 }
 
-bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
-    return name.size() == prefix.size() + kTemporarySuffixLength &&
-           name.compare(0, prefix.size(), prefix) == 0 &&
-           std::all_of(name.begin() + (long)prefix.size(), name.end(),
-                       [](char c) { return isalnum((unsigned char)c) != 0; });
+HFILE Refuse(WORD error, WORD* dosError) {
+    *dosError = error;
+    return HFILE_ERROR;
 }
 
-bool EarlierThan(const timespec& a, const timespec& b) {
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
-// Removes the temporaries of `target` that killed saves of earlier runs left:
-// only plain files of ours, named as we name them, last written before this
-// process began. A save of another editor still running at worst fails, and
-// is reported there; its destination stays whole either way.
-void RemoveStaleTemporaries(const std::string& target) {
-    std::string prefix = TemporaryPrefix(target);
-    DIR* folder = opendir(FolderOf(target).c_str());
-    if (!folder) return;
-    while (const dirent* entry = readdir(folder)) {
-        struct stat info;
-        if (!IsTemporaryOf(entry->d_name, prefix) ||
-            fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            continue;
-        }
-        if (S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-            EarlierThan(info.st_mtim, processStart)) {
-            unlinkat(dirfd(folder), entry->d_name, 0);
-        }
-    }
-    closedir(folder);
-}
-
-// In a sticky folder (such as /tmp) only the owners may rename over another
-// user's file, even one that is writable to all.
-bool StickyFolderForbidsRename(const std::string& target, const struct stat& file) {
-    struct stat folder;
-    if (stat(FolderOf(target).c_str(), &folder) != 0) return false;
-    uid_t me = geteuid();
-    return (folder.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && folder.st_uid != me;
-}
-
-mode_t NewFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// The replacement takes the destination's owner (where we may) and permissions;
-// a new file gets the usual mode for new files.
-bool GiveDestinationPermissions(int fd, const std::string& destination) {
-    struct stat info;
-    if (stat(destination.c_str(), &info) != 0) return fchmod(fd, NewFileMode()) == 0;
-    // Only root may give a file away; for anyone else the file keeps our owner.
-    if (fchown(fd, info.st_uid, info.st_gid) != 0 && errno != EPERM) return false;
-    return fchmod(fd, info.st_mode & 07777) == 0;
-}
-
-// After a rename the folder's entry must reach the disk too.
-void SyncFolder(const std::string& path) {
-    int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return;
-    fsync(folder);
-    close(folder);
-}
-
-HFILE OpenForReplacement(const char* path, int accessFlags, WORD* dosError) {
+// The replacement way is decided here, before anything is made: a temporary
+// that could not be renamed could, in an append-only folder, not be removed either.
+HFILE OpenForReplacement(const char* path, WORD* dosError) {
     std::string target;
-    if (!ResolveLinks(path, &target)) {
-        *dosError = DosErrorFromErrno(errno, path);
-        return HFILE_ERROR;
-    }
+    if (!ResolveLinks(path, &target)) return Refuse(DosErrorFromErrno(errno, path), dosError);
+    std::string temporary;
     struct stat info;
     if (stat(target.c_str(), &info) != 0) {
-        if (errno != ENOENT) {
-            *dosError = DosErrorFromErrno(errno, target);
-            return HFILE_ERROR;
+        if (errno != ENOENT) return Refuse(DosErrorFromErrno(errno, target), dosError);
+        struct stat folder;
+        if (FolderTakesNewFiles(FolderOf(target), &folder)) {
+            int fd = MakeTemporaryBeside(target, &temporary);
+            if (fd < 0) return Refuse(DosErrorFromErrno(errno, target), dosError);
+            return Register(fd, Method::Rename, target, temporary);
         }
-        std::string temporary;
-        int fd = MakeTemporaryBeside(target, &temporary);
-        if (fd < 0) {
-            *dosError = DosErrorFromErrno(errno, target);
-            return HFILE_ERROR;
-        }
-        return Register(fd, target, temporary);
+        // A folder that keeps what is made in it (append-only): a temporary
+        // could never be renamed or removed, so the file itself is made and
+        // its bytes copied in; a failed save leaves it empty.
+        int fd = open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0) return Refuse(DosErrorFromErrno(errno, target), dosError);
+        return Register(fd, Method::CopyBack, target);
     }
-    if (!S_ISREG(info.st_mode)) {
-        // A folder or a device is never replaced by a file.
-        *dosError = kAccessDenied;
-        return HFILE_ERROR;
-    }
-    // A file that may not be written is refused here, before any temporary exists.
-    int inPlace = open(target.c_str(), accessFlags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (inPlace < 0) {
-        *dosError = DosErrorFromErrno(errno, target);
-        return HFILE_ERROR;
-    }
-    if (!StickyFolderForbidsRename(target, info)) {
-        std::string temporary;
-        int fd = MakeTemporaryBeside(target, &temporary);
-        if (fd >= 0) {
-            close(inPlace);
-            return Register(fd, target, temporary);
-        }
-        if (errno != EACCES && errno != EPERM && errno != EROFS) {
-            *dosError = DosErrorFromErrno(errno, target);
-            close(inPlace);
-            return HFILE_ERROR;
+    // A folder or a device is never replaced by a file. A file without any
+    // write permission is read-only, also to root, who passes every check.
+    if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) return Refuse(kAccessDenied, dosError);
+
+    // Opening the file for writing refuses one we may not write.
+    int fd = open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Refuse(DosErrorFromErrno(errno, target), dosError);
+    ClearNonBlocking(fd);
+    if (fstat(fd, &info) == 0 && RenameKeepsTheFile(fd, target, info)) {
+        int replacement = MakeTemporaryBeside(target, &temporary);
+        if (replacement >= 0) {
+            close(fd);
+            return Register(replacement, Method::Rename, target, temporary);
         }
     }
-    // The folder takes no new file, but the file may be written: write it in place.
-    ClearNonBlocking(inPlace);
-    if (ftruncate(inPlace, 0) != 0) {
-        *dosError = DosErrorFromErrno(errno, target);
-        close(inPlace);
-        return HFILE_ERROR;
+    // Copy back: the old bytes must be had first, to put back on failure.
+    std::string oldBytes;
+    int error = 0;
+    if (!ReadAllOf(fd, kMaxCopyBackBytes, &oldBytes, &error)) {
+        close(fd);
+        return Refuse(error == EFBIG ? kNotEnoughMemory : DosErrorFromErrno(error, target), dosError);
     }
-    return Register(inPlace, target, "");
+    Register(fd, Method::CopyBack, target);
+    openHandles[fd].oldBytes = std::move(oldBytes);
+    return fd;
 }
 
 // Fills OFSTRUCT's path with the full path, or leaves it empty when it does not fit.
@@ -294,9 +217,44 @@ void SetFullPathName(const char* path, OFSTRUCT* of) {
     if (full.size() < sizeof of->szPathName) memcpy(of->szPathName, full.c_str(), full.size() + 1);
 }
 
+
 bool Injected(PlatformCall call) {
     Host* host = CurrentHost();
     return host && host->FailCall(call);
+}
+
+void NoteIdentity(const FileIdentity& identity, OFSTRUCT* of) {
+    static_assert(sizeof identity <= sizeof of->reserved);
+    memcpy(of->reserved, &identity, sizeof identity);
+}
+
+FileIdentity NotedIdentity(const OFSTRUCT& of) {
+    FileIdentity identity;
+    memcpy(&identity, of.reserved, sizeof identity);
+    return identity;
+}
+
+// Closes `file`; for OF_CREATE puts the new bytes in place. `faults` are the
+// host's faults that may land on the flush and the close.
+HFILE CloseHandle(HFILE file, FaultCheck faults) {
+    auto found = openHandles.find(file);
+    if (found == openHandles.end()) return HFILE_ERROR;
+    OpenHandle handle = std::move(found->second);
+    openHandles.erase(found);
+
+    if (handle.method == Method::Direct) return close(handle.fd) == 0 ? 0 : HFILE_ERROR;
+    if (handle.writeFailed) {
+        close(handle.fd);
+        if (handle.method == Method::Rename) unlink(handle.temporary.c_str());
+        return HFILE_ERROR;
+    }
+    FileIdentity identity{};
+    bool replaced = handle.method == Method::Rename
+                        ? RenameIntoPlace(handle.fd, handle.temporary, handle.destination, faults, &identity)
+                        : CopyBack(handle.fd, handle.oldBytes, handle.newBytes, faults, &identity);
+    if (!replaced) return HFILE_ERROR;
+    if (handle.identityOut) NoteIdentity(identity, handle.identityOut);
+    return 0;
 }
 
 }  // namespace
@@ -309,32 +267,37 @@ std::string FolderOf(const std::string& path) {
 }
 
 HFILE KernelOpen(const char* path, UINT mode, WORD* dosError) {
+    if (mode & OF_CREATE) return OpenForReplacement(path, dosError);
     UINT access = mode & 3;
     int accessFlags = access == OF_WRITE ? O_WRONLY : access == OF_READWRITE ? O_RDWR : O_RDONLY;
-    if (mode & OF_CREATE) {
-        return OpenForReplacement(path, accessFlags == O_RDONLY ? O_WRONLY : accessFlags, dosError);
-    }
     int fd = open(path, accessFlags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *dosError = DosErrorFromErrno(errno, path);
-        return HFILE_ERROR;
-    }
+    if (fd < 0) return Refuse(DosErrorFromErrno(errno, path), dosError);
     struct stat info;
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         close(fd);
-        *dosError = kAccessDenied;
-        return HFILE_ERROR;
+        return Refuse(kAccessDenied, dosError);
     }
     // A FIFO or a device stays non-blocking: a read then gives what is there
     // and never waits for a writer that may never write.
     if (S_ISREG(info.st_mode)) ClearNonBlocking(fd);
-    return Register(fd, "", "");
+    return Register(fd, Method::Direct);
 }
 
 UINT KernelWrite(HFILE file, const void* buffer, UINT count) {
     OpenHandle* handle = FindHandle(file);
     if (!handle) return (UINT)-1;
     const char* bytes = static_cast<const char*>(buffer);
+    if (handle->method == Method::CopyBack) {
+        // Held until _lclose, so that the old bytes stay whole until then.
+        if (handle->position + count > kMaxCopyBackBytes) {
+            handle->writeFailed = true;
+            return (UINT)-1;
+        }
+        if (handle->newBytes.size() < handle->position + count) handle->newBytes.resize(handle->position + count);
+        memcpy(handle->newBytes.data() + handle->position, bytes, count);
+        handle->position += count;
+        return count;
+    }
     size_t written = 0;
     while (written < count) {
         ssize_t done = write(handle->fd, bytes + written, count - written);
@@ -349,23 +312,7 @@ UINT KernelWrite(HFILE file, const void* buffer, UINT count) {
 }
 
 HFILE KernelClose(HFILE file) {
-    auto found = openHandles.find(file);
-    if (found == openHandles.end()) return HFILE_ERROR;
-    OpenHandle handle = found->second;
-    openHandles.erase(found);
-
-    if (handle.temporary.empty()) return close(handle.fd) == 0 ? 0 : HFILE_ERROR;
-
-    bool whole = !handle.writeFailed && fsync(handle.fd) == 0 &&
-                 GiveDestinationPermissions(handle.fd, handle.destination);
-    if (close(handle.fd) != 0) whole = false;
-    if (whole && rename(handle.temporary.c_str(), handle.destination.c_str()) == 0) {
-        SyncFolder(handle.destination);
-        RemoveStaleTemporaries(handle.destination);
-        return 0;
-    }
-    unlink(handle.temporary.c_str());
-    return HFILE_ERROR;
+    return CloseHandle(file, nullptr);
 }
 
 bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, int* error) {
@@ -376,36 +323,11 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, int
     }
     struct stat info;
     if (fstat(fd, &info) != 0) info.st_mode = 0;
-    if (!S_ISREG(info.st_mode)) {
-        *error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        close(fd);
-        return false;
-    }
-    if ((unsigned long long)info.st_size > limit) {
-        *error = EFBIG;
-        close(fd);
-        return false;
-    }
-    text->clear();
-    char chunk[65536];
-    for (;;) {
-        ssize_t done = read(fd, chunk, sizeof chunk);
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0) {
-            *error = errno;
-            close(fd);
-            return false;
-        }
-        if (done == 0) break;
-        text->append(chunk, (size_t)done);
-        if (text->size() > limit) {  // it grew while we read
-            *error = EFBIG;
-            close(fd);
-            return false;
-        }
-    }
+    bool read = false;
+    if (!S_ISREG(info.st_mode)) *error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    else read = ReadAllOf(fd, limit, text, error);
     close(fd);
-    return true;
+    return read;
 }
 
 // ---------------------------------------------------------------------------
@@ -413,6 +335,9 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, int
 // ---------------------------------------------------------------------------
 HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT mode) {
     OFSTRUCT unused;
+    bool verify = of && (mode & OF_VERIFY);
+    FileIdentity noted = verify ? NotedIdentity(*of) : FileIdentity{};
+    OFSTRUCT* caller = of;
     if (!of) of = &unused;
     memset(of, 0, sizeof *of);
     of->cBytes = sizeof *of;
@@ -425,19 +350,42 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT mode) {
         of->nErrCode = kAccessDenied;
         return HFILE_ERROR;
     }
+    if (verify) {
+        // Another file now, or this one changed: the caller decides what to do.
+        struct stat info;
+        if (stat(path, &info) != 0) {
+            of->nErrCode = DosErrorFromErrno(errno, path);
+            return HFILE_ERROR;
+        }
+        if (!(IdentityFrom(info) == noted)) {
+            NoteIdentity(noted, of);
+            SetFullPathName(path, of);
+            return HFILE_ERROR;
+        }
+    }
     WORD dosError = 0;
-    HFILE file = KernelOpen(path, mode, &dosError);
+    HFILE file = KernelOpen(path, mode & ~OF_VERIFY, &dosError);
     if (file == HFILE_ERROR) {
         of->nErrCode = dosError;
         return HFILE_ERROR;
     }
     SetFullPathName(path, of);
+    OpenHandle* handle = FindHandle(file);
+    struct stat info;
+    if (handle->method == Method::Direct && fstat(handle->fd, &info) == 0) NoteIdentity(IdentityFrom(info), of);
+    handle->identityOut = caller;
     return file;
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
     OpenHandle* handle = FindHandle(file);
     if (!handle || origin < 0 || origin > 2) return -1;
+    if (handle->method == Method::CopyBack) {
+        long long base = origin == 0 ? 0 : origin == 1 ? (long long)handle->position : (long long)handle->newBytes.size();
+        if (base + offset < 0 || base + offset > INT32_MAX) return -1;
+        handle->position = (size_t)(base + offset);
+        return (LONG)handle->position;
+    }
     static const int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     off_t before = lseek(handle->fd, 0, SEEK_CUR);
     off_t position = lseek(handle->fd, offset, kWhence[origin]);
@@ -454,6 +402,14 @@ UINT _lread(HFILE file, void* buffer, UINT count) {
     OpenHandle* handle = FindHandle(file);
     if (!handle || Injected(PlatformCall::ReadFile)) return (UINT)-1;
     char* bytes = static_cast<char*>(buffer);
+    if (handle->method == Method::CopyBack) {
+        // What was written so far, as the replaced file would give it.
+        if (handle->position >= handle->newBytes.size()) return 0;
+        size_t got = std::min((size_t)count, handle->newBytes.size() - handle->position);
+        memcpy(bytes, handle->newBytes.data() + handle->position, got);
+        handle->position += got;
+        return (UINT)got;
+    }
     size_t got = 0;
     while (got < count) {
         ssize_t done = read(handle->fd, bytes + got, count - got);
@@ -476,5 +432,5 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
 }
 
 HFILE _lclose(HFILE file) {
-    return KernelClose(file);
+    return CloseHandle(file, Injected);
 }

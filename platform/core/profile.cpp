@@ -1,11 +1,13 @@
 /// KERNEL private profiles: GetPrivateProfileString and WritePrivateProfileString on INI text.
 ///
-/// The text is read whole at every call and, for a write, written whole
-/// through a temporary file that replaces the old one (file.cpp), so a failed
-/// write leaves the previous settings in place. Everything the write does not
-/// change is kept byte for byte: other sections and keys, comments, lines we
-/// cannot make sense of, and the file's line ends. Sections and keys are
+/// The text is read whole at every call and, for a write, written whole the
+/// way OF_CREATE replaces a file (file.cpp), so a failed write leaves the
+/// previous settings in place. Everything the write does not change is kept
+/// byte for byte: other sections and keys, comments, lines we cannot make
+/// sense of, and the file's line ends. Sections and keys are
 /// matched without case; where a section or key occurs twice, the first wins.
+/// Each read-modify-write holds a lock, so two programs writing the same
+/// settings at once keep each other's keys.
 
 #include <algorithm>
 #include <cctype>
@@ -15,13 +17,67 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "internal.h"
+#include "file_replace.h"
 #include "kernel_files.h"
 
 namespace {
 
 // Far beyond any settings file; a larger one is neither read nor rewritten.
 constexpr size_t kMaxProfileBytes = 16u << 20;
+
+// How long a write waits for a writer that holds the lock and does nothing,
+// and how often it looks again.
+constexpr int kLockWaitMilliseconds = 2000;
+constexpr int kLockPollMilliseconds = 1;
+
+// An advisory lock on "NAME.lock" beside the settings file: the settings file
+// itself is replaced by rename, and a lock on it would go with its old inode.
+// The lock file stays; removing it would let two writers lock two files.
+class ProfileLock {
+public:
+    ~ProfileLock() {
+        if (fd_ >= 0) close(fd_);  // releases the lock
+    }
+
+    // False when the lock's holder made no change to the settings for the
+    // whole wait (a stopped or hung program). A holder that keeps writing is
+    // getting on, and is waited for: a lock taken without waiting in a queue
+    // can go to the same writer many times in a row.
+    bool Take(const std::string& profilePath) {
+        std::string path = profilePath + ".lock";
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ < 0) fd_ = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        // A folder that takes no new file and has no lock file yet: no other
+        // writer can make one either, and the write goes on unlocked.
+        if (fd_ < 0) return errno == EACCES || errno == EROFS || errno == EPERM;
+        FileIdentity seen = SettingsNow(profilePath);
+        for (int idle = 0;; idle += kLockPollMilliseconds) {
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+            if (errno != EWOULDBLOCK && errno != EINTR) return false;
+            FileIdentity now = SettingsNow(profilePath);
+            if (!(now == seen)) {
+                seen = now;
+                idle = 0;
+            }
+            if (idle >= kLockWaitMilliseconds) return false;
+            usleep(kLockPollMilliseconds * 1000);
+        }
+    }
+
+private:
+    static FileIdentity SettingsNow(const std::string& profilePath) {
+        struct stat info;
+        return stat(profilePath.c_str(), &info) == 0 ? IdentityFrom(info) : FileIdentity{};
+    }
+
+    int fd_ = -1;
+};
 
 struct ProfileLine {
     std::string text;    // without its line end
@@ -162,9 +218,9 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     if (section && key && fileName &&
         ReadWholeFile(ProfilePath(fileName), kMaxProfileBytes, &text, &error)) {
         KeyPlace place = FindKey(SplitLines(text), section, key);
-        if (place.keyLine >= 0) value = place.value;
+        // A value holding a NUL byte cannot be given whole: it counts as missing.
+        if (place.keyLine >= 0 && place.value.find('\0') == std::string::npos) value = place.value;
     }
-    value = value.substr(0, value.find('\0'));
     size_t copied = std::min(value.size(), (size_t)size - 1);
     memcpy(buffer, value.data(), copied);
     buffer[copied] = '\0';
@@ -178,6 +234,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (host && host->FailCall(PlatformCall::WriteProfile)) return FALSE;
 
     std::string path = ProfilePath(fileName);
+    ProfileLock lock;
+    if (!lock.Take(path)) return FALSE;
     std::string text;
     int error = 0;
     bool existed = ReadWholeFile(path, kMaxProfileBytes, &text, &error);

@@ -1,4 +1,5 @@
 /// Start and end of the platform: the host, the screen setting WIN16_SCREEN, and a clean slate for the next run.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,6 +35,9 @@ Host* CurrentHost() { return installedHost; }
 
 HINSTANCE PlatformStart(Host* host) {
     installedHost = host;
+    // A write past the file-size limit then fails with EFBIG, and the save
+    // reports it and keeps the old file, instead of the process dying.
+    signal(SIGXFSZ, SIG_IGN);
     ScreenSetting screen = {host->ScreenWidth(), host->ScreenHeight(), 24};
     if (const char* text = getenv("WIN16_SCREEN"); text && *text) {
         if (!ParseScreenSetting(text, &screen))

@@ -19,10 +19,13 @@ constexpr UINT kCreateWrite = OF_CREATE | OF_WRITE;
 class KernelFileTest : public TempFolderTest {
 protected:
     // Writes `bytes` to `path` as the program saves a texture; _lclose's result.
-    HFILE Save(const std::string& path, const std::string& bytes, WORD* openError = nullptr) {
-        OFSTRUCT of;
-        HFILE file = OpenFile(path.c_str(), &of, kCreateWrite);
-        if (openError) *openError = of.nErrCode;
+    // `of`, when given, keeps the file's identity.
+    HFILE Save(const std::string& path, const std::string& bytes, WORD* openError = nullptr,
+               OFSTRUCT* of = nullptr) {
+        OFSTRUCT local;
+        if (!of) of = &local;
+        HFILE file = OpenFile(path.c_str(), of, kCreateWrite);
+        if (openError) *openError = of->nErrCode;
         if (file == HFILE_ERROR) return HFILE_ERROR;
         if (_lwrite(file, bytes.data(), (UINT)bytes.size()) != bytes.size()) {
             _lclose(file);
@@ -33,6 +36,10 @@ protected:
     mode_t Mode(const std::string& path) const {
         struct stat info;
         return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
+    ino_t Inode(const std::string& path) const {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
     }
 };
 
@@ -239,7 +246,8 @@ TEST_F(KernelFileTest, LinkLoopsAreRefused) {
     EXPECT_EQ(error, 3);
 }
 
-// Permissions bind only a user: as root these run in a child that has become "nobody".
+// A mode without any write bit means read-only, to root as well, who passes
+// every permission check; as a user, in a child that has become "nobody".
 TEST_F(KernelFileTest, AReadOnlyFileIsRefusedBeforeAnythingIsMade) {
     std::string path = Path("locked.r8");
     WriteText(path, "old");
@@ -249,15 +257,81 @@ TEST_F(KernelFileTest, AReadOnlyFileIsRefusedBeforeAnythingIsMade) {
         ASSERT_EQ(chown(path.c_str(), ChildUserId(), (gid_t)-1), 0);
     }
 
-    int error = RunInChild([&] {
-        OFSTRUCT of;
-        if (OpenFile(path.c_str(), &of, kCreateWrite) != HFILE_ERROR) return 255;
-        return (int)of.nErrCode;
-    }, true);
-    if (error == kCannotDropPrivileges) GTEST_SKIP() << "cannot run as an unprivileged user";
-    EXPECT_EQ(error, 5);
-    EXPECT_EQ(ReadText(path), "old");
-    EXPECT_EQ(Entries(dir), std::vector<std::string>{"locked.r8"});
+    for (bool unprivileged : {false, true}) {
+        SCOPED_TRACE(unprivileged ? "as a user" : "as ourselves");
+        int error = RunInChild([&] {
+            OFSTRUCT of;
+            if (OpenFile(path.c_str(), &of, kCreateWrite) != HFILE_ERROR) return 255;
+            return (int)of.nErrCode;
+        }, unprivileged);
+        if (error == kCannotDropPrivileges) GTEST_SKIP() << "cannot run as an unprivileged user";
+        EXPECT_EQ(error, 5);
+        EXPECT_EQ(ReadText(path), "old");
+        EXPECT_EQ(Entries(dir), std::vector<std::string>{"locked.r8"});
+    }
+}
+
+// A second name keeps the file from being renamed over: the new bytes are
+// copied back into it, and the old ones stay whole until the close.
+TEST_F(KernelFileTest, CopyBackWritesInPlaceAtCloseAndCutsOnlyThen) {
+    for (size_t oldLength : {100000u, 65536u, 100u}) {
+        SCOPED_TRACE("old length " + std::to_string(oldLength));
+        std::string path = Path("t.r8");
+        std::string old(oldLength, 'o');
+        WriteText(path, old);
+        ASSERT_EQ(link(path.c_str(), Path("other.r8").c_str()), 0);
+        ino_t inode = Inode(path);
+
+        HFILE file = OpenFile(path.c_str(), nullptr, kCreateWrite);
+        ASSERT_NE(file, HFILE_ERROR);
+        std::string bytes(65536, 'n');
+        EXPECT_EQ(_lwrite(file, bytes.data(), 32768), 32768u);
+        EXPECT_EQ(_lwrite(file, bytes.data() + 32768, 32768), 32768u);
+        EXPECT_EQ(ReadText(path), old) << "the old file is kept until the close";
+        EXPECT_EQ(_lclose(file), 0);
+
+        EXPECT_EQ(ReadText(path), bytes);
+        EXPECT_EQ(ReadText(Path("other.r8")), bytes);
+        EXPECT_EQ(Inode(path), inode);
+        EXPECT_EQ(Entries(dir), (std::vector<std::string>{"other.r8", "t.r8"}));
+        unlink(Path("other.r8").c_str());
+    }
+}
+
+// OF_VERIFY against the identity an earlier open or save left in OFSTRUCT.
+TEST_F(KernelFileTest, VerifyTellsWhetherTheFileChangedSince) {
+    std::string path = Path("t.r8");
+    WriteText(path, "old");
+    OFSTRUCT noted;
+    HFILE file = OpenFile(path.c_str(), &noted, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    _lclose(file);
+
+    auto verify = [&](const OFSTRUCT& against) {
+        OFSTRUCT check = against;
+        HFILE verified = OpenFile(path.c_str(), &check, OF_VERIFY | OF_READ);
+        if (verified == HFILE_ERROR) return (int)check.nErrCode;
+        _lclose(verified);
+        return -1;  // the same file
+    };
+    EXPECT_EQ(verify(noted), -1);
+
+    WriteText(path + ".new", "new");  // another program's save: a new file renamed over it
+    ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+    EXPECT_EQ(verify(noted), 0);
+
+    OFSTRUCT saved;  // our own save leaves the new file's identity, in both ways
+    EXPECT_EQ(Save(path, "ours", nullptr, &saved), 0);
+    EXPECT_EQ(verify(saved), -1);
+    ASSERT_EQ(link(path.c_str(), Path("second.r8").c_str()), 0);
+    EXPECT_EQ(Save(path, "copied back", nullptr, &saved), 0);
+    EXPECT_EQ(verify(saved), -1);
+
+    WriteText(path, "written in place, longer");
+    EXPECT_EQ(verify(saved), 0);
+
+    unlink(path.c_str());
+    EXPECT_EQ(verify(saved), 2);
 }
 
 TEST_F(KernelFileTest, AFolderThatTakesNoNewFileIsWrittenInPlace) {
@@ -267,6 +341,7 @@ TEST_F(KernelFileTest, AFolderThatTakesNoNewFileIsWrittenInPlace) {
     WriteText(path, std::string(100000, 'o'));
     chmod(path.c_str(), 0666);
     chmod(folder.c_str(), 0555);
+    ino_t inode = Inode(path);
 
     int result = RunInChild([&] {
         std::string bytes(65536, 'n');
@@ -278,6 +353,7 @@ TEST_F(KernelFileTest, AFolderThatTakesNoNewFileIsWrittenInPlace) {
     if (result == kCannotDropPrivileges) GTEST_SKIP() << "cannot run as an unprivileged user";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadText(path), std::string(65536, 'n'));
+    EXPECT_EQ(Inode(path), inode);
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"t.r8"});
 }
 

@@ -59,6 +59,8 @@ TEST_F(KernelProfileTest, LooksUpKeysAsThePlatformDoes) {
         {"lines without '=' and no final line end", "[Veltrik]\njunk line\nKey=x", "Veltrik", "Key", "x"},
         {"binary garbage", "\0\xff[\x01]\n=\n\n[Veltrik]\x00\nKey=\x7f"s, "Veltrik", "Key", "\x7f"},
         {"an empty file", "", "Veltrik", "Key", "<default>"},
+        // Given whole it could not be, and cut it would be another value.
+        {"a value holding a NUL byte is missing", "[Veltrik]\nKey=ab\0cd\n"s, "Veltrik", "Key", "<default>"},
     };
     for (const Case& c : cases) {
         WriteText(ini, c.text);

@@ -36,29 +36,34 @@ TEST_F(StaleTemporaryTest, OnlyOldLeftoversOfTheSameFileGo) {
         bool old;
         bool kept;
     } entries[] = {
-        {".t.r8.Ab3xZ9", true, false},     // left by a killed save of an earlier run
-        {".t.r8.Qq0000", true, false},
-        {".t.r8.Ab3xZ8", false, true},     // written since this process began
-        {".t.r8.Ab3xZ", true, true},       // a suffix too short
-        {".t.r8.Ab3xZ99", true, true},     // a suffix too long
-        {".t.r8.Ab-xZ9", true, true},      // no suffix of ours
+        {".t.r8.partial-save-Ab3xZ9.tmp", true, false},  // left by a killed save of an earlier run
+        {".t.r8.partial-save-Qq0000.tmp", true, false},
+        {".t.r8.partial-save-Ab3xZ8.tmp", false, true},  // written since this process began
+        {".t.r8.partial-save-Ab3xZ.tmp", true, true},    // a random part too short
+        {".t.r8.partial-save-Ab3xZ99.tmp", true, true},  // a random part too long
+        {".t.r8.partial-save-Ab-xZ9.tmp", true, true},   // not of ours
+        {".t.r8.partial-save-Ab3xZ9", true, true},       // no suffix
+        {"t.r8.partial-save-Ab3xZ9.tmp", true, true},    // not hidden
+        {".other.r8.partial-save-Ab3xZ9.tmp", true, true},  // another file's
+        // The user's own hidden files beside the texture, however old.
+        {".t.r8.backup", true, true},
+        {".t.r8.notes1", true, true},
+        {".t.r8.Ab3xZ9", true, true},
         {".t.r8.bak", true, true},
-        {"t.r8.Ab3xZ9", true, true},       // not hidden
-        {".other.r8.Ab3xZ9", true, true},  // another file's
     };
     for (const Entry& entry : entries) {
         WriteText(Path(entry.name), "leftover");
         if (entry.old) Age(Path(entry.name));
     }
     // Only plain files: a folder or a link of that name stays.
-    mkdir(Path(".t.r8.Folder").c_str(), 0755);
-    Age(Path(".t.r8.Folder"));
-    ASSERT_EQ(symlink("t.r8", Path(".t.r8.Link01").c_str()), 0);
-    Age(Path(".t.r8.Link01"));
+    mkdir(Path(".t.r8.partial-save-Folder.tmp").c_str(), 0755);
+    Age(Path(".t.r8.partial-save-Folder.tmp"));
+    ASSERT_EQ(symlink("t.r8", Path(".t.r8.partial-save-Link01.tmp").c_str()), 0);
+    Age(Path(".t.r8.partial-save-Link01.tmp"));
 
     EXPECT_EQ(Save(Path("t.r8"), "new"), 0);
     EXPECT_EQ(ReadText(Path("t.r8")), "new");
-    std::vector<std::string> expected = {".t.r8.Folder", ".t.r8.Link01", "t.r8"};
+    std::vector<std::string> expected = {".t.r8.partial-save-Folder.tmp", ".t.r8.partial-save-Link01.tmp", "t.r8"};
     for (const Entry& entry : entries) {
         if (entry.kept) expected.push_back(entry.name);
     }
@@ -70,11 +75,12 @@ TEST_F(StaleTemporaryTest, OnlyOldLeftoversOfTheSameFileGo) {
 TEST_F(StaleTemporaryTest, AnotherUsersLeftoverStays) {
     if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user: run as root";
     WriteText(Path("t.r8"), "old");
-    WriteText(Path(".t.r8.Ab3xZ9"), "leftover");
-    Age(Path(".t.r8.Ab3xZ9"));
-    ASSERT_EQ(chown(Path(".t.r8.Ab3xZ9").c_str(), ChildUserId(), (gid_t)-1), 0);
+    std::string leftover = ".t.r8.partial-save-Ab3xZ9.tmp";
+    WriteText(Path(leftover), "leftover");
+    Age(Path(leftover));
+    ASSERT_EQ(chown(Path(leftover).c_str(), ChildUserId(), (gid_t)-1), 0);
     EXPECT_EQ(Save(Path("t.r8"), "new"), 0);
-    EXPECT_EQ(Entries(dir), (std::vector<std::string>{".t.r8.Ab3xZ9", "t.r8"}));
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{leftover, "t.r8"}));
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+# Saving safely with the real editor: under a file-size limit the failed write is reported with the old file and the changes kept and no temporary left; a texture another program changed is saved over only on Yes.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib_views.sh"
+
+e2e_start_display
+
+texture="$E2E_WORK/GRASS.R8"
+e2e_make_texture "$texture" 9
+e2e_make_palette "$E2E_WORK/GREY.PAL"
+e2e_settings "Palette Name" "$E2E_WORK/GREY.PAL"
+before="$(e2e_checksum "$texture")"
+
+# The limit binds the editor alone. SIGXFSZ is put back to its default first,
+# so that only the editor's own handling can keep it alive past the limit.
+editor="$E2E_EDITOR"
+E2E_EDITOR=env
+e2e_start_editor --default-signal=XFSZ prlimit --fsize=32768 -- "$editor" "$texture"
+E2E_EDITOR="$editor"
+e2e_wait_for_main_title "VELTRIK - $texture"
+
+# A press on the overview chooses a zoom block, one on the grid the colour
+# 255 (white), and a click on a zoom cell paints it: the texture is modified.
+e2e_click 200 300
+e2e_click $(views_grid_cell 255)
+e2e_click $(views_zoom_cell 0 0)
+views_wait_for_client_pixel $(views_zoom_cell 0 0) "255 255 255" "zoom cell (0 0) painted white"
+
+# Save: the write stops at 32 KiB, and the editor says so in its write-error box.
+e2e_menu alt+f s
+e2e_wait_for_window_title "^R8 File Write\$"
+e2e_editor_running || e2e_fail "the editor died at the save (SIGXFSZ?)"
+[ "$(e2e_checksum "$texture")" = "$before" ] || e2e_fail "the failed save changed GRASS.R8"
+leftovers="$(ls -A "$E2E_WORK" | grep -vxF -e GRASS.R8 -e GREY.PAL || true)"
+[ -z "$leftovers" ] || e2e_fail "the failed save left: $leftovers"
+e2e_key Return
+e2e_wait_for_no_window_title "^R8 File Write\$"
+
+# The changes are kept: the editor still runs, and Exit asks about them.
+e2e_editor_running || e2e_fail "the editor ended after the report"
+e2e_menu alt+f x
+e2e_wait_for_window_title "^Exit Confirmation\$"
+e2e_key n
+e2e_wait_for_exit
+[ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "Exit gave exit code $E2E_EXIT_CODE, not 0"
+[ "$(e2e_checksum "$texture")" = "$before" ] || e2e_fail "GRASS.R8 changed on disk"
+
+# Another program replaces the texture while the editor has it open and
+# modified: Save asks first. No leaves the other program's file, Yes saves.
+e2e_start_editor "$texture"
+e2e_wait_for_main_title "VELTRIK - $texture"
+e2e_click 200 300
+e2e_click $(views_grid_cell 255)
+e2e_click $(views_zoom_cell 0 0)
+views_wait_for_client_pixel $(views_zoom_cell 0 0) "255 255 255" "zoom cell (0 0) painted white"
+e2e_make_texture "$E2E_WORK/THEIRS.R8" 4
+mv "$E2E_WORK/THEIRS.R8" "$texture"
+theirs="$(e2e_checksum "$texture")"
+
+e2e_menu alt+f s
+e2e_wait_for_window_title "^R8 File Write\$"
+e2e_key n
+e2e_wait_for_no_window_title "^R8 File Write\$"
+[ "$(e2e_checksum "$texture")" = "$theirs" ] || e2e_fail "No to the question still wrote over the other program's file"
+
+e2e_menu alt+f s
+e2e_wait_for_window_title "^R8 File Write\$"
+e2e_key y
+e2e_wait_for_no_window_title "^R8 File Write\$"
+e2e_wait_until "Yes to write the texture" eval '[ "$(e2e_checksum "$texture")" != "$theirs" ]'
+[ "$(views_texel "$texture" 92 112)" = 255 ] || e2e_fail "the saved texture lacks the painted texel"
+
+# Saved, so Exit ends at once.
+e2e_menu alt+f x
+e2e_wait_for_exit
+[ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "Exit after the save gave exit code $E2E_EXIT_CODE, not 0"
+
+e2e_pass

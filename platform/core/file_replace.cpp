@@ -1,0 +1,291 @@
+/// How OF_CREATE puts new bytes in a file's place: by renaming a temporary over it, or by copying them back over the old ones.
+///
+/// A rename is the one replacement a kill cannot leave half done, but it makes
+/// a new file: a new inode of our owner and our group, with none of the old
+/// one's ACLs, extended attributes or other names. So it is used only where
+/// the new file is the old one apart from its bytes. Everywhere else the old
+/// bytes are kept in memory and the new ones are written over them in place,
+/// which keeps everything but the bytes; any failure puts the old bytes back.
+
+#include "file_replace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "kernel_files.h"
+
+namespace {
+
+// A temporary is named ".NAME.partial-save-XXXXXX.tmp": no name a user gives
+// a backup or a note, and only ever made by a save in progress.
+const char kTemporaryInfix[] = ".partial-save-";
+const char kTemporarySuffix[] = ".tmp";
+constexpr size_t kRandomLength = 6;  // mkostemps' XXXXXX: letters and digits
+
+// When this process began. A temporary last written before then belongs to
+// no save of this process. File times come from the kernel's coarse clock:
+// read by the same clock, a file made after this moment never looks older.
+const timespec processStart = [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}();
+
+std::string BaseNameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ".NAME.partial-save-", the name of a temporary of `target` up to its random part.
+std::string TemporaryPrefix(const std::string& target) {
+    return "." + BaseNameOf(target).substr(0, 200) + kTemporaryInfix;  // room within NAME_MAX
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
+    size_t suffixLength = sizeof kTemporarySuffix - 1;
+    if (name.size() != prefix.size() + kRandomLength + suffixLength ||
+        name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffixLength, suffixLength, kTemporarySuffix) != 0) {
+        return false;
+    }
+    auto random = name.begin() + (long)prefix.size();
+    return std::all_of(random, random + kRandomLength,
+                       [](char c) { return isalnum((unsigned char)c) != 0; });
+}
+
+bool EarlierThan(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Removes the temporaries of `target` that killed saves of earlier runs left:
+// only plain files of ours, named as we name them, last written before this
+// process began. A save of another editor still running at worst fails, and
+// is reported there; its destination stays whole either way.
+void RemoveStaleTemporaries(const std::string& target) {
+    std::string prefix = TemporaryPrefix(target);
+    DIR* folder = opendir(FolderOf(target).c_str());
+    if (!folder) return;
+    while (const dirent* entry = readdir(folder)) {
+        struct stat info;
+        if (!IsTemporaryOf(entry->d_name, prefix) ||
+            fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            EarlierThan(info.st_mtim, processStart)) {
+            unlinkat(dirfd(folder), entry->d_name, 0);
+        }
+    }
+    closedir(folder);
+}
+
+// The group a file made now in `folder` gets: the folder's when it hands its
+// group down (set-group-ID), else ours.
+gid_t NewFileGroup(const struct stat& folder) {
+    return (folder.st_mode & S_ISGID) ? folder.st_gid : getegid();
+}
+
+bool MayGiveGroup(gid_t group) {
+    if (geteuid() == 0 || getegid() == group) return true;
+    int count = getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups((size_t)count);
+    count = getgroups(count, groups.data());
+    return count > 0 && std::find(groups.begin(), groups.begin() + count, group) != groups.begin() + count;
+}
+
+// ACLs are extended attributes too. A file system without any has none to lose.
+bool HasExtendedAttributes(int fd) {
+    ssize_t length = flistxattr(fd, nullptr, 0);
+    return length > 0 || (length < 0 && errno != ENOTSUP);
+}
+
+bool Flush(int fd, FaultCheck faults) {
+    if (faults && faults(PlatformCall::FlushFile)) return false;
+    return fsync(fd) == 0;
+}
+
+// The descriptor is gone afterwards whatever the result, as with close itself.
+bool Close(int fd, FaultCheck faults) {
+    bool failed = faults && faults(PlatformCall::CloseFile);
+    return close(fd) == 0 && !failed;
+}
+
+// The replacement takes the destination's group and permissions (we are its
+// owner already, or there would be no rename); a new file gets the usual mode.
+bool GiveDestinationPermissions(int fd, const std::string& destination) {
+    struct stat info;
+    if (stat(destination.c_str(), &info) != 0) {
+        mode_t mask = umask(0);
+        umask(mask);
+        return fchmod(fd, 0666 & ~mask) == 0;
+    }
+    return fchown(fd, (uid_t)-1, info.st_gid) == 0 && fchmod(fd, info.st_mode & 07777) == 0;
+}
+
+// After a rename the folder's entry must reach the disk too.
+void SyncFolder(const std::string& path) {
+    int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    fsync(folder);
+    close(folder);
+}
+
+// Writes `bytes` at the start of `fd`; *written says how far it got.
+bool PutBytes(int fd, const std::string& bytes, size_t* written) {
+    *written = 0;
+    while (*written < bytes.size()) {
+        ssize_t done = pwrite(fd, bytes.data() + *written, bytes.size() - *written, (off_t)*written);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        *written += (size_t)done;
+    }
+    return true;
+}
+
+// Puts the old bytes back over what a failed copy back changed, the old
+// length, and (where we may: the owner) the old times, so that the file looks
+// unchanged to whoever noted it.
+void Restore(int fd, const std::string& oldBytes, size_t changed, const struct stat& old) {
+    size_t written = 0;
+    PutBytes(fd, oldBytes.substr(0, std::min(changed, oldBytes.size())), &written);
+    struct stat info;
+    if (fstat(fd, &info) == 0 && info.st_size != (off_t)oldBytes.size()) ftruncate(fd, (off_t)oldBytes.size());
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    futimens(fd, times);
+    fsync(fd);
+}
+
+}  // namespace
+
+// Whether the folder takes a new file and lets us remove it again: writable
+// to us, and neither append-only (nothing in it may be removed or renamed
+// over) nor immutable.
+bool FolderTakesNewFiles(const std::string& folder, struct stat* info) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool takes = fstat(fd, info) == 0 && faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0 &&
+                 !(ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)));
+    close(fd);
+    return takes;
+}
+
+FileIdentity IdentityFrom(const struct stat& info) {
+    return {(unsigned long long)info.st_dev, (unsigned long long)info.st_ino, (long long)info.st_size,
+            (long long)info.st_mtim.tv_sec, (long long)info.st_mtim.tv_nsec};
+}
+
+bool IdentityOf(int fd, FileIdentity* identity) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return false;
+    *identity = IdentityFrom(info);
+    return true;
+}
+
+bool RenameKeepsTheFile(int fd, const std::string& target, const struct stat& info) {
+    struct stat folder;
+    return info.st_uid == geteuid() && info.st_nlink == 1 && !HasExtendedAttributes(fd) &&
+           FolderTakesNewFiles(FolderOf(target), &folder) &&
+           (info.st_gid == NewFileGroup(folder) || MayGiveGroup(info.st_gid));
+}
+
+int MakeTemporaryBeside(const std::string& target, std::string* name) {
+    std::string buffer =
+        FolderOf(target) + "/" + TemporaryPrefix(target) + std::string(kRandomLength, 'X') + kTemporarySuffix;
+    int fd = mkostemps(buffer.data(), (int)sizeof kTemporarySuffix - 1, O_CLOEXEC);
+    if (fd >= 0) *name = buffer;
+    return fd;
+}
+
+bool RenameIntoPlace(int fd, const std::string& temporary, const std::string& destination,
+                     FaultCheck faults, FileIdentity* identity) {
+    bool whole = Flush(fd, faults) && GiveDestinationPermissions(fd, destination) && IdentityOf(fd, identity);
+    whole = Close(fd, faults) && whole;
+    if (whole && rename(temporary.c_str(), destination.c_str()) == 0) {
+        SyncFolder(destination);
+        RemoveStaleTemporaries(destination);
+        return true;
+    }
+    // A bind-mounted destination (EBUSY), or a folder or mount that refuses
+    // the rename after all: the bytes go in by copy back instead.
+    bool refused = whole && (errno == EBUSY || errno == EPERM || errno == EXDEV);
+    std::string newBytes;
+    int error = 0;
+    refused = refused && ReadWholeFile(temporary, SIZE_MAX, &newBytes, &error);
+    unlink(temporary.c_str());
+    if (!refused) return false;
+
+    int target = open(destination.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    std::string oldBytes;
+    if (target < 0) return false;
+    if (!ReadAllOf(target, kMaxCopyBackBytes, &oldBytes, &error)) {
+        close(target);
+        return false;
+    }
+    return CopyBack(target, oldBytes, newBytes, faults, identity);
+}
+
+bool CopyBack(int fd, const std::string& oldBytes, const std::string& newBytes, FaultCheck faults,
+              FileIdentity* identity) {
+    // A close that fails must still leave a way to put the old bytes back.
+    int spare = dup(fd);
+    struct stat old;
+    if (spare < 0 || fstat(fd, &old) != 0) {
+        if (spare >= 0) close(spare);
+        close(fd);
+        return false;
+    }
+    size_t written = 0;
+    bool cut = false;
+    bool whole = PutBytes(fd, newBytes, &written);
+    // Only now, with every new byte in place, is a longer old file cut to size.
+    if (whole && newBytes.size() < oldBytes.size()) {
+        cut = true;
+        whole = ftruncate(fd, (off_t)newBytes.size()) == 0;
+    }
+    whole = whole && Flush(fd, faults) && IdentityOf(fd, identity);
+    whole = Close(fd, faults) && whole;
+    if (!whole) Restore(spare, oldBytes, cut ? oldBytes.size() : written, old);
+    close(spare);
+    return whole;
+}
+
+bool ReadAllOf(int fd, size_t limit, std::string* bytes, int* error) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        *error = errno;
+        return false;
+    }
+    if ((unsigned long long)info.st_size > limit) {
+        *error = EFBIG;
+        return false;
+    }
+    bytes->clear();
+    char chunk[65536];
+    for (;;) {
+        ssize_t done = pread(fd, chunk, sizeof chunk, (off_t)bytes->size());
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) {
+            *error = errno;
+            return false;
+        }
+        if (done == 0) return true;
+        bytes->append(chunk, (size_t)done);
+        if (bytes->size() > limit) {  // it grew while we read
+            *error = EFBIG;
+            return false;
+        }
+    }
+}

@@ -1,0 +1,58 @@
+/// How OF_CREATE puts new bytes in a file's place: the method, the temporaries, the copy back.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "host.h"
+
+// The file's identity: another writer changes at least one part of it.
+struct FileIdentity {
+    unsigned long long device;
+    unsigned long long inode;
+    long long size;
+    long long modifiedSeconds;
+    long long modifiedNanoseconds;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityFrom(const struct stat& info);
+bool IdentityOf(int fd, FileIdentity* identity);
+
+// The largest file a copy back keeps in memory; a larger one is refused (DOS error 8).
+constexpr size_t kMaxCopyBackBytes = 64u << 20;
+
+// Which of a host's faults may land on a file: none for the platform's own
+// files (settings, help), the test host's for the program's.
+using FaultCheck = bool (*)(PlatformCall call);
+
+// True when a new file renamed over `target` would be the same file as
+// before apart from its bytes. `fd` is the target, open; `info` its status.
+bool RenameKeepsTheFile(int fd, const std::string& target, const struct stat& info);
+
+// Whether `folder` takes a new file and lets it go again: writable to us, and
+// neither append-only (nothing in it may be removed or renamed over) nor
+// immutable. Its status lands in *info.
+bool FolderTakesNewFiles(const std::string& folder, struct stat* info);
+
+// A new, empty file of ours in the folder of `target`, for the replacement.
+int MakeTemporaryBeside(const std::string& target, std::string* name);
+
+// Rename: the temporary `fd` is flushed, takes the destination's group and
+// mode, is closed and renamed over the destination. A rename the folder or
+// the mount refuses falls back to a copy back. False, with the temporary
+// gone and the destination whole, on any failure.
+bool RenameIntoPlace(int fd, const std::string& temporary, const std::string& destination,
+                     FaultCheck faults, FileIdentity* identity);
+
+// Copy back: writes `newBytes` over the file `fd`, which held `oldBytes`,
+// flushes it, cuts it to size when it was longer, and closes `fd`. On any
+// failure the old bytes and length are put back. True when the new bytes are in place.
+bool CopyBack(int fd, const std::string& oldBytes, const std::string& newBytes, FaultCheck faults,
+              FileIdentity* identity);
+
+// Reads all of the regular file `fd` from its start, at most `limit` bytes.
+// False with an errno value in *error (EFBIG when it is longer).
+bool ReadAllOf(int fd, size_t limit, std::string* bytes, int* error);

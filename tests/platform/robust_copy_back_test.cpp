@@ -1,0 +1,173 @@
+/// Robustness of OF_CREATE on files that a rename would change: another user's shared file, ACLs, attributes, locked folders, a bind mount.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kernel_support.h"
+#include "win16.h"
+
+namespace {
+
+constexpr uid_t kOwner = 61001;  // the file's owner
+constexpr uid_t kSaver = 61002;  // another member of the file's group
+constexpr gid_t kGroup = 61003;
+
+class RobustReplaceTest : public TempFolderTest {
+protected:
+    void TearDown() override {
+        // chattr flags would keep the folder from being removed.
+        for (const std::string& folder : flagged_) Shell("chattr -ai '" + folder + "' 2>/dev/null");
+        TempFolderTest::TearDown();
+    }
+
+    static int Save(const std::string& path, const std::string& bytes) {
+        HFILE file = OpenFile(path.c_str(), nullptr, OF_CREATE | OF_WRITE);
+        if (file == HFILE_ERROR) return 1;
+        if (_lwrite(file, bytes.data(), (UINT)bytes.size()) != bytes.size()) return 2;
+        return _lclose(file) == 0 ? 0 : 3;
+    }
+
+    // Runs `body` in a child as uid:gid with the given supplementary groups.
+    static int RunAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::function<int()>& body) {
+        return RunInChild([&] {
+            if (setgroups(groups.size(), groups.data()) != 0 || setresgid(gid, gid, gid) != 0 ||
+                setresuid(uid, uid, uid) != 0) {
+                return kCannotDropPrivileges;
+            }
+            return body();
+        });
+    }
+
+    static int Shell(const std::string& command) { return system(command.c_str()); }
+
+    // A command's output, or "" when it failed.
+    static std::string Output(const std::string& command) {
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return "";
+        std::string text;
+        char chunk[512];
+        while (size_t got = fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, got);
+        return pclose(pipe) == 0 ? text : "";
+    }
+
+    static struct stat Status(const std::string& path) {
+        struct stat info {};
+        stat(path.c_str(), &info);
+        return info;
+    }
+
+    std::vector<std::string> flagged_;
+};
+
+// A file of one user, shared 0660 with a group, saved by another member: it
+// stays the owner's, in the group, with its mode, and the owner can read it.
+TEST_F(RobustReplaceTest, AGroupSharedFileStaysTheOwnersAndTheGroups) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs users of its own: run as root";
+    std::string folder = Path("shared");
+    std::string path = folder + "/t.r8";
+    ASSERT_EQ(mkdir(folder.c_str(), 0775), 0);
+    WriteText(path, std::string(65536, 'o'));
+    ASSERT_EQ(chown(folder.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0775), 0);
+    ASSERT_EQ(chown(path.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+    struct stat before = Status(path);
+
+    EXPECT_EQ(RunAs(kSaver, kSaver, {kGroup}, [&] { return Save(path, std::string(65536, 'n')); }), 0);
+
+    struct stat after = Status(path);
+    EXPECT_EQ(after.st_uid, kOwner);
+    EXPECT_EQ(after.st_gid, kGroup);
+    EXPECT_EQ(after.st_mode & 07777, 0660u);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(RunAs(kOwner, kOwner, {}, [&] { return ReadText(path) == std::string(65536, 'n') ? 0 : 1; }), 0)
+        << "the owner cannot read the saved file";
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"t.r8"});
+}
+
+// An ACL (with its mask) and a user attribute stay as they were, as getfacl and getfattr see them.
+TEST_F(RobustReplaceTest, AclsAndExtendedAttributesAreKept) {
+    std::string path = Path("t.r8");
+    WriteText(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    if (Shell("setfacl -m u:" + std::to_string(kOwner) + ":rw,m::r '" + path + "' 2>/dev/null") != 0)
+        GTEST_SKIP() << "no ACLs here (setfacl)";
+    if (setxattr(path.c_str(), "user.test", "kept", 4, 0) != 0) GTEST_SKIP() << "no user attributes here";
+    std::string acl = Output("getfacl -cp '" + path + "'");
+    ASSERT_NE(acl, "");
+
+    EXPECT_EQ(Save(path, "new"), 0);
+
+    EXPECT_EQ(ReadText(path), "new");
+    EXPECT_EQ(Output("getfacl -cp '" + path + "'"), acl);
+    char value[16] = "";
+    EXPECT_EQ(getxattr(path.c_str(), "user.test", value, sizeof value), 4);
+    EXPECT_EQ(std::string(value, 4), "kept");
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"t.r8"});
+}
+
+// A folder in which nothing may be removed (append-only) or changed
+// (immutable): the save goes in by copy back, and no temporary is made,
+// since it could not be removed again.
+TEST_F(RobustReplaceTest, AnAppendOnlyOrImmutableFolderIsWrittenInPlace) {
+    for (const char* flag : {"+a", "+i"}) {
+        SCOPED_TRACE(flag);
+        std::string folder = Path(std::string("locked") + flag[1]);
+        std::string path = folder + "/t.r8";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        WriteText(path, std::string(65536, 'o'));
+        flagged_.push_back(folder);
+        if (Shell("chattr " + std::string(flag) + " '" + folder + "' 2>/dev/null") != 0)
+            GTEST_SKIP() << "chattr " << flag << " is not possible here (needs root and a file system that has it)";
+        ino_t inode = Status(path).st_ino;
+
+        EXPECT_EQ(Save(path, std::string(65536, 'n')), 0);
+
+        EXPECT_EQ(ReadText(path), std::string(65536, 'n'));
+        EXPECT_EQ(Status(path).st_ino, inode);
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{"t.r8"}) << "a temporary was left";
+
+        // A new file: made in place where the folder takes one, refused where it takes none.
+        bool appendOnly = flag[1] == 'a';
+        EXPECT_EQ(Save(folder + "/new.r8", "new"), appendOnly ? 0 : 1);
+        EXPECT_EQ(Entries(folder), appendOnly ? (std::vector<std::string>{"new.r8", "t.r8"})
+                                              : std::vector<std::string>{"t.r8"});
+    }
+}
+
+// A file with another file bind-mounted over it cannot be renamed over
+// (EBUSY): the save falls back to copy back and takes no temporary with it.
+TEST_F(RobustReplaceTest, ABindMountedFileIsSavedInPlace) {
+    std::string path = Path("t.r8");
+    std::string mounted = Path("elsewhere.r8");
+    WriteText(path, "under the mount");
+    WriteText(mounted, std::string(65536, 'o'));
+    enum { kSaved, kNoMount = 10, kFailed, kWrongBytes };
+    int result = RunInChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(mounted.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return (int)kNoMount;
+        }
+        if (Save(path, std::string(65536, 'n')) != 0) return (int)kFailed;
+        return ReadText(path) == std::string(65536, 'n') ? (int)kSaved : (int)kWrongBytes;
+    });
+    if (result == kNoMount) GTEST_SKIP() << "cannot bind-mount a file here (needs root)";
+    EXPECT_EQ(result, kSaved);
+    EXPECT_EQ(ReadText(mounted), std::string(65536, 'n')) << "the mounted file holds what was saved";
+    EXPECT_EQ(ReadText(path), "under the mount");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"elsewhere.r8", "t.r8"})) << "a temporary was left";
+}
+
+}  // namespace
