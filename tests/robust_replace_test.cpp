@@ -195,13 +195,16 @@ TEST_P(FailingReplaceTest, IsReportedAndLeavesTheOldFileWhole)
     UsePalette(GreyColour);
     std::string path = WriteTexture("texture.R8");
     // A second name makes the save copy back.
-    if (GetParam().way == Way::CopyBack) ASSERT_EQ(link(path.c_str(), Path("link.R8").c_str()), 0);
-    std::vector<std::string> before;
-    for (const auto& entry : std::filesystem::directory_iterator(Path(""))) before.push_back(entry.path().filename());
+    if (GetParam().way == Way::CopyBack) {
+        ASSERT_EQ(link(path.c_str(), Path("link.R8").c_str()), 0);
+    }
     struct stat old;
     ASSERT_EQ(stat(path.c_str(), &old), 0);
 
     Step([&] {
+        // Listed once the editor runs, which may have made its own folders by then.
+        std::vector<std::string> before;
+        for (const auto& entry : std::filesystem::directory_iterator(Path(""))) before.push_back(entry.path().filename());
         Paint();
         host.FailNext(GetParam().call);
         Command(IDM_SAVE);

@@ -158,10 +158,13 @@ bool PutBytes(int fd, const std::string& bytes, size_t* written) {
 // length, and (where we may: the owner) the old times, so that the file looks
 // unchanged to whoever noted it.
 void Restore(int fd, const std::string& oldBytes, size_t changed, const struct stat& old) {
+    // Best effort throughout: the failure that brought us here is the one reported.
     size_t written = 0;
     PutBytes(fd, oldBytes.substr(0, std::min(changed, oldBytes.size())), &written);
     struct stat info;
-    if (fstat(fd, &info) == 0 && info.st_size != (off_t)oldBytes.size()) ftruncate(fd, (off_t)oldBytes.size());
+    if (fstat(fd, &info) == 0 && info.st_size != (off_t)oldBytes.size()) {
+        [[maybe_unused]] int cut = ftruncate(fd, (off_t)oldBytes.size());
+    }
     const timespec times[2] = {old.st_atim, old.st_mtim};
     futimens(fd, times);
     fsync(fd);
