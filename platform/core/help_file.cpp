@@ -113,11 +113,25 @@ std::string CurrentFolder() {
     return getcwd(folder, sizeof folder) ? std::string(folder) : std::string(".");
 }
 
+void MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        mkdir(path.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos) break;
+    }
+}
+
+}  // namespace
+
 std::string ProgramFolder() {
     char exe[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (length <= 0) return "";
     return FolderOf(std::string(exe, (size_t)length));
+}
+
+std::string ProgramDataFolder() {
+    std::string program = ProgramFolder();
+    return program.empty() ? "" : program + "/" + PLATFORM_DATA_DIR_FROM_BIN;
 }
 
 std::string ConfigHome() {
@@ -130,15 +144,6 @@ std::string ConfigHome() {
     }
     return home ? std::string(home) + "/.config" : std::string(".config");
 }
-
-void MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        mkdir(path.substr(0, slash).c_str(), 0700);
-        if (slash == std::string::npos) break;
-    }
-}
-
-}  // namespace
 
 bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error) {
     std::string text;
@@ -224,12 +229,11 @@ const HelpTopic* HelpTopicByContext(const HelpFile& file, int context) {
 std::string FindHelpFile(const std::string& name) {
     if (name.empty()) return "";
     if (name.find('/') != std::string::npos) return IsRegularFile(name) ? name : "";
-    std::string program = ProgramFolder();
     const std::string places[] = {
         CurrentFolder(),
         WindowsDirectory(),
-        program,
-        program.empty() ? "" : program + "/" + PLATFORM_DATA_DIR_FROM_BIN,
+        ProgramFolder(),
+        ProgramDataFolder(),
     };
     for (const std::string& place : places) {
         if (place.empty()) continue;

@@ -20,5 +20,12 @@ HFILE KernelClose(HFILE file);
 // EISDIR or EINVAL when it is no regular file).
 bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, int* error);
 
+// The folder of the running program ("" when it cannot be told), its installed data
+// folder (share/veltrik beside its bin/), and the user's configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config).
+std::string ProgramFolder();
+std::string ProgramDataFolder();
+std::string ConfigHome();
+
 // The folder part of a path: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);

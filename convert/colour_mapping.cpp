@@ -1,0 +1,208 @@
+/// Picture to texture: the palette's own colours keep their indices, other colours go to the nearest one.
+///
+/// Distance is the squared difference of red, green and blue added up: a
+/// texture palette holds ramps of RGB values, and the plain RGB distance is the
+/// one a user can check by hand and that gives the same answer on every machine;
+/// on a tie the lowest index wins, so a colour found twice in the palette maps
+/// to its first index.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "convert.h"
+
+namespace {
+
+// The RGB cube is searched in cells of 16 x 16 x 16 levels.
+constexpr int kCellShift = 4;
+constexpr int kCellsPerSide = 256 >> kCellShift;
+
+int Distance(Rgb a, Rgb b) {
+    int red = a.red - b.red, green = a.green - b.green, blue = a.blue - b.blue;
+    return red * red + green * green + blue * blue;
+}
+
+// Nearest and farthest squared distance from `value` to the levels [low, high].
+int NearSquare(int value, int low, int high) {
+    int d = value < low ? low - value : value > high ? value - high : 0;
+    return d * d;
+}
+int FarSquare(int value, int low, int high) {
+    int d = std::max(value - low, high - value);
+    return d * d;
+}
+
+int CellOf(Rgb colour) {
+    return ((colour.red >> kCellShift) * kCellsPerSide + (colour.green >> kCellShift)) * kCellsPerSide +
+           (colour.blue >> kCellShift);
+}
+
+uint8_t Clamp(int value) { return (uint8_t)std::clamp(value, 0, 255); }
+
+std::string HexColour(Rgb colour) {
+    char text[8];
+    snprintf(text, sizeof text, "#%02X%02X%02X", colour.red, colour.green, colour.blue);
+    return text;
+}
+
+// The 4 x 4 Bayer matrix; the offset 2 M - 15 spreads each channel over -15 to +15.
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+void OrderedDither(const Picture& picture, const Palette& palette, const MappingOptions& options,
+                   NearestColour* nearest, Texture* texture) {
+    for (int y = 0; y < picture.height; ++y) {
+        uint8_t* row = &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide];
+        for (int x = 0; x < picture.width; ++x) {
+            Rgba colour = picture.At((size_t)y * picture.width + x);
+            if (colour.alpha != 255) {
+                row[x] = (uint8_t)options.transparentIndex;
+                continue;
+            }
+            int offset = 2 * kBayer[y % 4][x % 4] - 15;
+            row[x] = nearest->Find({Clamp(colour.red + offset), Clamp(colour.green + offset),
+                                    Clamp(colour.blue + offset)});
+        }
+    }
+}
+
+// Floyd and Steinberg's error diffusion, left to right on every row from the top: 7/16 of a
+// pixel's error to the right, 3/16, 5/16 and 1/16 to the pixels below left, below and below right.
+void FloydSteinbergDither(const Picture& picture, const Palette& palette, const MappingOptions& options,
+                          NearestColour* nearest, Texture* texture) {
+    const int width = picture.width;
+    // Sixteenths of error for each channel, one pixel of margin either side.
+    std::vector<int> current(3 * (width + 2), 0), next(3 * (width + 2), 0);
+    for (int y = 0; y < picture.height; ++y) {
+        uint8_t* row = &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide];
+        std::fill(next.begin(), next.end(), 0);
+        for (int x = 0; x < width; ++x) {
+            Rgba colour = picture.At((size_t)y * width + x);
+            if (colour.alpha != 255) {
+                row[x] = (uint8_t)options.transparentIndex;
+                continue;
+            }
+            int* error = &current[3 * (x + 1)];
+            int wanted[3] = {Clamp(colour.red + error[0] / 16), Clamp(colour.green + error[1] / 16),
+                             Clamp(colour.blue + error[2] / 16)};
+            uint8_t index = nearest->Find({(uint8_t)wanted[0], (uint8_t)wanted[1], (uint8_t)wanted[2]});
+            row[x] = index;
+            const Rgb& got = palette[index];
+            int left[3] = {wanted[0] - got.red, wanted[1] - got.green, wanted[2] - got.blue};
+            for (int c = 0; c < 3; ++c) {
+                current[3 * (x + 2) + c] += 7 * left[c];
+                next[3 * x + c] += 3 * left[c];
+                next[3 * (x + 1) + c] += 5 * left[c];
+                next[3 * (x + 2) + c] += left[c];
+            }
+        }
+        std::swap(current, next);
+    }
+}
+
+}  // namespace
+
+NearestColour::NearestColour(const Palette& palette)
+    : palette_(palette), candidates_(kCellsPerSide * kCellsPerSide * kCellsPerSide),
+      built_(candidates_.size(), false) {}
+
+// The entries that can be nearest to some colour of the cell: those no farther at their
+// nearest than the best entry is at its farthest.
+const std::vector<uint8_t>& NearestColour::Candidates(int cell) {
+    if (built_[cell]) return candidates_[cell];
+    int low[3] = {(cell / (kCellsPerSide * kCellsPerSide)) << kCellShift,
+                  (cell / kCellsPerSide % kCellsPerSide) << kCellShift, (cell % kCellsPerSide) << kCellShift};
+    int nearSquares[kPaletteColours];
+    int bestFar = 1 << 30;
+    for (int k = 0; k < kPaletteColours; ++k) {
+        const uint8_t levels[3] = {palette_[k].red, palette_[k].green, palette_[k].blue};
+        int nearSquare = 0, farSquare = 0;
+        for (int c = 0; c < 3; ++c) {
+            int high = low[c] + (1 << kCellShift) - 1;
+            nearSquare += NearSquare(levels[c], low[c], high);
+            farSquare += FarSquare(levels[c], low[c], high);
+        }
+        nearSquares[k] = nearSquare;
+        bestFar = std::min(bestFar, farSquare);
+    }
+    for (int k = 0; k < kPaletteColours; ++k) {
+        if (nearSquares[k] <= bestFar) candidates_[cell].push_back((uint8_t)k);
+    }
+    built_[cell] = true;
+    return candidates_[cell];
+}
+
+uint8_t NearestColour::Find(Rgb colour) {
+    const std::vector<uint8_t>& candidates = Candidates(CellOf(colour));
+    uint8_t best = candidates.front();
+    int bestDistance = Distance(colour, palette_[best]);
+    for (uint8_t k : candidates) {  // in index order: the first of equals stays
+        int distance = Distance(colour, palette_[k]);
+        if (distance < bestDistance) {
+            best = k;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+bool PictureToTexture(const Picture& picture, const Palette& palette, const MappingOptions& options,
+                      Texture* texture, std::string* error) {
+    if (picture.width != kTextureSide || picture.height != kTextureSide) {
+        *error = "picture is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                 ", not 256 x 256";
+        return false;
+    }
+    const size_t pixels = kTextureBytes;
+    size_t transparent = 0;
+    for (size_t pixel = 0; pixel < pixels; ++pixel) transparent += picture.At(pixel).alpha != 255;
+    if (transparent > 0 && options.transparentIndex < 0) {
+        *error = std::to_string(transparent) + " transparent pixels (--transparent INDEX gives them an index)";
+        return false;
+    }
+
+    // Each colour to the palette index of the same colour (the first of several), or the nearest.
+    // An indexed picture whose entry is the palette's colour at the same index keeps that index.
+    NearestColour nearest(palette);
+    Texture mapped(kTextureBytes);
+    std::vector<uint8_t> entryIndex(picture.table.size());
+    for (size_t i = 0; i < picture.table.size(); ++i) {
+        Rgb colour = picture.table[i].Colour();
+        entryIndex[i] = i < kPaletteColours && palette[i] == colour ? (uint8_t)i : nearest.Find(colour);
+    }
+    long firstMissing = -1;
+    Rgb last{0, 0, 0};
+    uint8_t lastIndex = nearest.Find(last);
+    for (size_t pixel = 0; pixel < pixels; ++pixel) {
+        Rgba colour = picture.At(pixel);
+        uint8_t index;
+        if (colour.alpha != 255) {
+            index = (uint8_t)options.transparentIndex;
+        } else if (picture.Indexed()) {
+            index = entryIndex[picture.indices[pixel]];
+        } else {
+            if (!(colour.Colour() == last)) {  // neighbouring pixels are mostly alike
+                last = colour.Colour();
+                lastIndex = nearest.Find(last);
+            }
+            index = lastIndex;
+        }
+        if (firstMissing < 0 && colour.alpha == 255 && !(palette[index] == colour.Colour())) firstMissing = (long)pixel;
+        mapped[(size_t)(kTextureSide - 1 - pixel / kTextureSide) * kTextureSide + pixel % kTextureSide] = index;
+    }
+
+    if (firstMissing >= 0 && options.exact) {
+        *error = "colour " + HexColour(picture.At((size_t)firstMissing).Colour()) + " of pixel (" +
+                 std::to_string(firstMissing % kTextureSide) + ", " + std::to_string(firstMissing / kTextureSide) +
+                 ") is not in the palette";
+        return false;
+    }
+    // A picture of the palette's own colours is never dithered: its indices stay as they are.
+    if (firstMissing < 0 || options.dither == Dither::None) {
+        *texture = std::move(mapped);
+        return true;
+    }
+    texture->assign(kTextureBytes, 0);
+    if (options.dither == Dither::Ordered) OrderedDither(picture, palette, options, &nearest, texture);
+    else FloydSteinbergDither(picture, palette, options, &nearest, texture);
+    return true;
+}
