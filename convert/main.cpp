@@ -1,5 +1,6 @@
 /// veltrik-convert: textures and palettes to and from the files of other tools, and texture previews.
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -320,6 +321,8 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write then fails (and the temporary goes) instead of ending the process.
+    signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (!arguments.empty() && arguments[0] == "--thumbnail") {
         if (arguments.size() != 4) return UsageError("--thumbnail needs SIZE INPUT OUTPUT");
