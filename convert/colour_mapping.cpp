@@ -7,6 +7,7 @@
 /// to its first index.
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "convert.h"
@@ -152,44 +153,62 @@ bool PictureToTexture(const Picture& picture, const Palette& palette, const Mapp
                  ", not 256 x 256";
         return false;
     }
-    const size_t pixels = kTextureBytes;
-    size_t transparent = 0;
-    for (size_t pixel = 0; pixel < pixels; ++pixel) transparent += picture.At(pixel).alpha != 255;
-    if (transparent > 0 && options.transparentIndex < 0) {
-        *error = std::to_string(transparent) + " transparent pixels (--transparent INDEX gives them an index)";
-        return false;
-    }
-
     // Each colour to the palette index of the same colour (the first of several), or the nearest.
     // An indexed picture whose entry is the palette's colour at the same index keeps that index.
     NearestColour nearest(palette);
     Texture mapped(kTextureBytes);
-    std::vector<uint8_t> entryIndex(picture.table.size());
-    for (size_t i = 0; i < picture.table.size(); ++i) {
-        Rgb colour = picture.table[i].Colour();
-        entryIndex[i] = i < kPaletteColours && palette[i] == colour ? (uint8_t)i : nearest.Find(colour);
-    }
-    long firstMissing = -1;
-    Rgb last{0, 0, 0};
-    uint8_t lastIndex = nearest.Find(last);
-    for (size_t pixel = 0; pixel < pixels; ++pixel) {
-        Rgba colour = picture.At(pixel);
-        uint8_t index;
-        if (colour.alpha != 255) {
-            index = (uint8_t)options.transparentIndex;
-        } else if (picture.Indexed()) {
-            index = entryIndex[picture.indices[pixel]];
-        } else {
+    size_t transparent = 0;
+    long firstMissing = -1;  // the first opaque pixel whose colour the palette lacks
+    auto texel = [&mapped](size_t pixel) -> uint8_t& {
+        return mapped[(kTextureSide - 1 - pixel / kTextureSide) * kTextureSide + pixel % kTextureSide];
+    };
+    if (picture.Indexed()) {
+        // Every table entry in use is looked at once.
+        std::array<size_t, kPaletteColours> uses{};
+        for (uint8_t index : picture.indices) ++uses[index];
+        std::vector<uint8_t> entryIndex(picture.table.size());
+        std::vector<bool> entryMissing(picture.table.size(), false);
+        bool anyMissing = false;
+        for (size_t i = 0; i < picture.table.size(); ++i) {
+            if (uses[i] == 0) continue;
+            Rgb colour = picture.table[i].Colour();
+            if (picture.table[i].alpha != 255) {
+                transparent += uses[i];
+                entryIndex[i] = (uint8_t)options.transparentIndex;
+            } else if (i < kPaletteColours && palette[i] == colour) {
+                entryIndex[i] = (uint8_t)i;
+            } else {
+                entryIndex[i] = nearest.Find(colour);
+                entryMissing[i] = !(palette[entryIndex[i]] == colour);
+                anyMissing = anyMissing || entryMissing[i];
+            }
+        }
+        for (size_t pixel = 0; pixel < kTextureBytes; ++pixel) texel(pixel) = entryIndex[picture.indices[pixel]];
+        for (size_t pixel = 0; anyMissing && firstMissing < 0; ++pixel) {
+            if (entryMissing[picture.indices[pixel]]) firstMissing = (long)pixel;
+        }
+    } else {
+        Rgb last = picture.pixels[0].Colour();
+        uint8_t lastIndex = nearest.Find(last);
+        for (size_t pixel = 0; pixel < kTextureBytes; ++pixel) {
+            const Rgba& colour = picture.pixels[pixel];
+            if (colour.alpha != 255) {
+                ++transparent;
+                texel(pixel) = (uint8_t)options.transparentIndex;
+                continue;
+            }
             if (!(colour.Colour() == last)) {  // neighbouring pixels are mostly alike
                 last = colour.Colour();
                 lastIndex = nearest.Find(last);
             }
-            index = lastIndex;
+            texel(pixel) = lastIndex;
+            if (firstMissing < 0 && !(palette[lastIndex] == last)) firstMissing = (long)pixel;
         }
-        if (firstMissing < 0 && colour.alpha == 255 && !(palette[index] == colour.Colour())) firstMissing = (long)pixel;
-        mapped[(size_t)(kTextureSide - 1 - pixel / kTextureSide) * kTextureSide + pixel % kTextureSide] = index;
     }
-
+    if (transparent > 0 && options.transparentIndex < 0) {
+        *error = std::to_string(transparent) + " transparent pixels (--transparent INDEX gives them an index)";
+        return false;
+    }
     if (firstMissing >= 0 && options.exact) {
         *error = "colour " + HexColour(picture.At((size_t)firstMissing).Colour()) + " of pixel (" +
                  std::to_string(firstMissing % kTextureSide) + ", " + std::to_string(firstMissing / kTextureSide) +

@@ -1,8 +1,11 @@
-/// Reading the converter's inputs and writing its outputs with the platform's own file code.
+/// Reading the converter's inputs and writing its outputs, with the platform's own file code where it fits.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "convert.h"
@@ -47,9 +50,55 @@ bool ReadTextureFile(const std::string& path, Texture* texture, std::string* err
     return true;
 }
 
+namespace {
+
+// A new output: written under a temporary name beside it, then moved into place without
+// replacing anything, so its name never shows a partial file and a file made meanwhile is
+// kept. No old content can be lost, so it is not flushed (GLib decides the same way);
+// that keeps a batch of a thousand textures from waiting on a thousand flushes.
+bool WriteNewFile(const std::string& path, const Bytes& bytes, std::string* error) {
+    std::string temporary = FolderOf(path) + "/." + StemOf(path).substr(0, 200) + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = std::string("cannot be created (") + strerror(errno) + ")";
+        return false;
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t done = write(fd, bytes.data() + written, bytes.size() - written);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) break;
+        written += (size_t)done;
+    }
+    bool whole = written == bytes.size() && fchmod(fd, 0666 & ~mask) == 0;
+    int writeError = errno;
+    whole = close(fd) == 0 && whole;
+    if (!whole) {
+        unlink(temporary.c_str());
+        *error = std::string("could not be written (") + strerror(writeError) + ")";
+        return false;
+    }
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+    int moveError = errno;
+    // A file system without the exclusive rename: a hard link does the same.
+    if (moveError == EINVAL && link(temporary.c_str(), path.c_str()) == 0) moveError = 0;
+    else if (moveError == EINVAL) moveError = errno;
+    unlink(temporary.c_str());
+    if (moveError == 0) return true;
+    *error = moveError == EEXIST ? "exists already (--force replaces it)"
+                                 : std::string("cannot be created (") + strerror(moveError) + ")";
+    return false;
+}
+
+}  // namespace
+
 bool WriteOutputFile(const std::string& path, const Bytes& bytes, bool replace, std::string* error) {
     struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && !replace) {
+    bool exists = lstat(path.c_str(), &info) == 0;
+    if (!exists) return WriteNewFile(path, bytes, error);
+    if (!replace) {
         *error = "exists already (--force replaces it)";
         return false;
     }
@@ -58,7 +107,7 @@ bool WriteOutputFile(const std::string& path, const Bytes& bytes, bool replace, 
     WORD dosError = 0;
     HFILE file = KernelOpen(path.c_str(), OF_CREATE | OF_WRITE, &dosError);
     if (file == HFILE_ERROR) {
-        *error = "cannot be created (DOS error code " + std::to_string(dosError) + ")";
+        *error = "cannot be replaced (DOS error code " + std::to_string(dosError) + ")";
         return false;
     }
     bool written = KernelWrite(file, bytes.data(), (UINT)bytes.size()) == bytes.size();

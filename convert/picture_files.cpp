@@ -29,6 +29,7 @@ bool CheckSize(long width, long height, bool onlyTextureSize, std::string* error
 
 // Every index must name an entry of the colour table.
 bool CheckIndices(const Picture& picture, std::string* error) {
+    if (picture.table.size() >= 256) return true;  // every byte names an entry
     for (size_t pixel = 0; pixel < picture.indices.size(); ++pixel) {
         if (picture.indices[pixel] >= picture.table.size()) {
             *error = "pixel (" + std::to_string(pixel % picture.width) + ", " +
@@ -226,9 +227,11 @@ bool EncodeIndexedPng(int width, const std::vector<const uint8_t*>& rows, const 
         png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)rows.size(), 8, PNG_COLOR_TYPE_PALETTE,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_set_PLTE(png, info, entries, kPaletteColours);
-        // Fast over small: one texture takes well under a millisecond this way.
+        // Fast over small: the image data is stored, not compressed, so the picture is about
+        // as big as the texture itself (as the BMP is), and it is written in a tenth of the time
+        // that deflate's fastest level takes.
         png_set_filter(png, 0, PNG_FILTER_NONE);
-        png_set_compression_level(png, 1);
+        png_set_compression_level(png, 0);
         png_write_info(png, info);
         for (const uint8_t* row : rows) png_write_row(png, row);
         png_write_end(png, info);
