@@ -14,9 +14,12 @@
 
 namespace {
 
-// The RGB cube is searched in cells of 16 x 16 x 16 levels.
-constexpr int kCellShift = 4;
+// The RGB cube is searched in cells of 8 x 8 x 8 levels.
+constexpr int kCellShift = 3;
 constexpr int kCellsPerSide = 256 >> kCellShift;
+// Slots of the table of colours already searched in one picture.
+constexpr int kFoundBits = 14;
+constexpr size_t kFoundSlots = size_t{1} << kFoundBits;
 
 int Distance(Rgb a, Rgb b) {
     int red = a.red - b.red, green = a.green - b.green, blue = a.blue - b.blue;
@@ -49,8 +52,8 @@ std::string HexColour(Rgb colour) {
 // The 4 x 4 Bayer matrix; the offset 2 M - 15 spreads each channel over -15 to +15.
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-void OrderedDither(const Picture& picture, const Palette& palette, const MappingOptions& options,
-                   NearestColour* nearest, Texture* texture) {
+void OrderedDither(const Picture& picture, const MappingOptions& options, NearestColour* nearest,
+                   Texture* texture) {
     for (int y = 0; y < picture.height; ++y) {
         uint8_t* row = &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide];
         for (int x = 0; x < picture.width; ++x) {
@@ -68,8 +71,9 @@ void OrderedDither(const Picture& picture, const Palette& palette, const Mapping
 
 // Floyd and Steinberg's error diffusion, left to right on every row from the top: 7/16 of a
 // pixel's error to the right, 3/16, 5/16 and 1/16 to the pixels below left, below and below right.
-void FloydSteinbergDither(const Picture& picture, const Palette& palette, const MappingOptions& options,
-                          NearestColour* nearest, Texture* texture) {
+void FloydSteinbergDither(const Picture& picture, const MappingOptions& options, NearestColour* nearest,
+                          Texture* texture) {
+    const Palette& palette = nearest->Colours();
     const int width = picture.width;
     // Sixteenths of error for each channel, one pixel of margin either side.
     std::vector<int> current(3 * (width + 2), 0), next(3 * (width + 2), 0);
@@ -107,12 +111,12 @@ NearestColour::NearestColour(const Palette& palette)
       built_(candidates_.size(), false) {}
 
 // The entries that can be nearest to some colour of the cell: those no farther at their
-// nearest than the best entry is at its farthest.
-const std::vector<uint8_t>& NearestColour::Candidates(int cell) {
+// nearest than the best entry is at its farthest, the nearest to the cell first.
+const std::vector<NearestColour::Candidate>& NearestColour::Candidates(int cell) {
     if (built_[cell]) return candidates_[cell];
     int low[3] = {(cell / (kCellsPerSide * kCellsPerSide)) << kCellShift,
                   (cell / kCellsPerSide % kCellsPerSide) << kCellShift, (cell % kCellsPerSide) << kCellShift};
-    int nearSquares[kPaletteColours];
+    Candidate all[kPaletteColours];
     int bestFar = 1 << 30;
     for (int k = 0; k < kPaletteColours; ++k) {
         const uint8_t levels[3] = {palette_[k].red, palette_[k].green, palette_[k].blue};
@@ -122,24 +126,28 @@ const std::vector<uint8_t>& NearestColour::Candidates(int cell) {
             nearSquare += NearSquare(levels[c], low[c], high);
             farSquare += FarSquare(levels[c], low[c], high);
         }
-        nearSquares[k] = nearSquare;
+        all[k] = {nearSquare, (uint8_t)k};
         bestFar = std::min(bestFar, farSquare);
     }
-    for (int k = 0; k < kPaletteColours; ++k) {
-        if (nearSquares[k] <= bestFar) candidates_[cell].push_back((uint8_t)k);
+    std::vector<Candidate>& candidates = candidates_[cell];
+    for (const Candidate& candidate : all) {
+        if (candidate.nearSquare <= bestFar) candidates.push_back(candidate);
     }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.nearSquare < b.nearSquare; });
     built_[cell] = true;
-    return candidates_[cell];
+    return candidates;
 }
 
 uint8_t NearestColour::Find(Rgb colour) {
-    const std::vector<uint8_t>& candidates = Candidates(CellOf(colour));
-    uint8_t best = candidates.front();
-    int bestDistance = Distance(colour, palette_[best]);
-    for (uint8_t k : candidates) {  // in index order: the first of equals stays
-        int distance = Distance(colour, palette_[k]);
-        if (distance < bestDistance) {
-            best = k;
+    int bestDistance = 1 << 30;
+    uint8_t best = 0;
+    for (const Candidate& candidate : Candidates(CellOf(colour))) {
+        // No colour of the cell is nearer to this entry, or to any after it, than nearSquare.
+        if (candidate.nearSquare > bestDistance) break;
+        int distance = Distance(colour, palette_[candidate.index]);
+        if (distance < bestDistance || (distance == bestDistance && candidate.index < best)) {
+            best = candidate.index;
             bestDistance = distance;
         }
     }
@@ -148,6 +156,13 @@ uint8_t NearestColour::Find(Rgb colour) {
 
 bool PictureToTexture(const Picture& picture, const Palette& palette, const MappingOptions& options,
                       Texture* texture, std::string* error) {
+    NearestColour nearest(palette);
+    return PictureToTexture(picture, &nearest, options, texture, error);
+}
+
+bool PictureToTexture(const Picture& picture, NearestColour* nearest, const MappingOptions& options,
+                      Texture* texture, std::string* error) {
+    const Palette& palette = nearest->Colours();
     if (picture.width != kTextureSide || picture.height != kTextureSide) {
         *error = "picture is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
                  ", not 256 x 256";
@@ -155,7 +170,6 @@ bool PictureToTexture(const Picture& picture, const Palette& palette, const Mapp
     }
     // Each colour to the palette index of the same colour (the first of several), or the nearest.
     // An indexed picture whose entry is the palette's colour at the same index keeps that index.
-    NearestColour nearest(palette);
     Texture mapped(kTextureBytes);
     size_t transparent = 0;
     long firstMissing = -1;  // the first opaque pixel whose colour the palette lacks
@@ -178,7 +192,7 @@ bool PictureToTexture(const Picture& picture, const Palette& palette, const Mapp
             } else if (i < kPaletteColours && palette[i] == colour) {
                 entryIndex[i] = (uint8_t)i;
             } else {
-                entryIndex[i] = nearest.Find(colour);
+                entryIndex[i] = nearest->Find(colour);
                 entryMissing[i] = !(palette[entryIndex[i]] == colour);
                 anyMissing = anyMissing || entryMissing[i];
             }
@@ -188,8 +202,13 @@ bool PictureToTexture(const Picture& picture, const Palette& palette, const Mapp
             if (entryMissing[picture.indices[pixel]]) firstMissing = (long)pixel;
         }
     } else {
-        Rgb last = picture.pixels[0].Colour();
-        uint8_t lastIndex = nearest.Find(last);
+        // A picture holds far fewer colours than pixels: each colour is searched once, and
+        // kept in a small table by colour (one slot a hash value, the latest colour wins).
+        struct Found {
+            uint32_t colour = UINT32_MAX;  // red, green, blue in the low 24 bits; none yet
+            uint8_t index = 0;
+        };
+        std::vector<Found> found(kFoundSlots);
         for (size_t pixel = 0; pixel < kTextureBytes; ++pixel) {
             const Rgba& colour = picture.pixels[pixel];
             if (colour.alpha != 255) {
@@ -197,12 +216,11 @@ bool PictureToTexture(const Picture& picture, const Palette& palette, const Mapp
                 texel(pixel) = (uint8_t)options.transparentIndex;
                 continue;
             }
-            if (!(colour.Colour() == last)) {  // neighbouring pixels are mostly alike
-                last = colour.Colour();
-                lastIndex = nearest.Find(last);
-            }
-            texel(pixel) = lastIndex;
-            if (firstMissing < 0 && !(palette[lastIndex] == last)) firstMissing = (long)pixel;
+            uint32_t key = (uint32_t)colour.red << 16 | colour.green << 8 | colour.blue;
+            Found& slot = found[(key * 2654435761u) >> (32 - kFoundBits)];
+            if (slot.colour != key) slot = {key, nearest->Find(colour.Colour())};
+            texel(pixel) = slot.index;
+            if (firstMissing < 0 && !(palette[slot.index] == colour.Colour())) firstMissing = (long)pixel;
         }
     }
     if (transparent > 0 && options.transparentIndex < 0) {
@@ -221,7 +239,7 @@ bool PictureToTexture(const Picture& picture, const Palette& palette, const Mapp
         return true;
     }
     texture->assign(kTextureBytes, 0);
-    if (options.dither == Dither::Ordered) OrderedDither(picture, palette, options, &nearest, texture);
-    else FloydSteinbergDither(picture, palette, options, &nearest, texture);
+    if (options.dither == Dither::Ordered) OrderedDither(picture, options, nearest, texture);
+    else FloydSteinbergDither(picture, options, nearest, texture);
     return true;
 }

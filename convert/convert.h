@@ -90,12 +90,21 @@ class NearestColour {
 public:
     explicit NearestColour(const Palette& palette);
     uint8_t Find(Rgb colour);
+    const Palette& Colours() const { return palette_; }
+    struct Candidate {
+        int nearSquare;  // the least squared distance from the entry to any colour of the cell
+        uint8_t index;
+    };
+
 private:
-    const std::vector<uint8_t>& Candidates(int cell);
+    const std::vector<Candidate>& Candidates(int cell);
     Palette palette_;
-    std::vector<std::vector<uint8_t>> candidates_;  // per cell of the RGB cube; built when first asked
+    std::vector<std::vector<Candidate>> candidates_;  // per cell of the RGB cube; built when first asked
     std::vector<bool> built_;
 };
+// With one NearestColour for many pictures of one palette, each part of the search is built once.
+bool PictureToTexture(const Picture& picture, NearestColour* nearest, const MappingOptions& options,
+                      Texture* texture, std::string* error);
 bool PictureToTexture(const Picture& picture, const Palette& palette, const MappingOptions& options,
                       Texture* texture, std::string* error);
 

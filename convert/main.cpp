@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,7 @@ private:
             return false;
         }
         paletteRead_ = true;
+        nearest_.emplace(palette_);
         return true;
     }
 
@@ -245,7 +247,7 @@ private:
                                                     : DecodePng(bytes, true, &picture, error);
         Texture texture;
         if (!decoded || !TexturePalette(error) ||
-            !PictureToTexture(picture, palette_, options_.mapping, &texture, error)) {
+            !PictureToTexture(picture, &*nearest_, options_.mapping, &texture, error)) {
             return false;
         }
         return Write(output, texture, error);
@@ -287,6 +289,7 @@ private:
     const Options& options_;
     Palette palette_{};
     bool paletteRead_ = false;
+    std::optional<NearestColour> nearest_;  // the search of palette_, shared by every picture
 };
 
 int Run(const Options& options) {
