@@ -57,7 +57,10 @@ namespace {
 // kept. No old content can be lost, so it is not flushed (GLib decides the same way);
 // that keeps a batch of a thousand textures from waiting on a thousand flushes.
 bool WriteNewFile(const std::string& path, const Bytes& bytes, std::string* error) {
-    std::string temporary = FolderOf(path) + "/." + StemOf(path).substr(0, 200) + ".XXXXXX";
+    // Named as the editor names its temporaries: ".NAME.XXXXXX" beside NAME.
+    size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temporary = FolderOf(path) + "/." + name.substr(0, 200) + ".XXXXXX";
     int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         *error = std::string("cannot be created (") + strerror(errno) + ")";

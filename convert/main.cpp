@@ -197,7 +197,6 @@ public:
 
     // Converts one file; false with the message in *error.
     bool Convert(const std::string& input, const std::string& output, Kind kind, std::string* error) {
-        Bytes bytes;
         switch (InputKindOf(input)) {
         case InputKind::Texture: return TextureToPicture(input, output, kind, error);
         case InputKind::Picture: return kind == Kind::R8 ? PictureToTextureFile(input, output, error)
