@@ -136,7 +136,8 @@ void Put32(Bytes* bytes, size_t at, uint32_t value) {
 // A BMP with a BITMAPINFOHEADER, `tableEntries` colours (entry i is (i, 2i, 3i)) and `bits`.
 Bytes MakeBmp(int bitCount, uint32_t compression, int32_t width, int32_t height, int tableEntries, const Bytes& bits,
               uint32_t headerBytes = 40) {
-    Bytes bytes(14 + headerBytes + 4 * tableEntries, 0);
+    // Room for the 40 bytes written below also when the header is said to be shorter.
+    Bytes bytes(14 + std::max<uint32_t>(headerBytes, 40) + 4 * tableEntries, 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
     Put32(&bytes, 2, (uint32_t)(bytes.size() + bits.size()));
