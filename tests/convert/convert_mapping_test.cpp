@@ -207,6 +207,19 @@ TEST(ConvertMapping, RefusalsSayWhatIsWrong) {
     EXPECT_EQ(TexelAtPicturePixel(texture, 1000 % 256, 1000 / 256), 1);
     EXPECT_EQ(std::count(texture.begin(), texture.end(), 1), 3);
 
+    // In an indexed picture transparency comes with the table entry (a PNG's tRNS).
+    Picture indexed;
+    indexed.width = indexed.height = kTextureSide;
+    indexed.table = {{0, 0, 0, 255}, {255, 255, 255, 0}};
+    indexed.indices.assign(kTextureBytes, 0);
+    indexed.indices[7] = indexed.indices[8] = 1;
+    EXPECT_FALSE(PictureToTexture(indexed, palette, MappingOptions{}, &texture, &error));
+    EXPECT_EQ(error, "2 transparent pixels (--transparent INDEX gives them an index)");
+    giveIndex.transparentIndex = 200;
+    ASSERT_TRUE(PictureToTexture(indexed, palette, giveIndex, &texture, &error));
+    EXPECT_EQ(TexelAtPicturePixel(texture, 7, 0), 200);
+    EXPECT_EQ(TexelAtPicturePixel(texture, 6, 0), 0);
+
     Picture small;
     small.width = 300;
     small.height = 200;

@@ -64,14 +64,15 @@ vc --palette GREY.PAL SAMPLE.R8 -o GREY.png || fail "R8 to PNG in greys failed"
 /usr/bin/convert GREY.png -depth 16 PNG48:rgb16.png
 /usr/bin/convert GREY.png -alpha on PNG32:rgba.png
 /usr/bin/convert GREY.png -colorspace Gray -define png:color-type=0 gray.png
+/usr/bin/convert GREY.png -interlace PNG PNG24:interlaced.png
 /usr/bin/convert GREY.png -type TrueColor BMP3:rgb.bmp
 /usr/bin/convert GREY.png -compress RLE BMP3:rle8.bmp
 identify -verbose rle8.bmp | grep -q "Compression: RLE" || fail "ImageMagick made no RLE8 BMP"
-for picture in rgb.png rgb16.png rgba.png gray.png rgb.bmp rle8.bmp; do
+for picture in rgb.png rgb16.png rgba.png gray.png interlaced.png rgb.bmp rle8.bmp; do
     vc --exact --palette GREY.PAL "$picture" -o "$picture.R8" || fail "$picture did not convert exactly"
     cmp -s "$picture.R8" SAMPLE.R8 || fail "$picture does not give back the texture"
 done
-step "round trips through PNG and BMP; truecolour, 16-bit, RGBA, grey, 24-bit BMP and RLE8 pictures exact"
+step "round trips through PNG and BMP; truecolour, 16-bit, RGBA, grey, interlaced, 24-bit BMP and RLE8 pictures exact"
 
 # --- Errors: a line naming the file and what is wrong, and no output -----------------------------------
 head -c 65535 SAMPLE.R8 >SHORT.R8
