@@ -10,6 +10,10 @@
 
 namespace {
 
+// Beyond every picture we read or make (textures, palette grids, previews of up to
+// 1024 pixels); a larger header is refused before anything is allocated.
+constexpr long kLargestSide = 1024;
+
 std::string SizeText(long width, long height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
@@ -19,8 +23,7 @@ bool CheckSize(long width, long height, bool onlyTextureSize, std::string* error
         *error = "picture is " + SizeText(width, height) + ", not 256 x 256";
         return false;
     }
-    // Far beyond the pictures we convert; a larger header is refused before anything is allocated.
-    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
+    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) {
         *error = "picture size " + SizeText(width, height) + " is out of range";
         return false;
     }
@@ -186,7 +189,7 @@ bool DecodePng(const Bytes& bytes, bool onlyTextureSize, Picture* picture, std::
         return false;
     }
     PngSource source{&bytes, 0};
-    std::vector<png_bytep> rows(4096);
+    std::vector<png_bytep> rows(kLargestSide);
     Picture read;
     volatile bool done = false;  // set after the setjmp: it must survive a longjmp
     std::string sizeError;
