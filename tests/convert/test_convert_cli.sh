@@ -169,7 +169,16 @@ printf '[veltrik]\r\npalette name = "%s"\r\n' "$work/GREY.PAL" >home/.config/vel
 thumb 256 "$uri" thumbs/grey.png && check_thumbnail thumbs/grey.png 256 GREY.PAL || fail "the settings' palette was not used"
 printf '[Veltrik]\nPalette Name=%s\n' "$work/SHORT.PAL" >home/.config/veltrik/VELTRIK.INI
 thumb 128 "$uri" thumbs/bad.png && check_thumbnail thumbs/bad.png 128 SAMPLE.PAL || fail "a bad palette did not fall back to the sample"
-step "the settings' palette, and the sample palette when the settings name a bad one"
+# Neither a FIFO named as the palette nor a FIFO in place of the settings makes it wait.
+mkfifo PALETTE.FIFO
+printf '[Veltrik]\nPalette Name=%s\n' "$work/PALETTE.FIFO" >home/.config/veltrik/VELTRIK.INI
+thumb 128 "$uri" thumbs/fifo-palette.png && check_thumbnail thumbs/fifo-palette.png 128 SAMPLE.PAL ||
+    fail "a FIFO named as the palette did not fall back to the sample"
+rm home/.config/veltrik/VELTRIK.INI && mkfifo home/.config/veltrik/VELTRIK.INI
+thumb 128 "$uri" thumbs/fifo-settings.png && check_thumbnail thumbs/fifo-settings.png 128 SAMPLE.PAL ||
+    fail "a FIFO in place of the settings did not fall back to the sample"
+rm -f thumbs/fifo-palette.png thumbs/fifo-settings.png
+step "the settings' palette, and the sample palette when the settings name a bad one or a FIFO"
 
 mkfifo FIFO.R8
 no_thumbnail() {
