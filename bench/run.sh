@@ -11,3 +11,4 @@ cmake --build "$build_dir" --target veltrik_bench veltrik_program_bench veltrik 
 "$build_dir/bench/veltrik_bench" "$@"
 "$build_dir/bench/veltrik_program_bench" "$@"
 REFERENCE_WINDOW="$build_dir/bench/veltrik_reference_window" bash "$source_dir/bench/startup.sh" "$build_dir/veltrik"
+bash "$source_dir/bench/convert.sh" "$build_dir"

@@ -6,9 +6,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELTRIK_FUZZ=ON >/dev/null
-cmake --build build-fuzz --target fuzz_profile fuzz_help_file fuzz_texture_file
+cmake --build build-fuzz --target fuzz_profile fuzz_help_file fuzz_texture_file fuzz_convert_files
 status=0
-for target in profile help_file texture_file; do
+for target in profile help_file texture_file convert_files; do
   work=$(mktemp -d)
   log=build-fuzz/fuzz_$target.log
   cp -r fuzz/corpus/$target/. "$work/"

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libgl-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool openbox imagemagick x11-utils xauth
+  libpng-dev pngcheck  # veltrik-convert reads and writes PNG; its tests check them with pngcheck
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file man-db
   libpng-dev                       # the icons' encoder

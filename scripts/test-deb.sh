@@ -53,8 +53,10 @@ files="$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | LC_ALL=C sort)"
 $(diff <(sed 's|^|./usr/|' "$root/desktop/installed-files") <(echo "$files") || true)"
 [ -z "$(awk '$2 != "root/root"' <<<"$listing")" ] || fail "files not owned by root: $(awk '$2 != "root/root"' <<<"$listing")"
 modes="$(awk '$1 !~ /^d/ {print $1, $6}' <<<"$listing")"
-[ "$(grep -c '^-rwxr-xr-x ' <<<"$modes")" = 1 ] && grep -q '^-rwxr-xr-x ./usr/bin/veltrik$' <<<"$modes" ||
-    fail "only ./usr/bin/veltrik should be executable: $(grep -v '^-rw-r--r-- ' <<<"$modes")"
+[ "$(grep -c '^-rwxr-xr-x ' <<<"$modes")" = 2 ] && grep -q '^-rwxr-xr-x ./usr/bin/veltrik$' <<<"$modes" &&
+    grep -q '^-rwxr-xr-x ./usr/bin/veltrik-convert$' <<<"$modes" ||
+    fail "only ./usr/bin/veltrik and veltrik-convert should be executable: $(grep -v '^-rw-r--r-- ' <<<"$modes")"
+grep -q "^ *libpng16-16\b" <<<"$(field Depends | tr ',' '\n')" || fail "Depends lacks libpng16-16: $(field Depends)"
 step "$(basename "$deb"): metadata and $(wc -l <<<"$files") files as expected"
 
 # Debian's own checks: no error or warning, and none of the hardening notes (fortify, relro, bindnow,
@@ -99,6 +101,18 @@ e2e_menu alt+f x
 e2e_wait_for_exit
 [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "File > Exit gave exit code $E2E_EXIT_CODE"
 step "/usr/bin/veltrik opened /usr/share/veltrik/SAMPLE.R8 and its help"
+
+# --- The installed converter and its thumbnailer entry ---------------------------------------------
+[ "$(sed -n 's/^Exec=//p' /usr/share/thumbnailers/veltrik.thumbnailer)" = "veltrik-convert --thumbnail %s %i %o" ] ||
+    e2e_fail "the installed thumbnailer entry runs something else"
+MANWIDTH=80 man -l /usr/share/man/man1/veltrik-convert.1* >/dev/null 2>&1 || e2e_fail "the converter's man page does not render"
+preview="$(mktemp -d)"
+(cd "$preview" && HOME="$preview" veltrik-convert --thumbnail 256 file:///usr/share/veltrik/SAMPLE.R8 "$preview/p.png") ||
+    e2e_fail "/usr/bin/veltrik-convert --thumbnail failed"
+[ "$(identify -format '%wx%h' "$preview/p.png")" = 256x256 ] || e2e_fail "the installed thumbnailer's preview is not 256 x 256"
+[ "$(ls -A "$preview" | xargs)" = p.png ] || e2e_fail "the installed thumbnailer wrote $(ls -A "$preview" | xargs)"
+rm -rf "$preview"
+step "/usr/bin/veltrik-convert makes a preview in the installed sample palette"
 
 # --- Remove ----------------------------------------------------------------------------------------
 apt_get remove veltrik >"$build/apt-remove.log" 2>&1 || e2e_fail "apt-get remove failed: $(tail -n 20 "$build/apt-remove.log")"

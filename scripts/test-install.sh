@@ -123,6 +123,33 @@ for name in VELTRIK.INI Vltrk01.hlp WIN16_SCREEN; do
 done
 step "man page renders and names the settings file, the help file and the screen setting"
 
+# --- The converter, its man page and the thumbnailer entry ----------------------------------------
+page="$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$top/share/man/man1/veltrik-convert.1" 2>"$install_root/man.err")" ||
+    fail "man -l veltrik-convert.1: $(cat "$install_root/man.err")"
+[ ! -s "$install_root/man.err" ] || fail "man -l veltrik-convert.1 warns: $(cat "$install_root/man.err")"
+for name in --thumbnail --palette --force VELTRIK.INI SAMPLE.PAL; do
+    grep -q -- "$name" <<<"$page" || fail "the converter's man page does not name $name"
+done
+thumbnailer="$top/share/thumbnailers/veltrik.thumbnailer"
+thumbnailer_key() { sed -n "s/^$1=//p" "$thumbnailer"; }
+[ "$(head -n 1 "$thumbnailer")" = "[Thumbnailer Entry]" ] || fail "the thumbnailer entry has no [Thumbnailer Entry] group"
+[ "$(thumbnailer_key Exec)" = "veltrik-convert --thumbnail %s %i %o" ] || fail "the thumbnailer's Exec is \"$(thumbnailer_key Exec)\""
+[ -x "$top/bin/$(thumbnailer_key TryExec)" ] || fail "the thumbnailer's TryExec is not the installed program"
+for type in $(thumbnailer_key MimeType | tr ';' ' '); do
+    grep -q "^$type\$" "$mime_db/types" || fail "the thumbnailer's type $type is not in the file-type package"
+done
+! ldd "$top/bin/veltrik-convert" | grep -q libQt || fail "veltrik-convert links Qt"
+# Run as a file manager runs it, with no settings: the installed sample palette beside the program.
+(cd "$install_root" && HOME="$install_root/empty-home" "$top/bin/veltrik-convert" --thumbnail 128 \
+    "file://$top/share/veltrik/SAMPLE.R8" "$install_root/preview.png") || fail "the installed thumbnailer failed"
+[ "$(identify -format '%wx%h' "$install_root/preview.png")" = 128x128 ] || fail "the installed thumbnailer's preview is not 128 x 128"
+pngcheck -q "$install_root/preview.png" >/dev/null || fail "pngcheck: $(pngcheck "$install_root/preview.png")"
+"$top/bin/veltrik-convert" --palette "$top/share/veltrik/SAMPLE.PAL" "$top/share/veltrik/SAMPLE.R8" \
+    -o "$install_root/sample.bmp" && "$top/bin/veltrik-convert" --palette "$top/share/veltrik/SAMPLE.PAL" \
+    "$install_root/sample.bmp" -o "$install_root/sample.R8" || fail "the installed converter failed"
+cmp -s "$install_root/sample.R8" "$top/share/veltrik/SAMPLE.R8" || fail "the installed converter's round trip differs"
+step "veltrik-convert: man page, thumbnailer entry, a preview in the installed sample palette, a round trip"
+
 # --- The installed program, from outside the build tree -------------------------------------------
 # lib.sh runs the program given as the first argument in a private home and a
 # work folder of its own (none of them holds a help file), with its own Xvfb.

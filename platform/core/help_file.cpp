@@ -113,6 +113,15 @@ std::string CurrentFolder() {
     return getcwd(folder, sizeof folder) ? std::string(folder) : std::string(".");
 }
 
+void MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        mkdir(path.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos) break;
+    }
+}
+
+}  // namespace
+
 std::string ProgramFolder() {
     char exe[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -120,7 +129,11 @@ std::string ProgramFolder() {
     return FolderOf(std::string(exe, (size_t)length));
 }
 
-// $variable when it names an absolute folder, else `underHome` in the home folder.
+std::string ProgramDataFolder() {
+    std::string program = ProgramFolder();
+    return program.empty() ? "" : program + "/" + PLATFORM_DATA_DIR_FROM_BIN;
+}
+
 std::string UserFolder(const char* variable, const char* underHome) {
     const char* xdg = getenv(variable);
     if (xdg && xdg[0] == '/') return xdg;  // a relative one is to be ignored
@@ -131,15 +144,6 @@ std::string UserFolder(const char* variable, const char* underHome) {
     }
     return home ? std::string(home) + "/" + underHome : std::string(underHome);
 }
-
-void MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        mkdir(path.substr(0, slash).c_str(), 0700);
-        if (slash == std::string::npos) break;
-    }
-}
-
-}  // namespace
 
 bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error) {
     std::string text;
@@ -225,12 +229,11 @@ const HelpTopic* HelpTopicByContext(const HelpFile& file, int context) {
 std::string FindHelpFile(const std::string& name) {
     if (name.empty()) return "";
     if (name.find('/') != std::string::npos) return IsRegularFile(name) ? name : "";
-    std::string program = ProgramFolder();
     const std::string places[] = {
         CurrentFolder(),
         WindowsDirectory(),
-        program,
-        program.empty() ? "" : program + "/" + PLATFORM_DATA_DIR_FROM_BIN,
+        ProgramFolder(),
+        ProgramDataFolder(),
     };
     for (const std::string& place : places) {
         if (place.empty()) continue;
@@ -241,11 +244,10 @@ std::string FindHelpFile(const std::string& name) {
 }
 
 UINT GetProgramDataDirectory(LPSTR buffer, UINT size) {
-    std::string program = ProgramFolder();
-    std::string folder = program;
+    std::string folder = ProgramFolder();
     char data[PATH_MAX];
     struct stat info;
-    if (!program.empty() && realpath((program + "/" + PLATFORM_DATA_DIR_FROM_BIN).c_str(), data) &&
+    if (!folder.empty() && realpath(ProgramDataFolder().c_str(), data) &&
         stat(data, &info) == 0 && S_ISDIR(info.st_mode)) {
         folder = data;
     }

@@ -1,0 +1,119 @@
+/// veltrik-convert: the shared types and every routine, listed by the file that holds it.
+///
+/// Routines return true on success; on failure they return false with a
+/// one-line message in *error that says what is wrong, and the caller adds
+/// the file's name.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kTextureSide = 256;
+constexpr size_t kTextureBytes = 65536;
+constexpr int kPaletteColours = 256;
+constexpr size_t kPaletteFileBytes = 768;
+
+struct Rgb {
+    uint8_t red = 0, green = 0, blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+struct Rgba {
+    uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+    Rgb Colour() const { return {red, green, blue}; }
+};
+
+using Palette = std::array<Rgb, kPaletteColours>;
+// 65536 palette indices; texel (x, y) at y * 256 + x, row 0 the bottom row of the picture.
+using Texture = std::vector<uint8_t>;
+using Bytes = std::vector<uint8_t>;
+
+// A picture as read from a file, rows top-down.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgba> table;       // the colour table of an indexed picture; empty for truecolour
+    std::vector<uint8_t> indices;  // indexed: one index into `table` a pixel
+    std::vector<Rgba> pixels;      // truecolour: one colour a pixel
+    bool Indexed() const { return !table.empty(); }
+    Rgba At(size_t pixel) const { return Indexed() ? table[indices[pixel]] : pixels[pixel]; }
+};
+
+// --- files.cpp: reading inputs, writing outputs -------------------------------------------
+// Reads a whole regular file of at most `limit` bytes; FIFOs, devices and folders are refused
+// without waiting on them.
+bool ReadInputFile(const std::string& path, size_t limit, Bytes* bytes, std::string* error);
+// A texture file: exactly 65536 bytes.
+bool ReadTextureFile(const std::string& path, Texture* texture, std::string* error);
+// Writes `bytes` to `path` through a temporary in the same folder that is flushed and renamed
+// over it, as the editor saves; nothing is left behind on failure. An existing `path` is
+// refused unless `replace`.
+bool WriteOutputFile(const std::string& path, const Bytes& bytes, bool replace, std::string* error);
+// "GRASS" for "textures/GRASS.R8"; the extension in lower case (".r8"), or "".
+std::string StemOf(const std::string& path);
+std::string ExtensionOf(const std::string& path);
+
+// --- palette_files.cpp: .PAL, GIMP, JASC-PAL, Adobe colour tables, the 16 x 16 grid ----------
+enum class PaletteKind { Raw, Gimp, Jasc, Act, Grid };
+// The kind for an extension (".pal", ".gpl", ".act", ".png"); false for any other.
+bool PaletteKindOfExtension(const std::string& extension, PaletteKind* kind);
+bool DecodePalette(PaletteKind kind, const Bytes& bytes, Palette* palette, std::string* error);
+bool EncodePalette(PaletteKind kind, const Palette& palette, Bytes* bytes, std::string* error);
+// Reads a palette of the kind its extension says (.pal holding a JASC-PAL text is read as one).
+bool ReadPalette(const std::string& path, Palette* palette, std::string* error);
+
+// --- picture_files.cpp: PNG and BMP -----------------------------------------------------------
+// Any PNG libpng reads; the size is checked against 256 x 256 before the pixels are read
+// when `onlyTextureSize`.
+bool DecodePng(const Bytes& bytes, bool onlyTextureSize, Picture* picture, std::string* error);
+// 8-bit, 4-bit and 24-bit BMPs, uncompressed or (8-bit) RLE8.
+bool DecodeBmp(const Bytes& bytes, bool onlyTextureSize, Picture* picture, std::string* error);
+// A colour type 3, bit depth 8 PNG with all 256 palette colours as its PLTE; rows[r] is the
+// picture's row r from the top, `width` indices long.
+bool EncodeIndexedPng(int width, const std::vector<const uint8_t*>& rows, const Palette& palette,
+                      Bytes* bytes, std::string* error);
+// The texture as the editor's overview shows it: texture row 0 at the bottom.
+bool EncodeTexturePng(const Texture& texture, const Palette& palette, Bytes* bytes, std::string* error);
+Bytes EncodeTextureBmp(const Texture& texture, const Palette& palette);
+
+// --- colour_mapping.cpp: picture to texture ------------------------------------------------------
+enum class Dither { None, Ordered, FloydSteinberg };
+struct MappingOptions {
+    Dither dither = Dither::None;
+    bool exact = false;           // refuse any colour that is not in the palette
+    int transparentIndex = -1;    // the index transparent pixels take, or -1 to refuse them
+};
+// The palette index nearest to a colour by squared RGB distance, the lowest index on a tie.
+class NearestColour {
+public:
+    explicit NearestColour(const Palette& palette);
+    uint8_t Find(Rgb colour);
+    const Palette& Colours() const { return palette_; }
+    struct Candidate {
+        int nearSquare;  // the least squared distance from the entry to any colour of the cell
+        uint8_t index;
+    };
+
+private:
+    const std::vector<Candidate>& Candidates(int cell);
+    Palette palette_;
+    std::vector<std::vector<Candidate>> candidates_;  // per cell of the RGB cube; built when first asked
+    std::vector<bool> built_;
+};
+// With one NearestColour for many pictures of one palette, each part of the search is built once.
+bool PictureToTexture(const Picture& picture, NearestColour* nearest, const MappingOptions& options,
+                      Texture* texture, std::string* error);
+bool PictureToTexture(const Picture& picture, const Palette& palette, const MappingOptions& options,
+                      Texture* texture, std::string* error);
+
+// --- thumbnail.cpp: the file manager's previews -----------------------------------------------
+// "file:///a%20b/GRASS.R8" and "/a b/GRASS.R8" both give "/a b/GRASS.R8"; false for other URIs.
+bool PathFromLocation(const std::string& location, std::string* path);
+// The palette of the editor's settings, else the installed sample palette.
+bool ThumbnailPalette(Palette* palette, std::string* error);
+// The texture enlarged (or reduced) by a whole factor to the largest square of at most `size`.
+bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, Bytes* bytes,
+                     std::string* error);
+int RunThumbnailer(const std::string& size, const std::string& input, const std::string& output);

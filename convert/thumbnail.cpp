@@ -1,0 +1,114 @@
+/// The file manager's previews: a texture as a PNG in the user's palette, scaled by a whole factor.
+
+#include <cstdio>
+
+#include "convert.h"
+#include "core/kernel_files.h"
+#include "win16.h"
+
+namespace {
+
+// The largest preview made, whatever size is asked: four times the texture.
+constexpr int kLargestFactor = 4;
+// The editor reads its settings' paths into buffers of this size.
+constexpr int kSettingsPathBytes = 100;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseSize(const std::string& text, int* size) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    *size = std::stoi(text);
+    return *size > 0;
+}
+
+bool ReadRawPalette(const std::string& path, Palette* palette, std::string* error) {
+    Bytes bytes;
+    return ReadInputFile(path, 16u << 20, &bytes, error) && DecodePalette(PaletteKind::Raw, bytes, palette, error);
+}
+
+}  // namespace
+
+bool PathFromLocation(const std::string& location, std::string* path) {
+    const std::string scheme = "file://";
+    if (location.compare(0, scheme.size(), scheme) != 0) {
+        if (location.empty() || location.find("://") != std::string::npos) return false;
+        *path = location;
+        return true;
+    }
+    std::string rest = location.substr(scheme.size());
+    if (rest.compare(0, 10, "localhost/") == 0) rest = rest.substr(9);
+    if (rest.empty() || rest[0] != '/') return false;  // a file on another host
+    std::string decoded;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            decoded += rest[i];
+            continue;
+        }
+        int high = i + 2 < rest.size() ? HexDigit(rest[i + 1]) : -1;
+        int low = high >= 0 ? HexDigit(rest[i + 2]) : -1;
+        if (low < 0 || (high == 0 && low == 0)) return false;
+        decoded += (char)(high * 16 + low);
+        i += 2;
+    }
+    *path = decoded;
+    return true;
+}
+
+bool ThumbnailPalette(Palette* palette, std::string* error) {
+    // The editor's own palette, read as the editor reads it, when the settings name a readable one.
+    char name[kSettingsPathBytes] = "";
+    std::string settings = UserFolder("XDG_CONFIG_HOME", ".config") + "/veltrik/VELTRIK.INI";
+    if (GetPrivateProfileString("Veltrik", "Palette Name", "", name, sizeof name, settings.c_str()) > 0 &&
+        ReadRawPalette(name, palette, error)) {
+        return true;
+    }
+    for (const std::string& folder : {ProgramDataFolder(), ProgramFolder()}) {
+        if (!folder.empty() && ReadRawPalette(folder + "/SAMPLE.PAL", palette, error)) return true;
+    }
+    *error = "no palette: the settings name none that can be read, and the sample palette is missing";
+    return false;
+}
+
+bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, Bytes* bytes, std::string* error) {
+    // Square texels: each texel becomes `factor` x `factor` pixels, or, below 256, every
+    // `step`-th texel of every `step`-th row is kept (the top-left one of each block).
+    int factor = std::min(size / kTextureSide, kLargestFactor);
+    int step = 1;
+    while (factor == 0 && kTextureSide / step > size) step *= 2;
+    int side = factor > 0 ? kTextureSide * factor : kTextureSide / step;
+    std::vector<uint8_t> pixels((size_t)side * (factor > 0 ? kTextureSide : side));
+    std::vector<const uint8_t*> rows;
+    for (int y = 0; y < (factor > 0 ? kTextureSide : side); ++y) {
+        uint8_t* row = &pixels[(size_t)y * side];
+        int textureRow = kTextureSide - 1 - y * step;  // the picture's top row is texture row 255
+        const uint8_t* texels = &texture[(size_t)textureRow * kTextureSide];
+        for (int x = 0; x < side; ++x) row[x] = factor > 0 ? texels[x / factor] : texels[x * step];
+        for (int repeat = 0; repeat < std::max(factor, 1); ++repeat) rows.push_back(row);
+    }
+    return EncodeIndexedPng(side, rows, palette, bytes, error);
+}
+
+int RunThumbnailer(const std::string& sizeText, const std::string& input, const std::string& output) {
+    auto fail = [](const std::string& what, const std::string& message) {
+        fprintf(stderr, "veltrik-convert: %s: %s\n", what.c_str(), message.c_str());
+        return 1;
+    };
+    int size = 0;
+    if (!ParseSize(sizeText, &size)) return fail(sizeText, "not a thumbnail size (a number of pixels)");
+    std::string path;
+    if (!PathFromLocation(input, &path)) return fail(input, "not a local file");
+    Texture texture;
+    std::string error;
+    if (!ReadTextureFile(path, &texture, &error)) return fail(path, error);
+    Palette palette;
+    if (!ThumbnailPalette(&palette, &error)) return fail(path, error);
+    Bytes png;
+    if (!EncodeThumbnail(texture, palette, size, &png, &error)) return fail(path, error);
+    if (!WriteOutputFile(output, png, true, &error)) return fail(output, error);
+    return 0;
+}

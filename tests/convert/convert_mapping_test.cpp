@@ -1,0 +1,231 @@
+/// Textures through PNG and BMP and back, and pictures of other colours mapped onto a palette.
+
+#include "convert_fixture.h"
+
+namespace {
+
+Texture ToPictureAndBack(const Texture& texture, const Palette& palette, bool bmp) {
+    Bytes bytes;
+    std::string error;
+    Picture picture;
+    if (bmp) {
+        bytes = EncodeTextureBmp(texture, palette);
+        EXPECT_TRUE(DecodeBmp(bytes, true, &picture, &error)) << error;
+    } else {
+        EXPECT_TRUE(EncodeTexturePng(texture, palette, &bytes, &error)) << error;
+        EXPECT_TRUE(DecodePng(bytes, true, &picture, &error)) << error;
+    }
+    Texture back;
+    EXPECT_TRUE(PictureToTexture(picture, palette, MappingOptions{}, &back, &error)) << error;
+    return back;
+}
+
+TEST(ConvertRoundTrip, TexturesComeBackByteForByteThroughPngAndBmp) {
+    struct Case {
+        const char* name;
+        Texture texture;
+    };
+    const Case textures[] = {
+        {"ramp", TextureOf([](int x, int y) { return (uint8_t)(x + y); })},
+        {"random bytes", RandomTexture()},
+        {"all 0", Texture(kTextureBytes, 0)},
+        {"all 255", Texture(kTextureBytes, 255)},
+    };
+    const std::pair<const char*, Palette> palettes[] = {{"ramp", RampPalette()}, {"duplicates", DuplicatePalette()}};
+    for (const auto& [paletteName, palette] : palettes) {
+        for (const Case& texture : textures) {
+            for (bool bmp : {false, true}) {
+                SCOPED_TRACE(std::string(texture.name) + " in the " + paletteName + " palette through " +
+                             (bmp ? "BMP" : "PNG"));
+                EXPECT_TRUE(ToPictureAndBack(texture.texture, palette, bmp) == texture.texture);
+            }
+        }
+    }
+}
+
+TEST(ConvertRoundTrip, TextureRowZeroIsThePicturesBottomRow) {
+    Texture texture(kTextureBytes, 0);
+    texture[0] = 5;    // texel (0, 0)
+    texture[256] = 7;  // texel (0, 1)
+    std::string error;
+    Picture picture;
+    Bytes png;
+    ASSERT_TRUE(EncodeTexturePng(texture, RampPalette(), &png, &error));
+    ASSERT_TRUE(DecodePng(png, true, &picture, &error));
+    EXPECT_EQ(picture.indices[255 * 256], 5);
+    EXPECT_EQ(picture.indices[254 * 256], 7);
+    ASSERT_TRUE(DecodeBmp(EncodeTextureBmp(texture, RampPalette()), true, &picture, &error));
+    EXPECT_EQ(picture.indices[255 * 256], 5);
+    EXPECT_EQ(picture.indices[254 * 256], 7);
+}
+
+TEST(ConvertMapping, ColoursOfThePaletteMapToTheirIndexWhateverTheTableOrder) {
+    const Palette palette = DuplicatePalette();
+    std::string error;
+    Texture texture;
+    // A short table in another order: entry 0 is palette colour 3, entry 1 colour 9 (found again at 25).
+    Picture indexed;
+    indexed.width = indexed.height = kTextureSide;
+    indexed.table = {{palette[3].red, palette[3].green, palette[3].blue, 255},
+                     {palette[25].red, palette[25].green, palette[25].blue, 255}};
+    indexed.indices.assign(kTextureBytes, 0);
+    indexed.indices[10] = 1;
+    ASSERT_TRUE(PictureToTexture(indexed, palette, MappingOptions{}, &texture, &error)) << error;
+    EXPECT_EQ(TexelAtPicturePixel(texture, 0, 0), 3);
+    EXPECT_EQ(TexelAtPicturePixel(texture, 10, 0), 9) << "a duplicate colour maps to its first index";
+
+    // Truecolour made of palette colours: exact, duplicates to their first index.
+    Picture truecolour = SolidPicture({palette[40].red, palette[40].green, palette[40].blue, 255});
+    truecolour.pixels[300] = {palette[7].red, palette[7].green, palette[7].blue, 255};
+    MappingOptions exact;
+    exact.exact = true;
+    ASSERT_TRUE(PictureToTexture(truecolour, palette, exact, &texture, &error)) << error;
+    EXPECT_EQ(TexelAtPicturePixel(texture, 0, 0), 8);
+    EXPECT_EQ(TexelAtPicturePixel(texture, 300 % 256, 1), 7);
+}
+
+TEST(ConvertMapping, OffPaletteColoursTakeTheNearestBySquaredRgbDistance) {
+    Palette palette{};  // black everywhere but:
+    palette[1] = {255, 0, 0};
+    palette[2] = {0, 255, 0};
+    palette[3] = {0, 0, 255};
+    palette[4] = {255, 255, 255};
+    palette[5] = {128, 128, 128};
+    struct Case {
+        Rgb colour;
+        uint8_t index;
+    };
+    const Case cases[] = {
+        {{10, 10, 10}, 0},      {{200, 30, 30}, 1},   {{20, 220, 90}, 2},  {{0, 0, 130}, 3},
+        {{255, 255, 200}, 4},   {{100, 100, 100}, 5},
+        {{64, 64, 64}, 0},      // 3 x 64^2 from black and from grey: the lower index
+        {{200, 128, 128}, 5},   // 72^2 from grey, 55^2 + 2 x 128^2 from red
+    };
+    Picture picture = SolidPicture({0, 0, 0, 255});
+    for (size_t i = 0; i < std::size(cases); ++i) picture.pixels[i] = {cases[i].colour.red, cases[i].colour.green, cases[i].colour.blue, 255};
+    Texture texture;
+    std::string error;
+    ASSERT_TRUE(PictureToTexture(picture, palette, MappingOptions{}, &texture, &error)) << error;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        EXPECT_EQ(TexelAtPicturePixel(texture, (int)i, 0), cases[i].index);
+    }
+}
+
+TEST(ConvertMapping, TheCellSearchAgreesWithAFullSearch) {
+    std::mt19937 random(7);
+    Palette palette;
+    for (Rgb& colour : palette) colour = {(uint8_t)random(), (uint8_t)random(), (uint8_t)random()};
+    palette[200] = palette[10];  // a duplicate: index 10 wins
+    NearestColour nearest(palette);
+    for (int i = 0; i < 20000; ++i) {
+        Rgb colour = i == 0 ? palette[10] : Rgb{(uint8_t)random(), (uint8_t)random(), (uint8_t)random()};
+        int best = 0, bestDistance = 1 << 30;
+        for (int k = 0; k < kPaletteColours; ++k) {
+            int r = colour.red - palette[k].red, g = colour.green - palette[k].green, b = colour.blue - palette[k].blue;
+            if (r * r + g * g + b * b < bestDistance) {
+                best = k;
+                bestDistance = r * r + g * g + b * b;
+            }
+        }
+        ASSERT_EQ(nearest.Find(colour), best) << "colour " << i;
+    }
+}
+
+TEST(ConvertDither, OrderedDitherFollowsTheBayerMatrix) {
+    // Grey 120 with offsets 2 M - 15 becomes white where 120 + 2 M - 15 >= 128, that is M >= 12:
+    // M is 12 at (0, 1), 14 at (2, 1), 15 at (0, 3) and 13 at (2, 3).
+    const int white[4][4] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}, {1, 0, 1, 0}};
+    MappingOptions options;
+    options.dither = Dither::Ordered;
+    Texture texture;
+    std::string error;
+    ASSERT_TRUE(PictureToTexture(SolidPicture({120, 120, 120, 255}), BlackWhitePalette(), options, &texture, &error));
+    for (int y : {0, 1, 2, 3, 4, 7, 252, 255}) {
+        for (int x : {0, 1, 2, 3, 4, 6, 255}) {
+            EXPECT_EQ(TexelAtPicturePixel(texture, x, y), white[y % 4][x % 4]) << "pixel (" << x << ", " << y << ")";
+        }
+    }
+}
+
+TEST(ConvertDither, FloydSteinbergSpreadsTheErrorAsWorkedByHand) {
+    // Grey 128 between black (0) and white (1):
+    //  (0,0): 128 -> white, error -127; 7/16 of it to the right: -889 sixteenths.
+    //  (1,0): 128 - 55 = 73 -> black, error 73; +511 to the right.
+    //  (2,0): 128 + 31 = 159 -> white, error -96; -672 to the right.
+    //  (3,0): 128 - 42 = 86 -> black.
+    //  (0,1): below (0,0) 5 x -127 and below-left of (1,0) 3 x 73: -416, 128 - 26 = 102 -> black.
+    MappingOptions options;
+    options.dither = Dither::FloydSteinberg;
+    Texture texture;
+    std::string error;
+    ASSERT_TRUE(PictureToTexture(SolidPicture({128, 128, 128, 255}), BlackWhitePalette(), options, &texture, &error));
+    EXPECT_EQ(TexelAtPicturePixel(texture, 0, 0), 1);
+    EXPECT_EQ(TexelAtPicturePixel(texture, 1, 0), 0);
+    EXPECT_EQ(TexelAtPicturePixel(texture, 2, 0), 1);
+    EXPECT_EQ(TexelAtPicturePixel(texture, 3, 0), 0);
+    EXPECT_EQ(TexelAtPicturePixel(texture, 0, 1), 0);
+    // Over the whole picture the grey comes out half white.
+    size_t whites = std::count(texture.begin(), texture.end(), 1);
+    EXPECT_NEAR((double)whites / kTextureBytes, 128.0 / 255.0, 0.01);
+}
+
+TEST(ConvertDither, PicturesOfPaletteColoursAreNeverDithered) {
+    const Palette palette = RampPalette();
+    Texture texture = RandomTexture(), back;
+    Bytes png;
+    Picture picture;
+    std::string error;
+    ASSERT_TRUE(EncodeTexturePng(texture, palette, &png, &error));
+    ASSERT_TRUE(DecodePng(png, true, &picture, &error));
+    for (Dither dither : {Dither::Ordered, Dither::FloydSteinberg}) {
+        MappingOptions options;
+        options.dither = dither;
+        ASSERT_TRUE(PictureToTexture(picture, palette, options, &back, &error));
+        EXPECT_TRUE(back == texture);
+    }
+}
+
+TEST(ConvertMapping, RefusalsSayWhatIsWrong) {
+    const Palette palette = BlackWhitePalette();
+    Texture texture;
+    std::string error;
+    MappingOptions exact;
+    exact.exact = true;
+    Picture offPalette = SolidPicture({0, 0, 0, 255});
+    offPalette.pixels[2 * 256 + 5] = {0x12, 0xAB, 0x00, 255};
+    EXPECT_FALSE(PictureToTexture(offPalette, palette, exact, &texture, &error));
+    EXPECT_EQ(error, "colour #12AB00 of pixel (5, 2) is not in the palette");
+
+    Picture transparent = SolidPicture({0, 0, 0, 255});
+    for (int i = 0; i < 3; ++i) transparent.pixels[i * 1000].alpha = i == 2 ? 128 : 0;
+    EXPECT_FALSE(PictureToTexture(transparent, palette, MappingOptions{}, &texture, &error));
+    EXPECT_EQ(error, "3 transparent pixels (--transparent INDEX gives them an index)");
+    MappingOptions giveIndex;
+    giveIndex.transparentIndex = 1;
+    ASSERT_TRUE(PictureToTexture(transparent, palette, giveIndex, &texture, &error));
+    EXPECT_EQ(TexelAtPicturePixel(texture, 1000 % 256, 1000 / 256), 1);
+    EXPECT_EQ(std::count(texture.begin(), texture.end(), 1), 3);
+
+    // In an indexed picture transparency comes with the table entry (a PNG's tRNS).
+    Picture indexed;
+    indexed.width = indexed.height = kTextureSide;
+    indexed.table = {{0, 0, 0, 255}, {255, 255, 255, 0}};
+    indexed.indices.assign(kTextureBytes, 0);
+    indexed.indices[7] = indexed.indices[8] = 1;
+    EXPECT_FALSE(PictureToTexture(indexed, palette, MappingOptions{}, &texture, &error));
+    EXPECT_EQ(error, "2 transparent pixels (--transparent INDEX gives them an index)");
+    giveIndex.transparentIndex = 200;
+    ASSERT_TRUE(PictureToTexture(indexed, palette, giveIndex, &texture, &error));
+    EXPECT_EQ(TexelAtPicturePixel(texture, 7, 0), 200);
+    EXPECT_EQ(TexelAtPicturePixel(texture, 6, 0), 0);
+
+    Picture small;
+    small.width = 300;
+    small.height = 200;
+    small.pixels.resize(300 * 200);
+    EXPECT_FALSE(PictureToTexture(small, palette, MappingOptions{}, &texture, &error));
+    EXPECT_EQ(error, "picture is 300 x 200, not 256 x 256");
+}
+
+}  // namespace
