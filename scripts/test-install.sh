@@ -124,7 +124,7 @@ done
 step "man page renders and names the settings file, the help file and the screen setting"
 
 # --- The converter, its man page and the thumbnailer entry ----------------------------------------
-page="$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$top/share/man/man1/veltrik-convert.1" 2>"$install_root/man.err")" ||
+page="$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$top/share/man/man1/veltrik-convert.1.gz" 2>"$install_root/man.err")" ||
     fail "man -l veltrik-convert.1: $(cat "$install_root/man.err")"
 [ ! -s "$install_root/man.err" ] || fail "man -l veltrik-convert.1 warns: $(cat "$install_root/man.err")"
 for name in --thumbnail --palette --force VELTRIK.INI SAMPLE.PAL; do
@@ -136,7 +136,7 @@ thumbnailer_key() { sed -n "s/^$1=//p" "$thumbnailer"; }
 [ "$(thumbnailer_key Exec)" = "veltrik-convert --thumbnail %s %i %o" ] || fail "the thumbnailer's Exec is \"$(thumbnailer_key Exec)\""
 [ -x "$top/bin/$(thumbnailer_key TryExec)" ] || fail "the thumbnailer's TryExec is not the installed program"
 for type in $(thumbnailer_key MimeType | tr ';' ' '); do
-    grep -q "^$type\$" "$mime_db/types" || fail "the thumbnailer's type $type is not in the file-type package"
+    grep -q "^$type\$" "$data/mime/types" || fail "the thumbnailer's type $type is not in the file-type package"
 done
 ! ldd "$top/bin/veltrik-convert" | grep -q libQt || fail "veltrik-convert links Qt"
 # Run as a file manager runs it, with no settings: the installed sample palette beside the program.
