@@ -4,7 +4,7 @@
 
 #include "display.h"
 #include "editor_state.h"
-#include "app.h"
+#include "report.h"
 #include "resource_ids.h"
 
 // A BITMAPINFO whose colour table has room for 256 entries of 16 bits.

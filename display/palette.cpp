@@ -1,7 +1,7 @@
 /// The logical palette built from the palette file, and the system colours of sixteen-colour screens.
 #include "display.h"
 #include "editor_state.h"
-#include "app.h"
+#include "report.h"
 #include "resource_ids.h"
 
 // A LOGPALETTE record with room for all 256 palette entries.

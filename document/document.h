@@ -6,7 +6,6 @@
 // Functions in document/texture_file.cpp
 int ReadTexture(const char* path);
 int WriteTexture(const char* path);
-void ReportOpenError(const char* caption, const OFSTRUCT* of);   // string 13 with nErrCode
 
 // Functions in document/palette_file.cpp
 int ReadPaletteFile(const char* path);

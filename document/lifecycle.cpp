@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app.h"
 #include "display.h"
 #include "document.h"
 #include "editor_state.h"
+#include "report.h"
 #include "resource_ids.h"
 
 // Paths live in 100-byte buffers: 99 characters and the terminating zero.

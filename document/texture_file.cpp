@@ -1,10 +1,9 @@
 /// The texture image on disk: reading and writing the 65536-byte R8 file.
-#include <cstdio>
 #include <cstring>
 
-#include "app.h"
 #include "document.h"
 #include "editor_state.h"
+#include "report.h"
 #include "resource_ids.h"
 
 static const UINT textureBytes = 65536;
@@ -13,16 +12,6 @@ static const UINT halfTexture = 32768;
 // The file's bytes until both halves have arrived: a read that breaks off in
 // the middle must not leave TextureBits a mixture of two files.
 static BYTE incomingTexture[textureBytes];
-
-// ---------------------------------------------------------------------------
-// ReportOpenError: a failed OpenFile, with its DOS error number as the detail.
-// ---------------------------------------------------------------------------
-void ReportOpenError(const char* caption, const OFSTRUCT* of)
-{
-    char errorNumber[8];
-    snprintf(errorNumber, sizeof(errorNumber), "%d", (int)of->nErrCode);
-    ReportError(caption, IDS_OPENERROR, errorNumber);
-}
 
 // The palette named in the settings, or, when none is named, one chosen by the
 // user and then named. 0 when the user cancelled the choice.
