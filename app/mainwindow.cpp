@@ -12,14 +12,14 @@
 
 LRESULT DoCreate(HWND hwnd)
 {
-    editor.hTextureMem = GlobalAlloc(GMEM_FIXED, 65536);
+    editor.hTextureMem = GlobalAlloc(GMEM_FIXED, textureBytes);
     if (editor.hTextureMem == 0) {
         MessageBox(NULL, "Cannot allocate enough global memory", NULL, MB_OK | MB_ICONEXCLAMATION);
         return -1;  // the window is not created
     }
     // Cleared, so that a palette opened before any texture shows colour 0 everywhere.
     editor.TextureBits = (BYTE*)GlobalLock(editor.hTextureMem);
-    memset(editor.TextureBits, 0, 65536);
+    memset(editor.TextureBits, 0, textureBytes);
 
     // Without this block the program cannot run: it ends once the loop reads the quit.
     // Until then the block stays NULL and its users keep away from it.

@@ -8,6 +8,18 @@
 #include "win16.h"
 
 // ---------------------------------------------------------------------------
+// THE TEXTURE AND ITS PALETTE: the sizes every view and every edit is built on.
+// ---------------------------------------------------------------------------
+const int textureSide = 256;              ///< texels across and up the texture
+const UINT textureBytes = textureSide * textureSide;  ///< 65536: the texture, and the R8 file's length
+const int blockSide = 16;                 ///< texels across and up the zoom block and the undo block
+const int maxBlockOrigin = textureSide - blockSide;  ///< 240: the clamp limit of the zoom block's origin
+const int paletteColours = 256;           ///< entries of the palette, indices 0..255
+/// The overview square of the large layout; painting and the button release
+/// use this square in both layouts.
+const int overviewSquareSide = 512;
+
+// ---------------------------------------------------------------------------
 // SCREEN LAYOUT: where the views lie in the client area, fixed once at start.
 // ---------------------------------------------------------------------------
 struct ScreenLayout {
@@ -53,12 +65,12 @@ struct EditorState {
     short zoomOriginY = -1;         ///< texture row of the zoom block's lowest row, 0..240
     short undoOriginX = -1;         ///< zoomOriginX when undoBlock was taken
     short undoOriginY = -1;         ///< zoomOriginY when undoBlock was taken
-    BYTE undoBlock[256] = {};       ///< 16 rows of 16 texels, row 0 the block's lowest row
-    BYTE PaletteRGB[768] = {};      ///< 256 x (red, green, blue) from the palette file
+    BYTE undoBlock[blockSide * blockSide] = {};  ///< 16 rows of 16 texels, row 0 the block's lowest row
+    BYTE PaletteRGB[3 * paletteColours] = {};    ///< 256 x (red, green, blue) from the palette file
 
-    BYTE ditherColourA[256] = {};   ///< per palette index: system colour at the segment's start
-    BYTE ditherColourB[256] = {};   ///< per palette index: system colour at the segment's end
-    short ditherLevel[256] = {};    ///< per palette index: pixels of nine that take ditherColourB
+    BYTE ditherColourA[paletteColours] = {};  ///< per palette index: system colour at the segment's start
+    BYTE ditherColourB[paletteColours] = {};  ///< per palette index: system colour at the segment's end
+    short ditherLevel[paletteColours] = {};   ///< per palette index: pixels of nine that take ditherColourB
 
     char appName[20] = "";          ///< "VELTRIK": class name, menu name, title prefix
     char titleBuffer[120] = "";     ///< the document title, "%s - %s"

@@ -8,11 +8,11 @@
 #include "resource_ids.h"
 
 // A BITMAPINFO whose colour table has room for 256 entries of 16 bits.
-static const UINT imageHeaderBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(WORD);
+static const UINT imageHeaderBytes = sizeof(BITMAPINFOHEADER) + paletteColours * sizeof(WORD);
 
 // The overview is drawn where the update region reaches left of x = 512, in
 // both layouts.
-static const int overviewRightEdge = 512;
+static const int overviewRightEdge = overviewSquareSide;
 
 static WORD* PaletteIndexTable(BITMAPINFO* info)
 {
@@ -45,7 +45,7 @@ static void FillGridInfo(BITMAPINFO* info)
     header->biClrImportant = 0;
     SetImageSize(info, 16, 16);
     WORD* indices = PaletteIndexTable(info);
-    for (int k = 0; k < 256; k++)
+    for (int k = 0; k < paletteColours; k++)
         indices[k] = (WORD)k;
 }
 
@@ -89,7 +89,7 @@ static void DrawPaletteGrid(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo)
         return;
     }
     const int cell = layout.paletteCell;
-    for (int k = 0; k < 256; k++) {
+    for (int k = 0; k < paletteColours; k++) {
         FillTile(gridBits, 16, cell, k);
         StretchDIBits(hdc, layout.paletteX + (k % 16) * cell, (k / 16) * cell, cell, cell, 0, 0,
                       cell, cell, gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
@@ -100,7 +100,7 @@ static void DrawPaletteGrid(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo)
 // texture row gets one screen row fewer.
 static void DrawOverview(HDC hdc, BITMAPINFO* textureInfo)
 {
-    StretchDIBits(hdc, 0, 0, layout.overviewSize, layout.overviewSize - 1, 0, 0, 256, 256,
+    StretchDIBits(hdc, 0, 0, layout.overviewSize, layout.overviewSize - 1, 0, 0, textureSide, textureSide,
                   editor.TextureBits, textureInfo, DIB_PAL_COLORS, SRCCOPY);
 }
 
@@ -109,16 +109,16 @@ static void DrawZoomView(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo, BITMAPIN
 {
     if (!DrawsDithered(hdc)) {
         StretchDIBits(hdc, layout.zoomX, layout.zoomY, layout.zoomSize, layout.zoomSize,
-                      editor.zoomOriginX, editor.zoomOriginY, 16, 16, editor.TextureBits,
+                      editor.zoomOriginX, editor.zoomOriginY, blockSide, blockSide, editor.TextureBits,
                       textureInfo, DIB_PAL_COLORS, SRCCOPY);
         return;
     }
     const int cell = layout.zoomCell;
-    for (int r = 0; r < 16; r++) {
-        for (int col = 0; col < 16; col++) {
-            int k = editor.TextureBits[(editor.zoomOriginY + r) * 256 + editor.zoomOriginX + col];
+    for (int r = 0; r < blockSide; r++) {
+        for (int col = 0; col < blockSide; col++) {
+            int k = editor.TextureBits[(editor.zoomOriginY + r) * textureSide + editor.zoomOriginX + col];
             FillTile(gridBits, 16, cell, k);
-            StretchDIBits(hdc, layout.zoomX + col * cell, layout.zoomY + (15 - r) * cell, cell,
+            StretchDIBits(hdc, layout.zoomX + col * cell, layout.zoomY + (blockSide - 1 - r) * cell, cell,
                           cell, 0, 0, cell, cell, gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
         }
     }
@@ -201,12 +201,12 @@ void PaintMainWindow(HWND hwnd)
         return;
     }
 
-    BYTE gridBits[256];
+    BYTE gridBits[paletteColours];
     FillGridInfo(gridInfo);
-    for (int k = 0; k < 256; k++)
+    for (int k = 0; k < paletteColours; k++)
         gridBits[k] = (BYTE)k;
     memcpy(textureInfo, gridInfo, imageHeaderBytes);
-    SetImageSize(textureInfo, 256, 256);
+    SetImageSize(textureInfo, textureSide, textureSide);
 
     // Dithered tiles hold only the values 0 to 15: the system colours. The
     // header says that its table has 16 entries, since 256 RGBQUADs would

@@ -5,7 +5,7 @@
 #include "resource_ids.h"
 
 // A LOGPALETTE record with room for all 256 palette entries.
-static const UINT logPaletteBytes = sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY);
+static const UINT logPaletteBytes = sizeof(LOGPALETTE) + (paletteColours - 1) * sizeof(PALETTEENTRY);
 
 // Reads the sixteen system colours into systemColours and rebuilds the dither
 // tables from them, under the hourglass. 0 after reporting a short read.
@@ -20,7 +20,7 @@ static int BuildDitherTables(HDC hdc)
 
     HCURSOR previousCursor = SetCursor(LoadCursor(NULL, IDC_WAIT));
     ShowCursor(TRUE);
-    for (short k = 0; k < 256; k++)
+    for (short k = 0; k < paletteColours; k++)
         FindDitherPair(k, system, &editor.ditherColourA[k], &editor.ditherColourB[k],
                        &editor.ditherLevel[k]);
     ShowCursor(FALSE);
@@ -46,8 +46,8 @@ int InitPalette()
         return 0;
     }
     record->palVersion = 0x300;
-    record->palNumEntries = 256;
-    for (int k = 0; k < 256; k++) {
+    record->palNumEntries = paletteColours;
+    for (int k = 0; k < paletteColours; k++) {
         PALETTEENTRY* entry = &record->palPalEntry[k];
         entry->peRed = editor.PaletteRGB[3 * k];
         entry->peGreen = editor.PaletteRGB[3 * k + 1];

@@ -6,8 +6,7 @@
 #include "report.h"
 #include "resource_ids.h"
 
-static const UINT textureBytes = 65536;
-static const UINT halfTexture = 32768;
+static const UINT halfTexture = textureBytes / 2;
 
 // The file's bytes until both halves have arrived: a read that breaks off in
 // the middle must not leave TextureBits a mixture of two files.

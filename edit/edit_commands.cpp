@@ -11,10 +11,10 @@ void UndoCommand(HWND hwnd)
 {
     editor.zoomOriginX = editor.undoOriginX;
     editor.zoomOriginY = editor.undoOriginY;
-    for (int k = 0; k < 16; k++) {
-        for (int i = 0; i < 16; i++) {
-            editor.TextureBits[(editor.zoomOriginY + k) * 256 + editor.zoomOriginX + i] =
-                editor.undoBlock[k * 16 + i];
+    for (int k = 0; k < blockSide; k++) {
+        for (int i = 0; i < blockSide; i++) {
+            editor.TextureBits[(editor.zoomOriginY + k) * textureSide + editor.zoomOriginX + i] =
+                editor.undoBlock[k * blockSide + i];
         }
     }
     // One step only: the block just replaced is not kept.
@@ -34,9 +34,9 @@ void FillZoomCommand(HWND hwnd)
 {
     if (editor.currentColour < 0 || editor.zoomOriginX < 0) return;
     if (editor.undoSaved == 0) SaveUndoBlock(hwnd);
-    for (int row = editor.zoomOriginY; row < editor.zoomOriginY + 16; row++) {
-        for (int column = editor.zoomOriginX; column < editor.zoomOriginX + 16; column++) {
-            editor.TextureBits[row * 256 + column] = (BYTE)editor.currentColour;
+    for (int row = editor.zoomOriginY; row < editor.zoomOriginY + blockSide; row++) {
+        for (int column = editor.zoomOriginX; column < editor.zoomOriginX + blockSide; column++) {
+            editor.TextureBits[row * textureSide + column] = (BYTE)editor.currentColour;
         }
     }
     InvalidateRect(hwnd, NULL, FALSE);
@@ -54,7 +54,7 @@ void FillAllCommand(HWND hwnd)
                    "Fill entire file", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
         return;
     }
-    for (long n = 0; n < 65536L; n++) editor.TextureBits[n] = (BYTE)editor.currentColour;
+    for (long n = 0; n < (long)textureBytes; n++) editor.TextureBits[n] = (BYTE)editor.currentColour;
     InvalidateRect(hwnd, NULL, FALSE);
     editor.modified = 1;
 }
