@@ -86,6 +86,21 @@ struct EditorState {
 extern ScreenLayout layout;
 extern EditorState editor;
 
+/// Texel (column, row) of TextureBits, row 0 at the bottom.
+inline BYTE* Texel(int column, int row)
+{
+    return &editor.TextureBits[(long)row * textureSide + column];
+}
+
+/// Whether the palette grid, the zoom view and the swatch are drawn as dithered
+/// tiles: on a sixteen-colour screen as measured at the last palette build, and
+/// only with a systemColours record to colour them. Without one (its allocation
+/// failed at window creation) every view is drawn as on a deeper screen.
+inline bool IsDitheredScreen()
+{
+    return editor.displayDepth == 4 && editor.systemColours != nullptr;
+}
+
 /// The ten 3 x 3 dither patterns; flag n is the pixel in row n / 3 (from the
 /// bottom) and column n % 3 of a block.
 extern const short ditherPatterns[10][9];

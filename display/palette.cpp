@@ -5,7 +5,8 @@
 #include "resource_ids.h"
 
 // A LOGPALETTE record with room for all 256 palette entries.
-static const UINT logPaletteBytes = sizeof(LOGPALETTE) + (paletteColours - 1) * sizeof(PALETTEENTRY);
+static const UINT logPaletteBytes =
+    sizeof(LOGPALETTE) + (paletteColours - 1) * sizeof(PALETTEENTRY);
 
 // Reads the sixteen system colours into systemColours and rebuilds the dither
 // tables from them, under the hourglass. 0 after reporting a short read.
@@ -68,11 +69,10 @@ int InitPalette()
 
     editor.displayDepth = (short)(GetDeviceCaps(hdc, BITSPIXEL) * GetDeviceCaps(hdc, PLANES));
 
-    // Without a systemColours record (its allocation failed at window creation,
-    // and the program is already quitting) painting draws every view as on a
-    // deeper screen, so no dither tables are needed.
+    // Without a systemColours record the program is already quitting, and no
+    // dither tables are needed.
     int result = 1;
-    if (editor.displayDepth == 4 && editor.systemColours != nullptr)
+    if (IsDitheredScreen())
         result = BuildDitherTables(hdc);
 
     ReleaseDC(editor.hwndMain, hdc);

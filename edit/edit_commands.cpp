@@ -1,4 +1,6 @@
 /// The Edit menu: Undo, Fill Zoomed Area, Fill Entire File and Change One Colour.
+#include <cstring>
+
 #include "edit.h"
 #include "editor_state.h"
 #include "resource_ids.h"
@@ -13,7 +15,7 @@ void UndoCommand(HWND hwnd)
     editor.zoomOriginY = editor.undoOriginY;
     for (int k = 0; k < blockSide; k++) {
         for (int i = 0; i < blockSide; i++) {
-            editor.TextureBits[(editor.zoomOriginY + k) * textureSide + editor.zoomOriginX + i] =
+            *Texel(editor.zoomOriginX + i, editor.zoomOriginY + k) =
                 editor.undoBlock[k * blockSide + i];
         }
     }
@@ -36,7 +38,7 @@ void FillZoomCommand(HWND hwnd)
     if (editor.undoSaved == 0) SaveUndoBlock(hwnd);
     for (int row = editor.zoomOriginY; row < editor.zoomOriginY + blockSide; row++) {
         for (int column = editor.zoomOriginX; column < editor.zoomOriginX + blockSide; column++) {
-            editor.TextureBits[row * textureSide + column] = (BYTE)editor.currentColour;
+            *Texel(column, row) = (BYTE)editor.currentColour;
         }
     }
     InvalidateRect(hwnd, NULL, FALSE);
@@ -54,7 +56,7 @@ void FillAllCommand(HWND hwnd)
                    "Fill entire file", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
         return;
     }
-    for (long n = 0; n < (long)textureBytes; n++) editor.TextureBits[n] = (BYTE)editor.currentColour;
+    memset(editor.TextureBits, (BYTE)editor.currentColour, textureBytes);
     InvalidateRect(hwnd, NULL, FALSE);
     editor.modified = 1;
 }

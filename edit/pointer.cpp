@@ -17,11 +17,6 @@ static short ClampOrigin(short value)
     return value;
 }
 
-static BYTE* Texel(short column, short row)
-{
-    return &editor.TextureBits[(long)row * textureSide + column];
-}
-
 // Near edges inclusive, far edges exclusive.
 static int InZoomView(short x, short y)
 {
