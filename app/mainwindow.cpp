@@ -3,6 +3,7 @@
 
 #include "app.h"
 #include "document.h"
+#include "edit.h"
 #include "editor_state.h"
 #include "resource_ids.h"
 
@@ -30,8 +31,7 @@ LRESULT DoCreate(HWND hwnd)
     }
 
     editor.zoomOriginX = -1;
-    editor.undoSaved = 0;
-    EnableMenuItem(GetMenu(hwnd), IDM_UNDO, MF_BYCOMMAND | MF_GRAYED);
+    DiscardUndo(hwnd);
     AddRecentFileItem(hwnd);
     DragAcceptFiles(hwnd, TRUE);
     return 0;

@@ -4,6 +4,7 @@
 
 #include "display.h"
 #include "document.h"
+#include "edit.h"
 #include "editor_state.h"
 #include "report.h"
 #include "resource_ids.h"
@@ -38,8 +39,7 @@ int LoadTexture(const char* path)
     strcpy(editor.textureFileName, path);
     editor.modified = 0;
     // The undo block belongs to the texture it was taken from.
-    editor.undoSaved = 0;
-    EnableMenuItem(GetMenu(editor.hwndMain), IDM_UNDO, MF_BYCOMMAND | MF_GRAYED);
+    DiscardUndo(editor.hwndMain);
     WriteSetting("Last R8 File", path);
     return 1;
 }

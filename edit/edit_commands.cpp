@@ -1,32 +1,8 @@
-/// The Edit menu: Undo, Fill Zoomed Area, Fill Entire File and Change One Colour.
+/// The Edit menu's other commands: Fill Zoomed Area, Fill Entire File and Change One Colour.
 #include <cstring>
 
 #include "edit.h"
 #include "editor_state.h"
-#include "resource_ids.h"
-
-// ---------------------------------------------------------------------------
-// Undo: writes the saved block back where it was taken and shows it.
-// Reached only while its menu item is enabled, so the undo origin is set.
-// ---------------------------------------------------------------------------
-void UndoCommand(HWND hwnd)
-{
-    editor.zoomOriginX = editor.undoOriginX;
-    editor.zoomOriginY = editor.undoOriginY;
-    for (int k = 0; k < blockSide; k++) {
-        for (int i = 0; i < blockSide; i++) {
-            *Texel(editor.zoomOriginX + i, editor.zoomOriginY + k) =
-                editor.undoBlock[k * blockSide + i];
-        }
-    }
-    // One step only: the block just replaced is not kept.
-    EnableMenuItem(GetMenu(hwnd), IDM_UNDO, MF_BYCOMMAND | MF_GRAYED);
-    editor.undoSaved = 0;
-    InvalidateRect(hwnd, NULL, FALSE);
-    // Undo changes texels like any edit; a texture undone after a save no
-    // longer matches its file.
-    editor.modified = 1;
-}
 
 // ---------------------------------------------------------------------------
 // Fill Zoomed Area: the zoom block takes the current colour, after being

@@ -4,7 +4,6 @@
 
 #include "edit.h"
 #include "editor_state.h"
-#include "resource_ids.h"
 
 // ---------------------------------------------------------------------------
 // Helpers shared by the handlers
@@ -74,23 +73,6 @@ static void DrawReadout(HWND hwnd, UINT align, int x, int y, const char* text)
     SetTextAlign(hdc, align);
     TextOut(hdc, x, y, text, (int)strlen(text));
     ReleaseDC(hwnd, hdc);
-}
-
-// ---------------------------------------------------------------------------
-// SaveUndoBlock: keeps the zoom block as it is now for Undo.
-// ---------------------------------------------------------------------------
-void SaveUndoBlock(HWND hwnd)
-{
-    editor.undoSaved = 1;
-    for (short k = 0; k < blockSide; k++) {
-        for (short i = 0; i < blockSide; i++) {
-            editor.undoBlock[k * blockSide + i] =
-                *Texel((short)(editor.zoomOriginX + i), (short)(editor.zoomOriginY + k));
-        }
-    }
-    editor.undoOriginX = editor.zoomOriginX;
-    editor.undoOriginY = editor.zoomOriginY;
-    EnableMenuItem(GetMenu(hwnd), IDM_UNDO, MF_BYCOMMAND | MF_ENABLED);
 }
 
 // ---------------------------------------------------------------------------
