@@ -100,7 +100,3 @@ inline bool IsDitheredScreen()
 {
     return editor.displayDepth == 4 && editor.systemColours != nullptr;
 }
-
-/// The ten 3 x 3 dither patterns; flag n is the pixel in row n / 3 (from the
-/// bottom) and column n % 3 of a block.
-extern const short ditherPatterns[10][9];
