@@ -90,8 +90,9 @@ static int MainWindowHeight()
 // A start-up failure, shown before any window exists.
 static void ShowStartupMessage(UINT stringId)
 {
-    LoadString(editor.hInstance, stringId, editor.startupMessage, sizeof editor.startupMessage);
-    MessageBox(NULL, editor.startupMessage, NULL, MB_OK | MB_ICONEXCLAMATION);
+    char message[128];
+    LoadString(editor.hInstance, stringId, message, sizeof message);
+    MessageBox(NULL, message, NULL, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---------------------------------------------------------------------------

@@ -73,13 +73,11 @@ struct EditorState {
     short ditherLevel[paletteColours] = {};   ///< per palette index: pixels of nine that take ditherColourB
 
     char appName[20] = "";          ///< "VELTRIK": class name, menu name, title prefix
-    char titleBuffer[120] = "";     ///< the document title, "%s - %s"
     char openFileName[100] = "";    ///< the path to be loaded by Open, the recent item or a drop
     char textureFileName[100] = ""; ///< the current document's path; empty while untitled
     char paletteFileName[100] = ""; ///< the current palette file's path
     char texturePath[100] = "";     ///< the Open dialog's start folder
     char lastFileName[100] = "";    ///< "Last R8 File" as read when the window was created
-    char startupMessage[128] = "";  ///< string 1 or 2 before a window exists
     OPENFILENAME fileDialog = {};   ///< the record shared by the three file dialogs
 };
 

@@ -92,8 +92,9 @@ static void DrawPaletteGrid(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo)
 // texture row gets one screen row fewer.
 static void DrawOverview(HDC hdc, BITMAPINFO* textureInfo)
 {
-    StretchDIBits(hdc, 0, 0, layout.overviewSize, layout.overviewSize - 1, 0, 0, textureSide,
-                  textureSide, editor.TextureBits, textureInfo, DIB_PAL_COLORS, SRCCOPY);
+    StretchDIBits(hdc, layout.overviewX, layout.overviewY, layout.overviewSize,
+                  layout.overviewSize - 1, 0, 0, textureSide, textureSide, editor.TextureBits,
+                  textureInfo, DIB_PAL_COLORS, SRCCOPY);
 }
 
 // Row zoomOriginY of the block is drawn at the bottom of the view.

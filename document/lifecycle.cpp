@@ -16,8 +16,9 @@ static const size_t pathBufferSize = sizeof(editor.textureFileName);
 // what the 120-byte buffer is sized for: a short class name and a whole path.
 static void ShowDocumentTitle(const char* path)
 {
-    snprintf(editor.titleBuffer, sizeof(editor.titleBuffer), "%.16s - %.99s", editor.appName, path);
-    SetWindowText(editor.hwndMain, editor.titleBuffer);
+    char title[120];
+    snprintf(title, sizeof(title), "%.16s - %.99s", editor.appName, path);
+    SetWindowText(editor.hwndMain, title);
 }
 
 // ---------------------------------------------------------------------------
