@@ -90,7 +90,7 @@ static int MainWindowHeight()
 // A start-up failure, shown before any window exists.
 static void ShowStartupMessage(UINT stringId)
 {
-    char message[128];
+    char message[128] = "";  // stays empty for an unknown string
     LoadString(editor.hInstance, stringId, message, sizeof message);
     MessageBox(NULL, message, NULL, MB_OK | MB_ICONEXCLAMATION);
 }
