@@ -1,8 +1,9 @@
-/// The editor's program-wide variables: the screen layout and the editor state.
+/// The editor's program-wide variables and facts: the texture's sizes, the screen layout, the editor state.
 ///
 /// Every handler reads and writes these directly, on the one thread of the
 /// message loop. Routines throughout the program return 1 for success and 0 for
-/// a failure that they have already reported to the user.
+/// a failure that they have already reported to the user (with ReportError,
+/// report.h); a routine that returns anything else says so where it is declared.
 #pragma once
 
 #include "win16.h"
