@@ -19,6 +19,8 @@ const int paletteColours = 256;           ///< entries of the palette, indices 0
 /// The overview square of the large layout; painting and the button release
 /// use this square in both layouts.
 const int overviewSquareSide = 512;
+/// Every path buffer: paths of at most 99 characters and the terminating zero.
+const int pathBufferSize = 100;
 
 // ---------------------------------------------------------------------------
 // SCREEN LAYOUT: where the views lie in the client area, fixed once at start.
@@ -74,11 +76,11 @@ struct EditorState {
     short ditherLevel[paletteColours] = {};   ///< per palette index: pixels of nine that take ditherColourB
 
     char appName[20] = "";          ///< "VELTRIK": class name, menu name, title prefix
-    char openFileName[100] = "";    ///< the path to be loaded by Open, the recent item or a drop
-    char textureFileName[100] = ""; ///< the current document's path; empty while untitled
-    char paletteFileName[100] = ""; ///< the current palette file's path
-    char texturePath[100] = "";     ///< the Open dialog's start folder
-    char lastFileName[100] = "";    ///< "Last R8 File" as read when the window was created
+    char openFileName[pathBufferSize] = "";     ///< the path to be loaded by Open, the recent item or a drop
+    char textureFileName[pathBufferSize] = "";  ///< the current document's path; empty while untitled
+    char paletteFileName[pathBufferSize] = "";  ///< the current palette file's path
+    char texturePath[pathBufferSize] = "";      ///< the Open dialog's start folder
+    char lastFileName[pathBufferSize] = "";     ///< "Last R8 File" as read when the window was created
     OPENFILENAME fileDialog = {};   ///< the record shared by the three file dialogs
 };
 

@@ -9,9 +9,6 @@
 #include "report.h"
 #include "resource_ids.h"
 
-// Paths live in 100-byte buffers: 99 characters and the terminating zero.
-static const size_t pathBufferSize = sizeof(editor.textureFileName);
-
 // The title "VELTRIK - path" for the document at `path`. The precisions say
 // what the 120-byte buffer is sized for: a short class name and a whole path.
 static void ShowDocumentTitle(const char* path)
