@@ -2,14 +2,15 @@
 ///
 /// Every handler reads and writes these directly, on the one thread of the
 /// message loop. Routines throughout the program return 1 for success and 0 for
-/// a failure that they have already reported to the user (with ReportError,
-/// report.h); a routine that returns anything else says so where it is declared.
+/// a failure that they have already reported to the user (most through
+/// ReportError, report.h); a routine that returns anything else says so where
+/// it is declared.
 #pragma once
 
 #include "win16.h"
 
 // ---------------------------------------------------------------------------
-// THE TEXTURE AND ITS PALETTE: the sizes every view and every edit is built on.
+// SIZES: the texture, its palette, the blocks and the path buffers.
 // ---------------------------------------------------------------------------
 const int textureSide = 256;              ///< texels across and up the texture
 const UINT textureBytes = textureSide * textureSide;  ///< 65536: the texture, and the R8 file's length
