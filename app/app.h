@@ -27,6 +27,3 @@ void ShowHelpError();       // "Error invoking HELP"
 void ShowAboutBox(HWND hwnd);
 BOOL CALLBACK DLGABOUTMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void CentreDialog(HWND dialog, int yOffset);
-
-// Functions in app/report.cpp
-void ReportError(const char* caption, UINT stringId, const char* detail);

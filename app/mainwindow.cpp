@@ -3,6 +3,7 @@
 
 #include "app.h"
 #include "document.h"
+#include "edit.h"
 #include "editor_state.h"
 #include "resource_ids.h"
 
@@ -12,14 +13,14 @@
 
 LRESULT DoCreate(HWND hwnd)
 {
-    editor.hTextureMem = GlobalAlloc(GMEM_FIXED, 65536);
+    editor.hTextureMem = GlobalAlloc(GMEM_FIXED, textureBytes);
     if (editor.hTextureMem == 0) {
         MessageBox(NULL, "Cannot allocate enough global memory", NULL, MB_OK | MB_ICONEXCLAMATION);
         return -1;  // the window is not created
     }
     // Cleared, so that a palette opened before any texture shows colour 0 everywhere.
     editor.TextureBits = (BYTE*)GlobalLock(editor.hTextureMem);
-    memset(editor.TextureBits, 0, 65536);
+    memset(editor.TextureBits, 0, textureBytes);
 
     // Without this block the program cannot run: it ends once the loop reads the quit.
     // Until then the block stays NULL and its users keep away from it.
@@ -30,8 +31,7 @@ LRESULT DoCreate(HWND hwnd)
     }
 
     editor.zoomOriginX = -1;
-    editor.undoSaved = 0;
-    EnableMenuItem(GetMenu(hwnd), IDM_UNDO, MF_BYCOMMAND | MF_GRAYED);
+    DiscardUndo(hwnd);
     AddRecentFileItem(hwnd);
     DragAcceptFiles(hwnd, TRUE);
     return 0;

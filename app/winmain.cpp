@@ -42,7 +42,7 @@ void SelectLayout()
     if (GetSystemMetrics(SM_CXSCREEN) >= 800) {
         layout.overviewX = 0;
         layout.overviewY = 0;
-        layout.overviewSize = 512;
+        layout.overviewSize = overviewSquareSide;
         layout.overviewScale = 2;
         layout.paletteX = 520;
         layout.paletteCell = 14;
@@ -57,7 +57,7 @@ void SelectLayout()
     } else {
         layout.overviewX = 0;
         layout.overviewY = 0;
-        layout.overviewSize = 256;
+        layout.overviewSize = textureSide;
         layout.overviewScale = 1;
         layout.paletteX = 260;
         layout.paletteCell = 12;
@@ -70,7 +70,7 @@ void SelectLayout()
         layout.hoverTextX = (short)(layout.overviewSize + 147);
         layout.hoverTextY = 236;
     }
-    layout.zoomSize = (short)(16 * layout.zoomCell);
+    layout.zoomSize = (short)(blockSide * layout.zoomCell);
     layout.paletteSize = (short)(16 * layout.paletteCell);
     layout.paletteBottom = layout.paletteSize;
 }
@@ -90,8 +90,9 @@ static int MainWindowHeight()
 // A start-up failure, shown before any window exists.
 static void ShowStartupMessage(UINT stringId)
 {
-    LoadString(editor.hInstance, stringId, editor.startupMessage, sizeof editor.startupMessage);
-    MessageBox(NULL, editor.startupMessage, NULL, MB_OK | MB_ICONEXCLAMATION);
+    char message[128] = "";  // stays empty for an unknown string
+    LoadString(editor.hInstance, stringId, message, sizeof message);
+    MessageBox(NULL, message, NULL, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,10 @@
 int InitPalette();
 
 // Functions in display/dither.cpp
+/// The ten 3 x 3 dither patterns; flag n is the pixel in row n / 3 (from the
+/// bottom) and column n % 3 of a block.
+extern const short ditherPatterns[10][9];
+// Always 1, also when no pair came close enough and nothing was written.
 int FindDitherPair(short k, const PALETTEENTRY* system, BYTE* outA, BYTE* outB, short* outLevel);
 BYTE DitherTilePixel(int k, int x, int y);   // system colour of tile pixel (x, y) from the bottom left
 

@@ -4,15 +4,15 @@
 
 #include "display.h"
 #include "editor_state.h"
-#include "app.h"
+#include "report.h"
 #include "resource_ids.h"
 
 // A BITMAPINFO whose colour table has room for 256 entries of 16 bits.
-static const UINT imageHeaderBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(WORD);
+static const UINT imageHeaderBytes = sizeof(BITMAPINFOHEADER) + paletteColours * sizeof(WORD);
 
 // The overview is drawn where the update region reaches left of x = 512, in
 // both layouts.
-static const int overviewRightEdge = 512;
+static const int overviewRightEdge = overviewSquareSide;
 
 static WORD* PaletteIndexTable(BITMAPINFO* info)
 {
@@ -45,16 +45,8 @@ static void FillGridInfo(BITMAPINFO* info)
     header->biClrImportant = 0;
     SetImageSize(info, 16, 16);
     WORD* indices = PaletteIndexTable(info);
-    for (int k = 0; k < 256; k++)
+    for (int k = 0; k < paletteColours; k++)
         indices[k] = (WORD)k;
-}
-
-// Dithered tiles exist only on screens of 4 bits per pixel or fewer, and only
-// with a systemColours record to colour them; without one (its allocation
-// failed at window creation) the views are drawn as on a deeper screen.
-static bool DrawsDithered(HDC hdc)
-{
-    return GetDeviceCaps(hdc, BITSPIXEL) <= 4 && editor.systemColours != nullptr;
 }
 
 // A side x side tile of palette index k by the tile rule; rowLength bytes a
@@ -81,7 +73,7 @@ static void FillTile(BYTE* bits, int rowLength, int side, int k)
 // ---------------------------------------------------------------------------
 static void DrawPaletteGrid(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo)
 {
-    if (!DrawsDithered(hdc)) {
+    if (!IsDitheredScreen()) {
         // The negative height mirrors the image: indices 0 to 15 are the top row.
         StretchDIBits(hdc, layout.paletteX, layout.paletteBottom, layout.paletteSize,
                       -layout.paletteSize, 0, 0, 16, 16, gridBits, gridInfo, DIB_PAL_COLORS,
@@ -89,7 +81,7 @@ static void DrawPaletteGrid(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo)
         return;
     }
     const int cell = layout.paletteCell;
-    for (int k = 0; k < 256; k++) {
+    for (int k = 0; k < paletteColours; k++) {
         FillTile(gridBits, 16, cell, k);
         StretchDIBits(hdc, layout.paletteX + (k % 16) * cell, (k / 16) * cell, cell, cell, 0, 0,
                       cell, cell, gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
@@ -100,26 +92,27 @@ static void DrawPaletteGrid(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo)
 // texture row gets one screen row fewer.
 static void DrawOverview(HDC hdc, BITMAPINFO* textureInfo)
 {
-    StretchDIBits(hdc, 0, 0, layout.overviewSize, layout.overviewSize - 1, 0, 0, 256, 256,
-                  editor.TextureBits, textureInfo, DIB_PAL_COLORS, SRCCOPY);
+    StretchDIBits(hdc, layout.overviewX, layout.overviewY, layout.overviewSize,
+                  layout.overviewSize - 1, 0, 0, textureSide, textureSide, editor.TextureBits,
+                  textureInfo, DIB_PAL_COLORS, SRCCOPY);
 }
 
 // Row zoomOriginY of the block is drawn at the bottom of the view.
 static void DrawZoomView(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo, BITMAPINFO* textureInfo)
 {
-    if (!DrawsDithered(hdc)) {
+    if (!IsDitheredScreen()) {
         StretchDIBits(hdc, layout.zoomX, layout.zoomY, layout.zoomSize, layout.zoomSize,
-                      editor.zoomOriginX, editor.zoomOriginY, 16, 16, editor.TextureBits,
-                      textureInfo, DIB_PAL_COLORS, SRCCOPY);
+                      editor.zoomOriginX, editor.zoomOriginY, blockSide, blockSide,
+                      editor.TextureBits, textureInfo, DIB_PAL_COLORS, SRCCOPY);
         return;
     }
     const int cell = layout.zoomCell;
-    for (int r = 0; r < 16; r++) {
-        for (int col = 0; col < 16; col++) {
-            int k = editor.TextureBits[(editor.zoomOriginY + r) * 256 + editor.zoomOriginX + col];
+    for (int r = 0; r < blockSide; r++) {
+        for (int col = 0; col < blockSide; col++) {
+            int k = *Texel(editor.zoomOriginX + col, editor.zoomOriginY + r);
             FillTile(gridBits, 16, cell, k);
-            StretchDIBits(hdc, layout.zoomX + col * cell, layout.zoomY + (15 - r) * cell, cell,
-                          cell, 0, 0, cell, cell, gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(hdc, layout.zoomX + col * cell, layout.zoomY + (blockSide - 1 - r) * cell,
+                          cell, cell, 0, 0, cell, cell, gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
         }
     }
 }
@@ -129,7 +122,7 @@ static void DrawZoomView(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo, BITMAPIN
 static int DrawSwatch(HDC hdc, BITMAPINFO* swatchInfo)
 {
     const int side = layout.swatchSize;
-    if (!DrawsDithered(hdc)) {
+    if (!IsDitheredScreen()) {
         BYTE onePixel[4] = {(BYTE)editor.currentColour, 0, 0, 0};
         SetImageSize(swatchInfo, 1, 1);
         StretchDIBits(hdc, layout.swatchX, layout.swatchY, side, side, 0, 0, 1, 1, onePixel,
@@ -201,17 +194,17 @@ void PaintMainWindow(HWND hwnd)
         return;
     }
 
-    BYTE gridBits[256];
+    BYTE gridBits[paletteColours];
     FillGridInfo(gridInfo);
-    for (int k = 0; k < 256; k++)
+    for (int k = 0; k < paletteColours; k++)
         gridBits[k] = (BYTE)k;
     memcpy(textureInfo, gridInfo, imageHeaderBytes);
-    SetImageSize(textureInfo, 256, 256);
+    SetImageSize(textureInfo, textureSide, textureSide);
 
     // Dithered tiles hold only the values 0 to 15: the system colours. The
     // header says that its table has 16 entries, since 256 RGBQUADs would
     // reach past the end of its block.
-    if (editor.displayDepth == 4 && editor.systemColours != nullptr) {
+    if (IsDitheredScreen()) {
         RGBQUAD* colours = ColourTable(gridInfo);
         for (int n = 0; n < 16; n++) {
             const PALETTEENTRY* system = &editor.systemColours->palPalEntry[n];

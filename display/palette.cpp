@@ -1,11 +1,12 @@
 /// The logical palette built from the palette file, and the system colours of sixteen-colour screens.
 #include "display.h"
 #include "editor_state.h"
-#include "app.h"
+#include "report.h"
 #include "resource_ids.h"
 
 // A LOGPALETTE record with room for all 256 palette entries.
-static const UINT logPaletteBytes = sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY);
+static const UINT logPaletteBytes =
+    sizeof(LOGPALETTE) + (paletteColours - 1) * sizeof(PALETTEENTRY);
 
 // Reads the sixteen system colours into systemColours and rebuilds the dither
 // tables from them, under the hourglass. 0 after reporting a short read.
@@ -20,7 +21,7 @@ static int BuildDitherTables(HDC hdc)
 
     HCURSOR previousCursor = SetCursor(LoadCursor(NULL, IDC_WAIT));
     ShowCursor(TRUE);
-    for (short k = 0; k < 256; k++)
+    for (short k = 0; k < paletteColours; k++)
         FindDitherPair(k, system, &editor.ditherColourA[k], &editor.ditherColourB[k],
                        &editor.ditherLevel[k]);
     ShowCursor(FALSE);
@@ -46,8 +47,8 @@ int InitPalette()
         return 0;
     }
     record->palVersion = 0x300;
-    record->palNumEntries = 256;
-    for (int k = 0; k < 256; k++) {
+    record->palNumEntries = paletteColours;
+    for (int k = 0; k < paletteColours; k++) {
         PALETTEENTRY* entry = &record->palPalEntry[k];
         entry->peRed = editor.PaletteRGB[3 * k];
         entry->peGreen = editor.PaletteRGB[3 * k + 1];
@@ -68,11 +69,10 @@ int InitPalette()
 
     editor.displayDepth = (short)(GetDeviceCaps(hdc, BITSPIXEL) * GetDeviceCaps(hdc, PLANES));
 
-    // Without a systemColours record (its allocation failed at window creation,
-    // and the program is already quitting) painting draws every view as on a
-    // deeper screen, so no dither tables are needed.
+    // Without a systemColours record the program is already quitting, and no
+    // dither tables are needed.
     int result = 1;
-    if (editor.displayDepth == 4 && editor.systemColours != nullptr)
+    if (IsDitheredScreen())
         result = BuildDitherTables(hdc);
 
     ReleaseDC(editor.hwndMain, hdc);

@@ -6,7 +6,6 @@
 // Functions in document/texture_file.cpp
 int ReadTexture(const char* path);
 int WriteTexture(const char* path);
-void ReportOpenError(const char* caption, const OFSTRUCT* of);   // string 13 with nErrCode
 
 // Functions in document/palette_file.cpp
 int ReadPaletteFile(const char* path);
@@ -18,7 +17,8 @@ void OpenPaletteCommand(HWND hwnd);
 int ReadSetting(const char* key, char* buffer);
 int WriteSetting(const char* key, const char* value);    // 1, or 0 when the write failed
 
-// Functions in document/file_dialogs.cpp
+// Functions in document/file_dialogs.cpp: TRUE when a file was chosen, FALSE
+// when the dialog was cancelled, which is no failure and is not reported.
 BOOL ChooseTextureToOpen(HWND owner);
 BOOL ChoosePalette(HWND owner);
 BOOL ChooseTextureToSave(HWND owner);
@@ -28,6 +28,8 @@ int LastFileTypeFilter(const char* lastFile, char* description, char* pattern);
 
 // Functions in document/lifecycle.cpp
 int LoadTexture(const char* path);
+// 1 lets the caller go on; 0 abandons its action: Cancel (not reported), or a
+// save that did not happen (reported by the save).
 int QuerySaveChanges(const char* caption);
 void OpenCommand(HWND hwnd);
 void SaveCommand(HWND hwnd);

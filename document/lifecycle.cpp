@@ -2,21 +2,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app.h"
 #include "display.h"
 #include "document.h"
+#include "edit.h"
 #include "editor_state.h"
+#include "report.h"
 #include "resource_ids.h"
-
-// Paths live in 100-byte buffers: 99 characters and the terminating zero.
-static const size_t pathBufferSize = sizeof(editor.textureFileName);
 
 // The title "VELTRIK - path" for the document at `path`. The precisions say
 // what the 120-byte buffer is sized for: a short class name and a whole path.
 static void ShowDocumentTitle(const char* path)
 {
-    snprintf(editor.titleBuffer, sizeof(editor.titleBuffer), "%.16s - %.99s", editor.appName, path);
-    SetWindowText(editor.hwndMain, editor.titleBuffer);
+    char title[120];
+    snprintf(title, sizeof(title), "%.16s - %.99s", editor.appName, path);
+    SetWindowText(editor.hwndMain, title);
 }
 
 // ---------------------------------------------------------------------------
@@ -38,8 +37,7 @@ int LoadTexture(const char* path)
     strcpy(editor.textureFileName, path);
     editor.modified = 0;
     // The undo block belongs to the texture it was taken from.
-    editor.undoSaved = 0;
-    EnableMenuItem(GetMenu(editor.hwndMain), IDM_UNDO, MF_BYCOMMAND | MF_GRAYED);
+    DiscardUndo(editor.hwndMain);
     WriteSetting("Last R8 File", path);
     return 1;
 }

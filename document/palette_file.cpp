@@ -1,8 +1,8 @@
 /// The palette file: 256 red, green, blue triplets, and the Open Palette command.
-#include "app.h"
 #include "display.h"
 #include "document.h"
 #include "editor_state.h"
+#include "report.h"
 #include "resource_ids.h"
 
 static const UINT paletteBytes = sizeof(editor.PaletteRGB);

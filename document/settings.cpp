@@ -7,9 +7,6 @@
 static const char settingsSection[] = "Veltrik";
 static const char settingsFile[] = "VELTRIK.INI";
 
-// Every setting is a path and lands in a 100-byte path buffer.
-static const int pathBufferSize = sizeof(editor.textureFileName);
-
 // ---------------------------------------------------------------------------
 // ReadSetting: copies the value of `key` into the 100-byte `buffer`.
 // Returns its length, 0 when the key is missing or empty, and -1 when the

@@ -2,13 +2,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app.h"
 #include "document.h"
 #include "editor_state.h"
+#include "report.h"
 #include "resource_ids.h"
 
-static const UINT textureBytes = 65536;
-static const UINT halfTexture = 32768;
+static const UINT halfTexture = textureBytes / 2;
 
 // The file's bytes until both halves have arrived: a read that breaks off in
 // the middle must not leave TextureBits a mixture of two files.
@@ -46,16 +45,6 @@ static int ConfirmSaveOverChange(const char* path)
     LoadString(editor.hInstance, IDS_CHANGEDONDISK, format, sizeof format);
     snprintf(question, sizeof question, format, path);
     return MessageBox(editor.hwndMain, question, "R8 File Write", MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
-// ---------------------------------------------------------------------------
-// ReportOpenError: a failed OpenFile, with its DOS error number as the detail.
-// ---------------------------------------------------------------------------
-void ReportOpenError(const char* caption, const OFSTRUCT* of)
-{
-    char errorNumber[8];
-    snprintf(errorNumber, sizeof(errorNumber), "%d", (int)of->nErrCode);
-    ReportError(caption, IDS_OPENERROR, errorNumber);
 }
 
 // The palette named in the settings, or, when none is named, one chosen by the

@@ -254,14 +254,6 @@ e2e_click() {
     xdotool click 1
 }
 
-# e2e_drag X1 Y1 X2 Y2: presses at the first point, moves to the second, releases.
-e2e_drag() {
-    e2e_pointer_to "$1" "$2"
-    xdotool mousedown 1
-    e2e_pointer_to "$3" "$4"
-    xdotool mouseup 1
-}
-
 # e2e_focus_main: gives the main window the keyboard focus.
 e2e_focus_main() {
     if [ "$E2E_WINDOW_MANAGER" = 1 ]; then

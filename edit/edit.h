@@ -1,4 +1,4 @@
-/// Editing: pointer input on the views and the Edit menu with its one-block undo.
+/// Editing: pointer input on the views, the Edit menu and its one-block undo.
 #pragma once
 
 #include "win16.h"
@@ -7,10 +7,13 @@
 void PressButton(HWND hwnd, int x, int y);
 void MovePointer(HWND hwnd, WPARAM keys, int x, int y);
 void ReleaseButton(HWND hwnd);
+
+// Functions in edit/undo.cpp: the one owner of undoSaved and the Undo item
 void SaveUndoBlock(HWND hwnd);
+void DiscardUndo(HWND hwnd);   // no block saved, Undo greyed
+void UndoCommand(HWND hwnd);
 
 // Functions in edit/edit_commands.cpp
-void UndoCommand(HWND hwnd);
 void FillZoomCommand(HWND hwnd);
 void FillAllCommand(HWND hwnd);
 void ChangeColourCommand(HWND hwnd);

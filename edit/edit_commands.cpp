@@ -1,30 +1,8 @@
-/// The Edit menu: Undo, Fill Zoomed Area, Fill Entire File and Change One Colour.
+/// The Edit menu's other commands: Fill Zoomed Area, Fill Entire File and Change One Colour.
+#include <cstring>
+
 #include "edit.h"
 #include "editor_state.h"
-#include "resource_ids.h"
-
-// ---------------------------------------------------------------------------
-// Undo: writes the saved block back where it was taken and shows it.
-// Reached only while its menu item is enabled, so the undo origin is set.
-// ---------------------------------------------------------------------------
-void UndoCommand(HWND hwnd)
-{
-    editor.zoomOriginX = editor.undoOriginX;
-    editor.zoomOriginY = editor.undoOriginY;
-    for (int k = 0; k < 16; k++) {
-        for (int i = 0; i < 16; i++) {
-            editor.TextureBits[(editor.zoomOriginY + k) * 256 + editor.zoomOriginX + i] =
-                editor.undoBlock[k * 16 + i];
-        }
-    }
-    // One step only: the block just replaced is not kept.
-    EnableMenuItem(GetMenu(hwnd), IDM_UNDO, MF_BYCOMMAND | MF_GRAYED);
-    editor.undoSaved = 0;
-    InvalidateRect(hwnd, NULL, FALSE);
-    // Undo changes texels like any edit; a texture undone after a save no
-    // longer matches its file.
-    editor.modified = 1;
-}
 
 // ---------------------------------------------------------------------------
 // Fill Zoomed Area: the zoom block takes the current colour, after being
@@ -34,9 +12,9 @@ void FillZoomCommand(HWND hwnd)
 {
     if (editor.currentColour < 0 || editor.zoomOriginX < 0) return;
     if (editor.undoSaved == 0) SaveUndoBlock(hwnd);
-    for (int row = editor.zoomOriginY; row < editor.zoomOriginY + 16; row++) {
-        for (int column = editor.zoomOriginX; column < editor.zoomOriginX + 16; column++) {
-            editor.TextureBits[row * 256 + column] = (BYTE)editor.currentColour;
+    for (int row = editor.zoomOriginY; row < editor.zoomOriginY + blockSide; row++) {
+        for (int column = editor.zoomOriginX; column < editor.zoomOriginX + blockSide; column++) {
+            *Texel(column, row) = (BYTE)editor.currentColour;
         }
     }
     InvalidateRect(hwnd, NULL, FALSE);
@@ -54,7 +32,7 @@ void FillAllCommand(HWND hwnd)
                    "Fill entire file", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
         return;
     }
-    for (long n = 0; n < 65536L; n++) editor.TextureBits[n] = (BYTE)editor.currentColour;
+    memset(editor.TextureBits, (BYTE)editor.currentColour, textureBytes);
     InvalidateRect(hwnd, NULL, FALSE);
     editor.modified = 1;
 }

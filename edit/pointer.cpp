@@ -4,7 +4,6 @@
 
 #include "edit.h"
 #include "editor_state.h"
-#include "resource_ids.h"
 
 // ---------------------------------------------------------------------------
 // Helpers shared by the handlers
@@ -13,13 +12,8 @@
 static short ClampOrigin(short value)
 {
     if (value < 0) return 0;
-    if (value > 240) return 240;
+    if (value > maxBlockOrigin) return maxBlockOrigin;
     return value;
-}
-
-static BYTE* Texel(short column, short row)
-{
-    return &editor.TextureBits[(long)row * 256 + column];
 }
 
 // Near edges inclusive, far edges exclusive.
@@ -36,7 +30,7 @@ static void ZoomCellAt(short x, short y, short* column, short* row, RECT* cell)
     short i = (short)((x - layout.zoomX) / layout.zoomCell);
     short j = (short)((y - layout.zoomY) / layout.zoomCell);
     *column = (short)(editor.zoomOriginX + i);
-    *row = (short)(editor.zoomOriginY + 15 - j);
+    *row = (short)(editor.zoomOriginY + blockSide - 1 - j);
     cell->left = layout.zoomX + i * layout.zoomCell;
     cell->top = layout.zoomY + j * layout.zoomCell;
     cell->right = cell->left + layout.zoomCell;
@@ -65,7 +59,7 @@ static void ReplaceColour(HWND hwnd, short x, short y)
     RECT cell;
     ZoomCellAt(x, y, &column, &row, &cell);
     BYTE old = *Texel(column, row);
-    for (long n = 0; n < 65536L; n++) {
+    for (long n = 0; n < (long)textureBytes; n++) {
         if (editor.TextureBits[n] == old) editor.TextureBits[n] = (BYTE)editor.currentColour;
     }
     InvalidateRect(hwnd, NULL, FALSE);
@@ -82,23 +76,6 @@ static void DrawReadout(HWND hwnd, UINT align, int x, int y, const char* text)
 }
 
 // ---------------------------------------------------------------------------
-// SaveUndoBlock: keeps the zoom block as it is now for Undo.
-// ---------------------------------------------------------------------------
-void SaveUndoBlock(HWND hwnd)
-{
-    editor.undoSaved = 1;
-    for (short k = 0; k < 16; k++) {
-        for (short i = 0; i < 16; i++) {
-            editor.undoBlock[k * 16 + i] =
-                *Texel((short)(editor.zoomOriginX + i), (short)(editor.zoomOriginY + k));
-        }
-    }
-    editor.undoOriginX = editor.zoomOriginX;
-    editor.undoOriginY = editor.zoomOriginY;
-    EnableMenuItem(GetMenu(hwnd), IDM_UNDO, MF_BYCOMMAND | MF_ENABLED);
-}
-
-// ---------------------------------------------------------------------------
 // WM_LBUTTONDOWN: the first area holding the point takes the press.
 // ---------------------------------------------------------------------------
 void PressButton(HWND hwnd, int xPos, int yPos)
@@ -109,8 +86,10 @@ void PressButton(HWND hwnd, int xPos, int yPos)
     // The overview's far edges are inclusive: the column and the row just past
     // its square still choose a block.
     if (x <= layout.overviewX + layout.overviewSize && y <= layout.overviewY + layout.overviewSize) {
-        editor.zoomOriginX = ClampOrigin((short)(x / layout.overviewScale - 8));
-        editor.zoomOriginY = ClampOrigin((short)(247 - y / layout.overviewScale));
+        // The pressed texel becomes the block's middle, its ninth column and row.
+        editor.zoomOriginX = ClampOrigin((short)(x / layout.overviewScale - blockSide / 2));
+        editor.zoomOriginY =
+            ClampOrigin((short)(textureSide - 1 - y / layout.overviewScale - blockSide / 2));
         // The saved block stays for Undo, but the next zoom-view press saves anew.
         editor.undoSaved = 0;
         RECT zoomView = {layout.zoomX, layout.zoomY, layout.zoomX + layout.zoomSize,
@@ -146,14 +125,15 @@ void PressButton(HWND hwnd, int xPos, int yPos)
 // runs on past the view's right and bottom edges.
 static int ReadoutCoordinates(short x, short y, short* texelX, short* texelY)
 {
-    if (x < layout.overviewSize && y < 256 * layout.overviewScale) {
+    if (x < layout.overviewSize && y < textureSide * layout.overviewScale) {
         *texelX = (short)(x / layout.overviewScale);
-        *texelY = (short)(255 - y / layout.overviewScale);
+        *texelY = (short)(textureSide - 1 - y / layout.overviewScale);
         return 1;
     }
     if (x >= layout.zoomX && y >= layout.zoomY) {
         *texelX = (short)(editor.zoomOriginX + (x - layout.zoomX) / layout.zoomCell);
-        *texelY = (short)(editor.zoomOriginY + 15 - (y - layout.zoomY) / layout.zoomCell);
+        *texelY =
+            (short)(editor.zoomOriginY + blockSide - 1 - (y - layout.zoomY) / layout.zoomCell);
         return 1;
     }
     return 0;
@@ -199,7 +179,7 @@ void MovePointer(HWND hwnd, WPARAM keys, int xPos, int yPos)
 // ---------------------------------------------------------------------------
 void ReleaseButton(HWND hwnd)
 {
-    // The fixed 512 x 512 square at the origin in both layouts.
-    RECT square = {0, 0, 512, 512};
+    // The fixed square at the origin in both layouts.
+    RECT square = {0, 0, overviewSquareSide, overviewSquareSide};
     InvalidateRect(hwnd, &square, FALSE);
 }

@@ -59,7 +59,6 @@ void GdiReset();
 uint32_t StandardColour(int index);
 
 // --- Provided by USER (core/) -----------------------------------------------
-Surface* WindowSurface(HWND hwnd);
 // The system colour COLOR_* of the platform's default colour scheme.
 COLORREF SystemColour(int index);
 // Hand the drawn part of a window's client area to the host.

@@ -32,7 +32,6 @@ typedef int HFILE;
 #define FALSE 0
 #define CALLBACK
 #define PASCAL
-#define WINAPI
 
 struct PlatformWindow;
 struct PlatformMenu;
@@ -63,7 +62,6 @@ typedef void (*FARPROC)();
 
 #define LOWORD(l) ((WORD)((DWORD)(l) & 0xFFFF))
 #define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
-#define LOBYTE(w) ((BYTE)((w) & 0xFF))
 #define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | (((DWORD)((WORD)(hi))) << 16)))
 #define MAKELPARAM(lo, hi) ((LPARAM)MAKELONG(lo, hi))
 #define MAKEINTRESOURCE(i) ((LPCSTR)(UINT_PTR)(WORD)(i))
@@ -92,7 +90,6 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 // ---------------------------------------------------------------------------
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
-#define CS_DBLCLKS 0x0008
 #define CS_BYTEALIGNWINDOW 0x2000
 
 #define WS_OVERLAPPED 0x00000000L
@@ -176,14 +173,10 @@ int GetSystemMetrics(int index);
 // ---------------------------------------------------------------------------
 // USER: messages
 // ---------------------------------------------------------------------------
-#define WM_NULL 0x0000
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
 #define WM_MOVE 0x0003
 #define WM_SIZE 0x0005
-#define WM_ACTIVATE 0x0006
-#define WM_SETFOCUS 0x0007
-#define WM_KILLFOCUS 0x0008
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUERYENDSESSION 0x0011
@@ -193,17 +186,14 @@ int GetSystemMetrics(int index);
 #define WM_SETCURSOR 0x0020
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
-#define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
-#define WM_INITMENUPOPUP 0x0117
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
-#define WM_LBUTTONDBLCLK 0x0203
 #define WM_DROPFILES 0x0233
 
 #define SC_CLOSE 0xF060
@@ -227,7 +217,6 @@ struct MSG {
     POINT pt;
 };
 
-#define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
@@ -285,7 +274,6 @@ UINT GetMenuItemID(HMENU menu, int position);  // (UINT)-1 for a pop-up or no it
 // Returns the previous state (MF_ENABLED or MF_GRAYED ...), or -1 when there is no such item.
 int EnableMenuItem(HMENU menu, UINT item, UINT flags);
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR text);
-void DrawMenuBar(HWND hwnd);
 
 // ---------------------------------------------------------------------------
 // USER: resources, message boxes, dialogs, cursors, keys
@@ -306,9 +294,6 @@ int LoadString(HINSTANCE hInstance, UINT id, LPSTR buffer, int size);
 
 #define IDOK 1
 #define IDCANCEL 2
-#define IDABORT 3
-#define IDRETRY 4
-#define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
 
@@ -363,7 +348,6 @@ short GetKeyState(int virtualKey);
 // KERNEL: memory
 // ---------------------------------------------------------------------------
 #define GMEM_FIXED 0x0000
-#define GMEM_MOVEABLE 0x0002
 #define GMEM_ZEROINIT 0x0040
 #define LMEM_FIXED 0x0000
 #define LMEM_ZEROINIT 0x0040
@@ -538,11 +522,8 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
 // ---------------------------------------------------------------------------
 // COMMDLG
 // ---------------------------------------------------------------------------
-#define OFN_READONLY 0x00000001
 #define OFN_OVERWRITEPROMPT 0x00000002
 #define OFN_HIDEREADONLY 0x00000004
-#define OFN_PATHMUSTEXIST 0x00000800
-#define OFN_FILEMUSTEXIST 0x00001000
 
 struct OPENFILENAME {
     DWORD lStructSize;
@@ -597,7 +578,6 @@ void DragFinish(HDROP drop);
 #define HELP_CONTEXT 0x0001
 #define HELP_QUIT 0x0002
 #define HELP_INDEX 0x0003
-#define HELP_CONTENTS 0x0003
 #define HELP_PARTIALKEY 0x0105
 
 // FALSE when the file cannot be found or read, or holds no topic for a

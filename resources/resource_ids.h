@@ -17,21 +17,21 @@
 #define IDM_ABOUT 5150
 #define IDM_MOUSEHELP 5250
 
-// String table
-#define IDS_REGISTERCLASS 1     // "Error registering window class"
-#define IDS_CREATEWINDOW 2      // "Window creation failed!"
-#define IDS_HELPERROR 10        // "Error invoking HELP"
-#define IDS_READERROR 11        // "Error reading file"
-#define IDS_WRITEERROR 12       // "Error writing file"
-#define IDS_OPENERROR 13        // "Error opening file - DOS error code %s"
-#define IDS_CREATEPALETTE 14    // "Error creating logical palette"
-#define IDS_WRONGLENGTH 15      // "Texture file is wrong length.\nIt may need to be decompressed"
-#define IDS_SYSTEMPALETTE 16    // "Wrong number of system palette entries (expected 16)"
-#define IDS_ALLOCERROR 17       // "Error trying to allocate memory"
-#define IDS_PATHTOOLONG 18      // "File path is too long (at most 99 characters)"
-#define IDS_CHANGEDONDISK 20    // "%s has been changed by another program since it was opened.\n\nSave over it?"
-#define IDS_RECOVERED 30        // "Unsaved changes to %s were kept in %s when Veltrik last ended."
-#define IDS_RECOVERYFAILED 31   // "Unsaved changes could not be kept in %s"
+// String table (the texts are in resources.cpp)
+#define IDS_REGISTERCLASS 1
+#define IDS_CREATEWINDOW 2
+#define IDS_HELPERROR 10
+#define IDS_READERROR 11
+#define IDS_WRITEERROR 12
+#define IDS_OPENERROR 13
+#define IDS_CREATEPALETTE 14
+#define IDS_WRONGLENGTH 15
+#define IDS_SYSTEMPALETTE 16
+#define IDS_ALLOCERROR 17
+#define IDS_PATHTOOLONG 18
+#define IDS_CHANGEDONDISK 20
+#define IDS_RECOVERED 30
+#define IDS_RECOVERYFAILED 31
 
 // About box controls
 #define IDC_ABOUTTITLE 101

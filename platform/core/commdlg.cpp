@@ -4,8 +4,7 @@
 /// title that does not fit its buffer is refused like a Cancel, never cut short.
 
 #include <cstring>
-
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "internal.h"
 
@@ -57,11 +56,6 @@ size_t ExtensionOffset(const std::string& path) {
     return dot + 1 == path.size() ? 0 : dot + 1;
 }
 
-bool Exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
 // The host answers; "" is Cancel.
 std::string AskHost(HWND owner, const FileDialogRequest& request) {
     int token = ModalBegin();
@@ -84,7 +78,10 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
         if (path.size() > request.maxPath) return FALSE;
         // The host asked about the name it returned; a name the extension
         // made is asked about here, and No goes back to the dialog.
-        if (path == answer || !request.overwritePrompt || !Exists(path)) break;
+        std::error_code unreadable;  // a path that cannot be looked at counts as free
+        if (path == answer || !request.overwritePrompt ||
+            !std::filesystem::exists(path, unreadable))
+            break;
         std::string question = path + " already exists.\nDo you want to replace it?";
         if (MessageBox(ofn->hwndOwner, question.c_str(), request.title.c_str(),
                        MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {

@@ -29,13 +29,6 @@ namespace {
 constexpr const char* kHelpMagic = "VELTRIK HELP 1";
 constexpr size_t kMaxHelpBytes = 4u << 20;
 
-std::string Trim(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, strlen(prefix), prefix) == 0;
 }

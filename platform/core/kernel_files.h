@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "win16.h"
 
@@ -30,3 +31,12 @@ std::string UserFolder(const char* variable, const char* underHome);
 
 // The folder part of a path: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);
+
+// `text` without the blanks, tabs and carriage returns at either end, as the
+// settings and help readers compare names and keys.
+inline std::string Trim(std::string_view text) {
+    size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return "";
+    size_t last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}

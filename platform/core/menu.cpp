@@ -176,5 +176,3 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR text) {
     MenuNotify(menu);
     return TRUE;
 }
-
-void DrawMenuBar(HWND hwnd) { MenuNotify(GetMenu(hwnd)); }

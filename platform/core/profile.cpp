@@ -100,13 +100,6 @@ std::vector<ProfileLine> SplitLines(const std::string& text) {
     return lines;
 }
 
-std::string Trim(std::string_view text) {
-    size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return "";
-    size_t last = text.find_last_not_of(" \t\r");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 bool SameName(const std::string& a, const char* b) {
     std::string other = Trim(b);
     return a.size() == other.size() &&

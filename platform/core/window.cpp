@@ -322,11 +322,6 @@ COLORREF SystemColour(int index) {
 // Surfaces and presenting
 // ---------------------------------------------------------------------------
 
-Surface* WindowSurface(HWND hwnd) {
-    PlatformWindow* window = LiveWindow(hwnd);
-    return window ? window->surface : nullptr;
-}
-
 void WindowPresent(HWND hwnd, RECT area) {
     PlatformWindow* window = LiveWindow(hwnd);
     Host* host = CurrentHost();

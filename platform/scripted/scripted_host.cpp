@@ -1,18 +1,9 @@
 /// The scripted host: modal boxes and dialogs answered from the test's script, everything shown recorded, faults on request.
 #include "scripted_host.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "internal.h"
-
-namespace {
-
-bool FileExists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
-}  // namespace
 
 void ScriptedHost::FailNext(PlatformCall call, int times, int count, int passing) {
     faults_[call] = {times, count, passing};
@@ -113,7 +104,9 @@ void ScriptedHost::BeginFileDialog(int token, HWND owner, const FileDialogReques
         }
         std::string path = std::move(fileAnswers.front());
         fileAnswers.pop_front();
-        bool asks = request.save && request.overwritePrompt && !path.empty() && FileExists(path);
+        std::error_code unreadable;  // a path that cannot be looked at counts as free
+        bool asks = request.save && request.overwritePrompt && !path.empty() &&
+                    std::filesystem::exists(path, unreadable);
         bool replace = true;
         if (asks && !overwriteAnswers.empty()) {
             replace = overwriteAnswers.front();

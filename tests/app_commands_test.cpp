@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "harness.h"
+#include "report.h"
 #include "resource_ids.h"
 
 namespace {

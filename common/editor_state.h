@@ -1,11 +1,27 @@
-/// The editor's program-wide variables: the screen layout and the editor state.
+/// The editor's program-wide variables and facts: the texture's sizes, the screen layout, the editor state.
 ///
 /// Every handler reads and writes these directly, on the one thread of the
 /// message loop. Routines throughout the program return 1 for success and 0 for
-/// a failure that they have already reported to the user.
+/// a failure that they have already reported to the user (most through
+/// ReportError, report.h); a routine that returns anything else says so where
+/// it is declared.
 #pragma once
 
 #include "win16.h"
+
+// ---------------------------------------------------------------------------
+// SIZES: the texture, its palette, the blocks and the path buffers.
+// ---------------------------------------------------------------------------
+const int textureSide = 256;              ///< texels across and up the texture
+const UINT textureBytes = textureSide * textureSide;  ///< 65536: the texture, and the R8 file's length
+const int blockSide = 16;                 ///< texels across and up the zoom block and the undo block
+const int maxBlockOrigin = textureSide - blockSide;  ///< 240: the clamp limit of the zoom block's origin
+const int paletteColours = 256;           ///< entries of the palette, indices 0..255
+/// The overview square of the large layout; painting and the button release
+/// use this square in both layouts.
+const int overviewSquareSide = 512;
+/// Every path buffer: paths of at most 99 characters and the terminating zero.
+const int pathBufferSize = 100;
 
 // ---------------------------------------------------------------------------
 // SCREEN LAYOUT: where the views lie in the client area, fixed once at start.
@@ -53,27 +69,36 @@ struct EditorState {
     short zoomOriginY = -1;         ///< texture row of the zoom block's lowest row, 0..240
     short undoOriginX = -1;         ///< zoomOriginX when undoBlock was taken
     short undoOriginY = -1;         ///< zoomOriginY when undoBlock was taken
-    BYTE undoBlock[256] = {};       ///< 16 rows of 16 texels, row 0 the block's lowest row
-    BYTE PaletteRGB[768] = {};      ///< 256 x (red, green, blue) from the palette file
+    BYTE undoBlock[blockSide * blockSide] = {};  ///< 16 rows of 16 texels, row 0 the block's lowest row
+    BYTE PaletteRGB[3 * paletteColours] = {};    ///< 256 x (red, green, blue) from the palette file
 
-    BYTE ditherColourA[256] = {};   ///< per palette index: system colour at the segment's start
-    BYTE ditherColourB[256] = {};   ///< per palette index: system colour at the segment's end
-    short ditherLevel[256] = {};    ///< per palette index: pixels of nine that take ditherColourB
+    BYTE ditherColourA[paletteColours] = {};  ///< per palette index: system colour at the segment's start
+    BYTE ditherColourB[paletteColours] = {};  ///< per palette index: system colour at the segment's end
+    short ditherLevel[paletteColours] = {};   ///< per palette index: pixels of nine that take ditherColourB
 
     char appName[20] = "";          ///< "VELTRIK": class name, menu name, title prefix
-    char titleBuffer[120] = "";     ///< the document title, "%s - %s"
-    char openFileName[100] = "";    ///< the path to be loaded by Open, the recent item or a drop
-    char textureFileName[100] = ""; ///< the current document's path; empty while untitled
-    char paletteFileName[100] = ""; ///< the current palette file's path
-    char texturePath[100] = "";     ///< the Open dialog's start folder
-    char lastFileName[100] = "";    ///< "Last R8 File" as read when the window was created
-    char startupMessage[128] = "";  ///< string 1 or 2 before a window exists
+    char openFileName[pathBufferSize] = "";     ///< the path to be loaded by Open, the recent item or a drop
+    char textureFileName[pathBufferSize] = "";  ///< the current document's path; empty while untitled
+    char paletteFileName[pathBufferSize] = "";  ///< the current palette file's path
+    char texturePath[pathBufferSize] = "";      ///< the Open dialog's start folder
+    char lastFileName[pathBufferSize] = "";     ///< "Last R8 File" as read when the window was created
     OPENFILENAME fileDialog = {};   ///< the record shared by the three file dialogs
 };
 
 extern ScreenLayout layout;
 extern EditorState editor;
 
-/// The ten 3 x 3 dither patterns; flag n is the pixel in row n / 3 (from the
-/// bottom) and column n % 3 of a block.
-extern const short ditherPatterns[10][9];
+/// Texel (column, row) of TextureBits, row 0 at the bottom.
+inline BYTE* Texel(int column, int row)
+{
+    return &editor.TextureBits[(long)row * textureSide + column];
+}
+
+/// Whether the palette grid, the zoom view and the swatch are drawn as dithered
+/// tiles: on a sixteen-colour screen as measured at the last palette build, and
+/// only with a systemColours record to colour them. Without one (its allocation
+/// failed at window creation) every view is drawn as on a deeper screen.
+inline bool IsDitheredScreen()
+{
+    return editor.displayDepth == 4 && editor.systemColours != nullptr;
+}
