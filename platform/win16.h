@@ -547,6 +547,11 @@ struct OPENFILENAME {
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 BOOL GetSaveFileName(OPENFILENAME* ofn);
 
+// Why the last GetOpenFileName or GetSaveFileName returned FALSE: 0 for
+// Cancel, FNERR_BUFFERTOOSMALL for a path or name that did not fit.
+#define FNERR_BUFFERTOOSMALL 0x3003
+DWORD CommDlgExtendedError();
+
 // ---------------------------------------------------------------------------
 // SHELL: files dropped from the file manager
 // ---------------------------------------------------------------------------
