@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/ and
-# runs the tests through the scripted host (leaks included); the end-to-end tests
-# of the real window run in the ordinary build.
+# runs every test against it, leaks included: first the tests through the scripted
+# and offscreen hosts, then the end-to-end tests of the real window under Xvfb
+# (e2e/lib.sh adds the options under which the X and Qt libraries start).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -11,4 +12,6 @@ cmake --build build-sanitize -j "$(nproc)"
 cd build-sanitize
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --output-on-failure -LE e2e -j "$(( $(nproc) > 8 ? 8 : $(nproc) ))"
+jobs="$(( $(nproc) > 8 ? 8 : $(nproc) ))"
+ctest --output-on-failure -LE e2e -j "$jobs"
+ctest --output-on-failure -L e2e -j "$jobs"
