@@ -143,6 +143,23 @@ protected:
         return input;
     }
 
+    // The record of a texture dialog over the window on `file`, starting in
+    // `folder`; a Save dialog asks before replacing a file.
+    OPENFILENAME TextureDialog(char* file, DWORD size, const std::string& folder, bool save) const {
+        static const char filters[] = "FS5 Texture Files (*.R8)\0*.R8\0";
+        OPENFILENAME ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = hwnd;
+        ofn.lpstrFilter = filters;
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = size;
+        ofn.lpstrInitialDir = folder.c_str();
+        ofn.lpstrTitle = save ? "R8 File Save" : "R8 File Open";
+        ofn.Flags = OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : 0);
+        ofn.lpstrDefExt = "R8";
+        return ofn;
+    }
+
     QtHost host;
     HINSTANCE instance = nullptr;
     HWND hwnd = nullptr;
@@ -660,17 +677,7 @@ TEST_F(QtHostTest, SaveDialogAsksBeforeReplacingAFile) {
     std::string existing = folder + "/qt_host_existing.R8";
     std::fclose(std::fopen(existing.c_str(), "w"));
     char file[256] = "";
-    const char filters[] = "FS5 Texture Files (*.R8)\0*.R8\0";
-    OPENFILENAME ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = hwnd;
-    ofn.lpstrFilter = filters;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = folder.c_str();
-    ofn.lpstrTitle = "R8 File Save";
-    ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    ofn.lpstrDefExt = "R8";
+    OPENFILENAME ofn = TextureDialog(file, sizeof file, folder, true);
 
     std::vector<std::string> questions;
     bool openAfterNo = false;
@@ -709,16 +716,7 @@ TEST_F(QtHostTest, FileDialogRefusesANameThatIsNotUtf8) {
         SCOPED_TRACE(save ? "Save" : "Open");
         char file[256];
         snprintf(file, sizeof file, "%s", raw.c_str());
-        const char filters[] = "FS5 Texture Files (*.R8)\0*.R8\0";
-        OPENFILENAME ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = hwnd;
-        ofn.lpstrFilter = filters;
-        ofn.lpstrFile = file;
-        ofn.nMaxFile = sizeof file;
-        ofn.lpstrInitialDir = folder.c_str();
-        ofn.Flags = OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : 0);
-        ofn.lpstrDefExt = "R8";
+        OPENFILENAME ofn = TextureDialog(file, sizeof file, folder, save);
 
         QString offered;
         bool stayedOpen = false;
