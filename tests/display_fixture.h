@@ -46,7 +46,10 @@ inline const char* const kDitherBlocks[10][3] = {
 };
 // Whether pixel (x, y) of a tile at `level`, counted from the tile's
 // bottom-left pixel, where every tile starts its blocks afresh, is ditherColourB.
-inline bool DitherBlockPixelIsB(int level, int x, int y) { return kDitherBlocks[level][2 - y % 3][x % 3] == 'B'; }
+inline bool DitherBlockPixelIsB(int level, int x, int y)
+{
+    return kDitherBlocks[level][2 - y % 3][x % 3] == 'B';
+}
 
 // A program run on one screen, with a loaded test document when asked.
 class DisplayTest : public EditorTest {
