@@ -14,4 +14,5 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs="$(( $(nproc) > 8 ? 8 : $(nproc) ))"
 ctest --output-on-failure -LE e2e -j "$jobs"
-ctest --output-on-failure -L e2e -j "$jobs"
+# The sanitized editor starts and draws a few times slower: longer waits.
+E2E_TIMEOUT=60 ctest --output-on-failure -L e2e -j "$jobs"
