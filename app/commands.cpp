@@ -66,7 +66,8 @@ LRESULT DoCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     for (const MenuCommand& command : commandTable) {
         if (command.id != wParam) continue;
         if (command.helpContext != 0 && editor.helpMode) {
-            WinHelp(hwnd, HELP_FILE, HELP_CONTEXT, command.helpContext);
+            // The command does not run, so a topic that cannot be shown must say so.
+            if (!WinHelp(hwnd, HELP_FILE, HELP_CONTEXT, command.helpContext)) ShowHelpError();
             editor.helpMode = 0;  // the arrow comes back with the next WM_SETCURSOR
             return 0;
         }
@@ -110,9 +111,11 @@ LRESULT DoSetCursor(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+// Owned by the main window, which it disables while it is up: a second F1
+// then cannot stack a second box on the first.
 void ShowHelpError()
 {
     char text[80] = "";
     LoadString(editor.hInstance, IDS_HELPERROR, text, sizeof text);
-    MessageBox(NULL, text, NULL, MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(editor.hwndMain, text, NULL, MB_OK | MB_ICONEXCLAMATION);
 }

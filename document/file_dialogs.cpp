@@ -1,8 +1,10 @@
 /// The three file dialogs: Open and Save for textures, Open for palettes.
 #include <cstring>
 
+#include "report.h"
 #include "document.h"
 #include "editor_state.h"
+#include "resource_ids.h"
 
 // Filter lists: description and pattern pairs, ended by an empty string (the
 // literal's own terminating zero).
@@ -35,6 +37,17 @@ static void PrepareFileDialog(HWND owner, const char* filters, UINT filterBytes,
     dialog->lpstrTitle = title;
     dialog->Flags = flags;
     dialog->lpstrDefExt = defaultExt;
+}
+
+// Runs one dialog on the shared record. A path that does not fit its buffer
+// (the default extension can make a name too long) is reported under
+// `caption`; only a Cancel passes in silence.
+static BOOL RunFileDialog(BOOL (*dialog)(OPENFILENAME*), const char* caption)
+{
+    BOOL chosen = dialog(&editor.fileDialog);
+    if (!chosen && CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+        ReportError(caption, IDS_PATHTOOLONG, NULL);
+    return chosen;
 }
 
 // ---------------------------------------------------------------------------
@@ -89,7 +102,7 @@ BOOL ChooseTextureToOpen(HWND owner)
     editor.fileDialog.lpstrFileTitle = fileTitle;
     editor.fileDialog.lpstrInitialDir = editor.texturePath;
 
-    BOOL chosen = GetOpenFileName(&editor.fileDialog);
+    BOOL chosen = RunFileDialog(GetOpenFileName, "R8 File Read");
     if (chosen) {
         // The name and extension end the path, with the '/' before them.
         size_t pathLength = strlen(editor.openFileName);
@@ -112,7 +125,7 @@ BOOL ChoosePalette(HWND owner)
                       "PAL File Open", OFN_HIDEREADONLY, "PAL");
     if (editor.paletteFileName[0] == '\0' && GetProgramDataDirectory(dataFolder, sizeof(dataFolder)))
         editor.fileDialog.lpstrInitialDir = dataFolder;
-    return GetOpenFileName(&editor.fileDialog);
+    return RunFileDialog(GetOpenFileName, "Palette File Read");
 }
 
 // ---------------------------------------------------------------------------
@@ -123,5 +136,5 @@ BOOL ChooseTextureToSave(HWND owner)
 {
     PrepareFileDialog(owner, textureFilters, sizeof(textureFilters), editor.textureFileName,
                       "R8 File Save", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "R8");
-    return GetSaveFileName(&editor.fileDialog);
+    return RunFileDialog(GetSaveFileName, "R8 File Write");
 }

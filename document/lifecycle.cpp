@@ -131,6 +131,8 @@ void DropFiles(HWND hwnd, HDROP drop)
 // RecentFileText: the File menu's text for the remembered `path`. A path of
 // more than 30 characters is shortened to its first folder, "..." and as much
 // of its end, from a '/', as stays below 25 characters. `text` holds 33 bytes.
+// A prefix cut inside a UTF-8 character drops that character whole; the tail
+// starts at a '/', which is never part of one.
 // ---------------------------------------------------------------------------
 void RecentFileText(const char* path, char* text)
 {
@@ -147,6 +149,7 @@ void RecentFileText(const char* path, char* text)
             break;
         }
     }
+    while (prefixLength > 0 && ((unsigned char)path[prefixLength] & 0xC0) == 0x80) prefixLength--;
     const char* tail = "";
     for (size_t position = prefixLength; position < length; position++) {
         if (path[position] == '/' && length - position < 25) {

@@ -35,6 +35,14 @@ export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_FONT_DPI
 
+# For an editor built with the sanitizers (no effect on another build): the X
+# keyboard library hands strndup a counted buffer with no terminating zero,
+# which strict string checks take for an overflow, and leaks of libraries that
+# are not ours are suppressed by name, so that the editor's own still count.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
+E2E_LSAN_SUPPRESSIONS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan-suppressions.txt"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$E2E_LSAN_SUPPRESSIONS"
+
 E2E_XVFB_PID=""
 E2E_WM_PID=""
 E2E_EDITOR_PID=""

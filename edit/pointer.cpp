@@ -83,6 +83,10 @@ void PressButton(HWND hwnd, int xPos, int yPos)
     short x = (short)xPos;
     short y = (short)yPos;
 
+    // Until a palette is built nothing is drawn, and a press must not choose
+    // a colour or a block, or paint a texture the user cannot see.
+    if (editor.hPalette == 0) return;
+
     // The overview's far edges are inclusive: the column and the row just past
     // its square still choose a block.
     if (x <= layout.overviewX + layout.overviewSize && y <= layout.overviewY + layout.overviewSize) {

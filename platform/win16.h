@@ -553,6 +553,11 @@ struct OPENFILENAME {
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 BOOL GetSaveFileName(OPENFILENAME* ofn);
 
+// Why the last GetOpenFileName or GetSaveFileName returned FALSE: 0 for
+// Cancel, FNERR_BUFFERTOOSMALL for a path or name that did not fit.
+#define FNERR_BUFFERTOOSMALL 0x3003
+DWORD CommDlgExtendedError();
+
 // The platform's own: the folder of the program's installed data files (help
 // file, sample texture and palette), <program>/../share/veltrik, or the
 // program's folder when there is none. It stands for the current directory of

@@ -292,18 +292,17 @@ TEST_F(CommandTest, UnknownCommandIsIgnored)
 }
 
 // ---------------------------------------------------------------------------
-// Help failures: without the help file, only Contents, Search and F1 say so.
+// Help failures: without the help file, Contents, Search, F1 and a topic in
+// help mode say so, in a box owned by the main window (which it disables, so
+// a second F1 cannot stack a second box); Mouse-Driven Help stays silent.
 // ---------------------------------------------------------------------------
 
-TEST_F(CommandTest, HelpFailureBoxForContentsSearchAndF1Only)
+TEST_F(CommandTest, HelpFailureBoxForContentsSearchF1AndHelpModeTopics)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> reported = {
         {"Contents", [&] { Command(IDM_HELPCONTENTS); }},
         {"Search", [&] { Command(IDM_HELPSEARCH); }},
         {"F1", [&] { Key(VK_F1); }},
-    };
-    const std::vector<std::pair<const char*, std::function<void()>>> silent = {
-        {"MouseHelp", [&] { Command(IDM_MOUSEHELP); }},
         {"Topic in help mode", [&] {
              Key(VK_F1, true);
              Command(IDM_SAVE);
@@ -316,19 +315,15 @@ TEST_F(CommandTest, HelpFailureBoxForContentsSearchAndF1Only)
             action();
             ASSERT_EQ(host.boxes.size(), 1u);
             EXPECT_EQ(host.boxes[0].text, "Error invoking HELP");
-            EXPECT_EQ(host.boxes[0].owner, nullptr);
+            EXPECT_EQ(host.boxes[0].owner, editor.hwndMain);
             EXPECT_TRUE(host.boxes[0].nullCaption);
             EXPECT_EQ(host.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
             EXPECT_EQ(editor.helpMode, 0);
         }
-        for (const auto& [name, action] : silent) {
-            SCOPED_TRACE(name);
-            host.boxes.clear();
-            action();
-            EXPECT_TRUE(host.boxes.empty());
-            EXPECT_EQ(editor.helpMode, 0);
-        }
         host.boxes.clear();
+        Command(IDM_MOUSEHELP);
+        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_TRUE(host.fileDialogs.empty()) << "a topic in help mode does not run its command";
     });
     StepClose();  // its HELP_QUIT fails silently too
     ASSERT_EQ(Run(), 0);

@@ -35,6 +35,22 @@ inline uint32_t TestColour(int i) { return (uint32_t)(i << 16 | (255 - i) << 8 |
 inline BYTE TestTexel(int column, int row) { return (BYTE)(column * 7 + row * 13); }
 inline int RowOfColumnZeroTexel(int index) { return (index * 197) & 255; }
 
+// The ten 3 x 3 dither blocks as they look on the screen, top row first: 'B'
+// is a pixel of ditherColourB, '.' one of ditherColourA. Written out by hand,
+// apart from the program's own patterns, so that a block the program turns,
+// mirrors or flips shows (levels 3, 5, 6 and 7 are not symmetric).
+inline const char* const kDitherBlocks[10][3] = {
+    {"...", "...", "..."}, {"...", ".B.", "..."}, {"...", ".B.", "B.."}, {".B.", ".B.", "B.."},
+    {".B.", ".BB", "B.."}, {".B.", ".BB", "B.B"}, {"BB.", ".BB", "B.B"}, {"BB.", ".BB", "BBB"},
+    {"BB.", "BBB", "BBB"}, {"BBB", "BBB", "BBB"},
+};
+// Whether pixel (x, y) of a tile at `level`, counted from the tile's
+// bottom-left pixel, where every tile starts its blocks afresh, is ditherColourB.
+inline bool DitherBlockPixelIsB(int level, int x, int y)
+{
+    return kDitherBlocks[level][2 - y % 3][x % 3] == 'B';
+}
+
 // A program run on one screen, with a loaded test document when asked.
 class DisplayTest : public EditorTest {
 protected:
@@ -60,8 +76,12 @@ protected:
         const PALETTEENTRY& entry = editor.systemColours->palPalEntry[n];
         return (uint32_t)(entry.peRed << 16 | entry.peGreen << 8 | entry.peBlue);
     }
-    // Pixel (x, y) from the bottom-left of a dithered tile of index k.
-    static uint32_t DitheredColour(int k, int x, int y) { return SystemColour(DitherTilePixel(k, x, y)); }
+    // Pixel (x, y) from the bottom-left of a dithered tile of index k, by the blocks above.
+    static uint32_t DitheredColour(int k, int x, int y)
+    {
+        bool b = DitherBlockPixelIsB(editor.ditherLevel[k], x, y);
+        return SystemColour(b ? editor.ditherColourB[k] : editor.ditherColourA[k]);
+    }
 
     // Repaints the whole client area now, erasing first when asked.
     static void RepaintAll(BOOL erase)

@@ -196,33 +196,45 @@ INSTANTIATE_TEST_SUITE_P(DeepScreens, OverviewTest, testing::Values(kLarge24, kS
 // ---------------------------------------------------------------------------
 using SixteenColourTest = PaintTest;
 
-// Level 8 leaves ditherColourA only at the top-right pixel of each 3 x 3
-// block, counted from each tile's bottom-left pixel: partial blocks along the
-// top and right edges of 14-pixel cells, four whole blocks in 12-pixel cells.
-TEST_P(SixteenColourTest, LevelEightCellsSwatchAndZoomView)
+// The tiles of a colour, written out pixel by pixel as the screen shows them,
+// counted from each tile's bottom-left pixel: partial blocks along the top and
+// right edges of 14-pixel cells, whole blocks in 12-pixel cells. Level 3 is
+// not symmetric, so a block turned or flipped shows; level 8 leaves
+// ditherColourA only at each block's top-right pixel.
+TEST_P(SixteenColourTest, TilesOfCellsSwatchAndZoomView)
 {
-    RunWithDocument([this] {
-        editor.ditherColourA[5] = 0;
-        editor.ditherColourB[5] = 8;
-        editor.ditherLevel[5] = 8;
-        for (int row = 0; row < 16; row++)
-            for (int column = 0; column < 16; column++)
-                editor.TextureBits[(48 + row) * 256 + 32 + column] = 5;
-        editor.currentColour = 5;
-        RepaintAll(TRUE);
+    struct Case {
+        short level;
+        const char* block[3];  // top row first; 'B' = system colour 8, '.' = system colour 0
+    } cases[] = {
+        {3, {".B.", ".B.", "B.."}},
+        {8, {"BB.", "BBB", "BBB"}},
+    };
+    RunWithDocument([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "level " << c.level);
+            editor.ditherColourA[5] = 0;
+            editor.ditherColourB[5] = 8;
+            editor.ditherLevel[5] = c.level;
+            for (int row = 0; row < 16; row++)
+                for (int column = 0; column < 16; column++)
+                    editor.TextureBits[(48 + row) * 256 + 32 + column] = 5;
+            editor.currentColour = 5;
+            RepaintAll(TRUE);
 
-        auto tile = [](int side, int left, int top) {
-            return [=](int x, int y) {
-                const int across = (x - left) % side, up = side - 1 - (y - top) % side;
-                return SystemColour(across % 3 == 2 && up % 3 == 2 ? 0 : 8);
+            auto tile = [&c](int side, int left, int top) {
+                return [=](int x, int y) {
+                    const int across = (x - left) % side, up = side - 1 - (y - top) % side;
+                    return SystemColour(c.block[2 - up % 3][across % 3] == 'B' ? 8 : 0);
+                };
             };
-        };
-        const int cell = layout.paletteCell;
-        ExpectArea("grid cell", {layout.paletteX + 5 * cell, 0, layout.paletteX + 6 * cell, cell},
-                   tile(cell, layout.paletteX + 5 * cell, 0));
-        ExpectArea("swatch", SwatchArea(), tile(layout.swatchSize, layout.swatchX, layout.swatchY));
-        HideSwatchTexts();
-        ExpectArea("zoom", ZoomArea(), tile(layout.zoomCell, layout.zoomX, layout.zoomY));
+            const int cell = layout.paletteCell;
+            ExpectArea("grid cell", {layout.paletteX + 5 * cell, 0, layout.paletteX + 6 * cell, cell},
+                       tile(cell, layout.paletteX + 5 * cell, 0));
+            ExpectArea("swatch", SwatchArea(), tile(layout.swatchSize, layout.swatchX, layout.swatchY));
+            HideSwatchTexts();
+            ExpectArea("zoom", ZoomArea(), tile(layout.zoomCell, layout.zoomX, layout.zoomY));
+        }
     });
 }
 

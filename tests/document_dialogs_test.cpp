@@ -149,6 +149,44 @@ TEST_F(DocumentTest, PaletteDialogStartsInTheDataFolderUntilAPaletteIsNamed)
     Run();
 }
 
+// A name that the default extension makes longer than a path buffer is
+// reported as too long, not taken as a Cancel, and nothing is read or written.
+TEST_F(DocumentTest, NameTheExtensionMakesTooLongIsReported)
+{
+    UsePalette(GreyColour);
+    std::string texture = WriteTexture("texture.R8");
+    const std::string name = "/" + std::string(96, 'a');  // 97 characters, 100 with ".R8"
+    struct Case {
+        UINT command;
+        const char* caption;
+    } cases[] = {
+        {IDM_OPEN, "R8 File Read"},
+        {IDM_SAVEAS, "R8 File Write"},
+        {IDM_OPENPALETTE, "Palette File Read"},
+    };
+    Step([&] {
+        std::string palette = editor.paletteFileName;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.caption);
+            host.boxes.clear();
+            host.fileAnswers = {name};
+            Command(c.command);
+            EXPECT_EQ(Boxes(), (std::vector<Box>{{c.caption, kPathTooLong}}));
+            ExpectWarningBoxes();
+            EXPECT_STREQ(editor.textureFileName, texture.c_str());
+            EXPECT_EQ(editor.paletteFileName, palette);
+            EXPECT_EQ(Title(), "VELTRIK - " + texture);
+        }
+        host.boxes.clear();
+        host.fileAnswers = {""};
+        Command(IDM_SAVEAS);
+        EXPECT_TRUE(Boxes().empty()) << "a Cancel is no failure";
+    });
+    Run(texture);
+    EXPECT_FALSE(Exists(name + ".R8"));
+    EXPECT_FALSE(Exists(name));
+}
+
 // --- The Open dialog's folder -----------------------------------------------------------
 
 TEST_F(DocumentTest, ChosenTexturesFolderIsRememberedOnceItLoads)

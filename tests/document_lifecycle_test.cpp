@@ -298,6 +298,35 @@ TEST(RecentFileText, ShortensLongPathsAroundTheirEnds)
     EXPECT_EQ(strlen(text), 32u);
 }
 
+// The prefix of five bytes never ends inside a character of two, three or
+// four bytes: the character goes whole, and one that ends at the cut stays.
+TEST(RecentFileText, NeverSplitsAUtf8Character)
+{
+    const std::string tail = "/textures/europe/GRASS.R8";  // 25: the tail is "/europe/GRASS.R8"
+    struct Case {
+        const char* name;
+        std::string prefix;  // the path's first folder
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"2 bytes across the cut", "abcd\xC3\xA9", "abcd"},
+        {"2 bytes ending at the cut", "abc\xC3\xA9x", "abc\xC3\xA9"},
+        {"3 bytes across the cut", "abc\xE2\x82\xAC", "abc"},
+        {"3 bytes, one in", "abcd\xE2\x82\xAC", "abcd"},
+        {"4 bytes across the cut", "ab\xF0\x9D\x84\x9E", "ab"},
+        {"4 bytes ending at the cut", "a\xF0\x9D\x84\x9E", "a\xF0\x9D\x84\x9E"},
+        {"4 bytes, one in", "abcd\xF0\x9D\x84\x9E", "abcd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.prefix + "xyz" + tail;
+        ASSERT_GT(path.size(), 30u);
+        char text[33];
+        RecentFileText(path.c_str(), text);
+        EXPECT_EQ(std::string(text), c.kept + ".../europe/GRASS.R8");
+    }
+}
+
 class RecentItemTest : public DocumentTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(RecentItemTest, ShowsPathsOfThirtyWholeAndLongerOnesShortened)

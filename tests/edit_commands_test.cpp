@@ -85,6 +85,44 @@ TEST_F(EditingTest, FillZoomedAreaSavesTheBlockOnceAndFillsIt)
     Run(PrepareTexture());
 }
 
+// Checked over the whole texture: every texel of the block takes the colour
+// and every other keeps its value, at the corners and the top rows too; Undo
+// then gives back the whole texture as it was.
+class FillZoomBlock : public EditingTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(FillZoomBlock, FillsTheBlockAndNothingElse)
+{
+    const auto [originX, originY] = GetParam();
+    const BYTE colour = 200;
+    Step([&] {
+        ChooseBlock(originX, originY);
+        ASSERT_EQ(editor.zoomOriginX, originX);
+        ASSERT_EQ(editor.zoomOriginY, originY);
+        PickColour(colour);
+        std::vector<BYTE> original = WholeTexture();
+        Command(IDM_FILLZOOM);
+        int wrong = 0;
+        for (int row = 0; row < 256; row++) {
+            for (int column = 0; column < 256; column++) {
+                bool inside = column >= originX && column < originX + 16 && row >= originY &&
+                              row < originY + 16;
+                BYTE expected = inside ? colour : TestTexel(column, row);
+                if (TexelAt(column, row) != expected && wrong++ < 5)
+                    ADD_FAILURE() << "texel (" << column << ", " << row << ") is "
+                                  << (int)TexelAt(column, row) << ", not " << (int)expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "texels wrong";
+        Command(IDM_UNDO);
+        EXPECT_EQ(WholeTexture(), original);
+    });
+    Run(PrepareTexture());
+}
+
+INSTANTIATE_TEST_SUITE_P(Origins, FillZoomBlock,
+                         ::testing::Values(std::pair{100, 50}, std::pair{0, 0}, std::pair{240, 0},
+                                           std::pair{0, 240}, std::pair{240, 240}, std::pair{37, 240}));
+
 TEST_F(EditingTest, FillZoomedAreaAfterAPressKeepsThePressesSave)
 {
     Step([&] {

@@ -33,7 +33,7 @@ TEST_P(OverviewPress, ChoosesTheClampedBlockAroundThePressedTexel)
                                              layout.zoomX + layout.zoomSize,
                                              layout.zoomY + layout.zoomSize));
     });
-    Run();
+    Run(PrepareTexture());
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OverviewPress,
@@ -63,7 +63,7 @@ TEST_P(PalettePress, PicksTheCellAndRedrawsTheSwatchStrip)
         EXPECT_EQ(Pending(), std::make_tuple(layout.paletteX, layout.paletteBottom,
                                              layout.paletteX + layout.paletteSize, layout.zoomY));
     });
-    Run();
+    Run(PrepareTexture());
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PalettePress,
@@ -162,6 +162,37 @@ TEST_F(EditingTest, ZoomPressBeforeAnyBlockChangesNothingButDisarms)
     });
     Run(PrepareTexture());
 }
+
+// Before any texture is shown there is no palette and nothing is drawn: presses
+// on the views choose nothing and paint nothing, even with a block and colour
+// left in the state.
+class PressWithNoTexture : public EditingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PressWithNoTexture, ChangesNothing)
+{
+    host.screenWidth = GetParam();
+    Step([&] {
+        ASSERT_EQ(editor.hPalette, (HPALETTE)0);
+        PickColour(5);
+        ChooseBlock(100, 50);
+        EXPECT_EQ(editor.currentColour, -1);
+        EXPECT_EQ(editor.zoomOriginX, -1);
+        EXPECT_EQ(editor.zoomOriginY, -1);
+
+        editor.currentColour = 5;
+        editor.zoomOriginX = editor.zoomOriginY = 0;
+        std::vector<BYTE> before = WholeTexture();
+        Press(layout.zoomX + 1, layout.zoomY + 1);
+        EXPECT_EQ(WholeTexture(), before);
+        EXPECT_EQ(editor.undoSaved, 0);
+        EXPECT_TRUE(MenuItemGrayed(IDM_UNDO));
+        EXPECT_EQ(editor.modified, 0);
+        EXPECT_EQ(Pending(), std::make_tuple(0, 0, 0, 0));
+    });
+    Run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PressWithNoTexture, ::testing::Values(SMALL, LARGE));
 
 // With no colour, or on a texel that already has it, the press still saves the block.
 class PressChangingNoTexel : public EditingTest, public ::testing::WithParamInterface<bool> {};
@@ -413,7 +444,7 @@ TEST_P(CoordinateReadout, ShowsTheTexelUnderThePointer)
     host.screenWidth = c.screenWidth;
     if (c.block) Step([&] { ChooseBlock(100, 50); });
     Step([&] { ExpectCoordinates(c.x, c.y, c.button, c.text); });
-    Run();
+    Run(PrepareTexture());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -425,6 +456,10 @@ INSTANTIATE_TEST_SUITE_P(
         CoordinateCase{LARGE, false, 511, 511, true, "X=255 Y=000 "},   // also while dragging
         CoordinateCase{SMALL, false, 256, 100, false, std::nullopt},   // the overview's far edge
         CoordinateCase{LARGE, false, 512, 100, false, std::nullopt},
+        CoordinateCase{SMALL, false, 100, 255, false, "X=100 Y=000 "},  // its last row
+        CoordinateCase{SMALL, false, 100, 256, false, std::nullopt},   // the row just below it
+        CoordinateCase{LARGE, false, 100, 511, false, "X=050 Y=000 "},
+        CoordinateCase{LARGE, false, 100, 512, false, std::nullopt},
         CoordinateCase{SMALL, false, 259, 300, false, std::nullopt},   // left of the zoom view
         CoordinateCase{LARGE, true, 520, 288, false, "X=100 Y=065 "},
         CoordinateCase{LARGE, true, 750, 520, false, "X=116 Y=049 "},  // past the zoom view

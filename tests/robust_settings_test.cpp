@@ -157,7 +157,7 @@ TEST_P(HelpInputTest, IsShownOrReportedWithoutHarm)
             ASSERT_EQ(host.boxes.size(), 1u);
             EXPECT_EQ(host.boxes[0].text, "Error invoking HELP");
             EXPECT_TRUE(host.boxes[0].nullCaption);
-            EXPECT_EQ(host.boxes[0].owner, nullptr);
+            EXPECT_EQ(host.boxes[0].owner, editor.hwndMain);
         }
     });
     StepClose();

@@ -1,7 +1,8 @@
 /// COMMDLG: GetOpenFileName and GetSaveFileName, asked of the host as one modal file dialog.
 ///
 /// The chosen path reaches the program's buffer only whole: a path or file
-/// title that does not fit its buffer is refused like a Cancel, never cut short.
+/// title that does not fit its buffer is refused, never cut short, and
+/// CommDlgExtendedError tells that refusal from a Cancel.
 
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,9 @@
 #include "internal.h"
 
 namespace {
+
+// What CommDlgExtendedError reports about the last dialog.
+DWORD lastDialogError = 0;
 
 // Pairs of NUL-terminated strings, ended by an empty one.
 std::vector<std::pair<std::string, std::string>> ParseFilters(LPCSTR list) {
@@ -65,6 +69,7 @@ std::string AskHost(HWND owner, const FileDialogRequest& request) {
 }
 
 BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
+    lastDialogError = 0;
     if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0 || !CurrentHost()) return FALSE;
     FileDialogRequest request = MakeRequest(ofn, save);
     std::string path;
@@ -75,7 +80,10 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
         if (!request.defaultExt.empty() && ExtensionOffset(path) == path.size()) {
             path += "." + request.defaultExt;
         }
-        if (path.size() > request.maxPath) return FALSE;
+        if (path.size() > request.maxPath) {
+            lastDialogError = FNERR_BUFFERTOOSMALL;
+            return FALSE;
+        }
         // The host asked about the name it returned; a name the extension
         // made is asked about here, and No goes back to the dialog.
         std::error_code unreadable;  // a path that cannot be looked at counts as free
@@ -92,6 +100,7 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
     size_t nameOffset = NameOffset(path);
     std::string title = path.substr(nameOffset);
     if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0 && title.size() >= ofn->nMaxFileTitle) {
+        lastDialogError = FNERR_BUFFERTOOSMALL;
         return FALSE;
     }
     memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
@@ -111,4 +120,8 @@ BOOL GetOpenFileName(OPENFILENAME* ofn) {
 
 BOOL GetSaveFileName(OPENFILENAME* ofn) {
     return RunFileDialog(ofn, true);
+}
+
+DWORD CommDlgExtendedError() {
+    return lastDialogError;
 }

@@ -16,6 +16,15 @@ QString FromPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+// Qt reads the names of a folder as UTF-8 and puts U+FFFD for each byte that
+// is not, so such a name no longer says which file it was: writing it back
+// would make or open a file of another name. A path holding U+FFFD is not
+// passed on (a name that really holds it is refused too, as the two cannot be
+// told apart here).
+bool NamesItsBytes(const QString& path) {
+    return !path.contains(QChar::ReplacementCharacter);
+}
+
 // The program's path buffers are small: a longer choice is refused here and
 // the dialog stays open, so a path is never used cut short. The questions are
 // boxes of their own (not nested loops), so the program paints meanwhile.
@@ -34,6 +43,13 @@ protected:
         QString path = chosen.first();
         QFileInfo info(path);
         if (info.isDir()) return QFileDialog::accept();  // opens the folder
+        if (!NamesItsBytes(path)) {
+            Ask(QStringLiteral("%1\nThis name holds bytes that are not UTF-8 text, so the dialog "
+                               "cannot tell which file it names.\nPlease choose another name.")
+                    .arg(path),
+                QMessageBox::Ok, nullptr);
+            return;
+        }
         if ((size_t)QFile::encodeName(path).size() > maxPath_) {
             Ask(QStringLiteral("The path\n%1\nis too long: a file here may have a path of at most "
                                "%2 characters.\nPlease choose a shorter one.")
@@ -117,7 +133,8 @@ void BeginQtFileDialog(int token, QWidget* owner, const FileDialogRequest& reque
     QPointer<QWidget> ownerWindow(owner);
     QObject::connect(dialog, &QDialog::finished, [dialog, token, ownerWindow](int result) {
         std::string path;
-        if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty() &&
+            NamesItsBytes(dialog->selectedFiles().first()))
             path = QFile::encodeName(dialog->selectedFiles().first()).toStdString();
         dialog->deleteLater();
         if (ownerWindow) ownerWindow->activateWindow();

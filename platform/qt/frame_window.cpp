@@ -2,7 +2,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -38,13 +37,16 @@ RECT ToRECT(const QRect& rect) {
     return RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
-// The local files of a drop, as the platform's paths.
+// The files of this machine in a drop, as the platform's paths. The bytes
+// come from the URL's own percent-encoding, since QUrl::toLocalFile would turn
+// a name that is not UTF-8 into another one; a path with a zero byte names no file.
 std::vector<std::string> DroppedPaths(const QMimeData* data) {
     std::vector<std::string> paths;
     if (!data || !data->hasUrls()) return paths;
     for (const QUrl& url : data->urls()) {
-        QString path = url.toLocalFile();
-        if (!path.isEmpty()) paths.push_back(QFile::encodeName(path).toStdString());
+        if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == u"localhost")) continue;
+        QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!path.isEmpty() && !path.contains('\0')) paths.push_back(path.toStdString());
     }
     return paths;
 }

@@ -132,12 +132,14 @@ TEST_F(KernelFileDialogTest, CancelAndPathsThatDoNotFitLeaveTheBuffersAlone) {
     for (const Case& c : refused) {
         host.fileAnswers = {c.answer};
         EXPECT_EQ(GetOpenFileName(&ofn), FALSE) << c.name;
+        EXPECT_EQ(CommDlgExtendedError(), c.answer.empty() ? 0u : (DWORD)FNERR_BUFFERTOOSMALL) << c.name;
         EXPECT_STREQ(file, "old/previous.r8") << c.name;
         EXPECT_STREQ(fileTitle, "unchanged") << c.name;
     }
     ofn.nMaxFileTitle = 10;
     host.fileAnswers = {"/d/longname.R8"};
     EXPECT_EQ(GetOpenFileName(&ofn), FALSE) << "a file title that does not fit";
+    EXPECT_EQ(CommDlgExtendedError(), (DWORD)FNERR_BUFFERTOOSMALL);
     EXPECT_STREQ(file, "old/previous.r8");
 
     ofn.nMaxFileTitle = sizeof fileTitle;

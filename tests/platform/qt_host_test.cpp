@@ -3,6 +3,7 @@
 #include <QBitmap>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -22,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -142,6 +145,23 @@ protected:
             if (record.message != WM_SETCURSOR && record.message != WM_PAINT && record.message != WM_ERASEBKGND)
                 input.push_back(record);
         return input;
+    }
+
+    // The record of a texture dialog over the window on `file`, starting in
+    // `folder`; a Save dialog asks before replacing a file.
+    OPENFILENAME TextureDialog(char* file, DWORD size, const std::string& folder, bool save) const {
+        static const char filters[] = "FS5 Texture Files (*.R8)\0*.R8\0";
+        OPENFILENAME ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = hwnd;
+        ofn.lpstrFilter = filters;
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = size;
+        ofn.lpstrInitialDir = folder.c_str();
+        ofn.lpstrTitle = save ? "R8 File Save" : "R8 File Open";
+        ofn.Flags = OFN_HIDEREADONLY | (save ? OFN_OVERWRITEPROMPT : 0);
+        ofn.lpstrDefExt = "R8";
+        return ofn;
     }
 
     QtHost host;
@@ -308,6 +328,52 @@ TEST_F(QtHostTest, OneDropIsOneMessageWithEveryLocalFile) {
     ASSERT_EQ(input.size(), 1u);
     EXPECT_EQ(input[0].message, (UINT)WM_DROPFILES);
     EXPECT_EQ(input[0].dropped, (std::vector<std::string>{"/tmp/my file.R8", "/tmp/second.R8"}));
+}
+
+// A file manager's drop carries percent-encoded bytes: a name that is not
+// UTF-8 arrives byte for byte; no file of another machine, and no path with a
+// zero byte (which would end the name early), is passed on.
+TEST_F(QtHostTest, DroppedNamesKeepTheirBytes) {
+    DragAcceptFiles(hwnd, TRUE);
+    FrameWindow* frame = Frame();
+    ASSERT_TRUE(frame);
+    QMimeData data;
+    data.setData("text/uri-list",
+                 "file:///tmp/a%FFb.R8\r\n"
+                 "file:///tmp/nul%00.R8\r\n"
+                 "file://otherhost/tmp/far.R8\r\n"
+                 "file://localhost/tmp/here.R8\r\n"
+                 "file:///tmp/caf%C3%A9%20x.R8\r\n");
+    QPointF at = frame->Client()->mapTo(frame, QPointF(5, 6));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &drop);
+    Pump();
+
+    std::vector<Seen> input = Input();
+    ASSERT_EQ(input.size(), 1u);
+    EXPECT_EQ(input[0].dropped,
+              (std::vector<std::string>{"/tmp/a\xff" "b.R8", "/tmp/here.R8", "/tmp/caf\xc3\xa9 x.R8"}));
+}
+
+// Through Qt's own window-system path, a double click is two presses, each
+// with its release.
+TEST_F(QtHostTest, DoubleClickGivesTwoPresses) {
+    ClientView* client = Frame()->Client();
+    // The widget overload of mouseDClick sends the double-click event alone;
+    // the window's goes through Qt as a real one does.
+    QTest::mouseDClick(client->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                       client->mapTo(client->window(), QPoint(7, 8)));
+    Pump();
+    std::vector<UINT> messages;
+    for (const Seen& record : Input()) {
+        if (record.message == WM_MOUSEMOVE) continue;
+        messages.push_back(record.message);
+        EXPECT_EQ(LOWORD(record.lParam), 7);
+        EXPECT_EQ(HIWORD(record.lParam), 8);
+    }
+    EXPECT_EQ(messages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST_F(QtHostTest, PointerOverTheClientAreaOnly) {
@@ -796,17 +862,7 @@ TEST_F(QtHostTest, SaveDialogAsksBeforeReplacingAFile) {
     std::string existing = folder + "/qt_host_existing.R8";
     std::fclose(std::fopen(existing.c_str(), "w"));
     char file[256] = "";
-    const char filters[] = "FS5 Texture Files (*.R8)\0*.R8\0";
-    OPENFILENAME ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = hwnd;
-    ofn.lpstrFilter = filters;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrInitialDir = folder.c_str();
-    ofn.lpstrTitle = "R8 File Save";
-    ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    ofn.lpstrDefExt = "R8";
+    OPENFILENAME ofn = TextureDialog(file, sizeof file, folder, true);
 
     std::vector<std::string> questions;
     bool openAfterNo = false;
@@ -830,6 +886,48 @@ TEST_F(QtHostTest, SaveDialogAsksBeforeReplacingAFile) {
     EXPECT_TRUE(openAfterNo);
     EXPECT_EQ(std::string(file), existing);
     std::remove(existing.c_str());
+}
+
+// Qt turns each byte of a name that is not UTF-8 into U+FFFD (and leaves such
+// files out of its folder lists), so a dialog that starts on such a name shows
+// another one. Accepting it as it stands is refused and the dialog stays open,
+// for Open and Save alike: it would read or write a file of another name.
+TEST_F(QtHostTest, FileDialogRefusesANameThatIsNotUtf8) {
+    std::string folder = testing::TempDir() + "qt_host_names";
+    std::filesystem::create_directories(folder);
+    const std::string raw = folder + "/a\xff" "b.R8";
+    std::fclose(std::fopen(raw.c_str(), "w"));
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save ? "Save" : "Open");
+        char file[256];
+        snprintf(file, sizeof file, "%s", raw.c_str());
+        OPENFILENAME ofn = TextureDialog(file, sizeof file, folder, save);
+
+        QString offered;
+        bool stayedOpen = false;
+        QString refusal;
+        WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            offered = name->text();
+            QMetaObject::invokeMethod(dialog, "accept");
+            stayedOpen = dialog->isVisible();
+            if (auto* box = dialog->findChild<QMessageBox*>(); box && box->isVisible()) {
+                refusal = box->text();
+                box->done(0);
+            }
+            name->setText("plain");
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        BOOL chosen = save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(offered, QString::fromUtf8("a\uFFFDb.R8"));
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(refusal.contains("not UTF-8")) << refusal.toStdString();
+        EXPECT_EQ(std::string(file), folder + "/plain.R8");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/a\uFFFDb.R8"));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -75,6 +75,28 @@ TEST_F(UserTest, ConsecutiveMovesAreMergedIntoTheLast)
     EXPECT_EQ(received[2].wParam, (WPARAM)MK_LBUTTON);
 }
 
+// Only moves to one window are merged: each window keeps the last move it was sent.
+TEST_F(UserTest, MovesToTwoWindowsAreNotMerged)
+{
+    HWND first = Shown();
+    HWND second = Create(200, 100, 400, 10);
+    ShowWindow(second, SW_SHOWNORMAL);
+    Drain();
+    PlatformPointer(first, WM_MOUSEMOVE, 1, 1, 0);
+    PlatformPointer(second, WM_MOUSEMOVE, 2, 2, 0);
+    PlatformPointer(second, WM_MOUSEMOVE, 3, 4, 0);
+    PlatformPointer(first, WM_MOUSEMOVE, 5, 6, 0);
+    received.clear();  // the WM_SETCURSORs, sent at once
+    Drain();
+    ASSERT_EQ(Messages(), (std::vector<UINT>{WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE}));
+    EXPECT_EQ(received[0].hwnd, first);
+    EXPECT_EQ(received[0].lParam, MAKELPARAM(1, 1));
+    EXPECT_EQ(received[1].hwnd, second);
+    EXPECT_EQ(received[1].lParam, MAKELPARAM(3, 4));
+    EXPECT_EQ(received[2].hwnd, first);
+    EXPECT_EQ(received[2].lParam, MAKELPARAM(5, 6));
+}
+
 TEST_F(UserTest, PointerSetsTheCursorFirstFromTheClassOrTheArrow)
 {
     HWND hwnd = Shown();
