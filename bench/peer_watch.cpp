@@ -33,6 +33,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -226,8 +227,11 @@ private:
         if (child_ < 0) Fail("fork failed");
         if (child_ == 0) {
             close(ConnectionNumber(display_));
+            // What the program writes is not ours to print among the figures.
+            int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
             execvp(options_.command[0], options_.command);
-            std::perror(options_.command[0]);
             _exit(127);
         }
         return startMs;
@@ -430,27 +434,40 @@ private:
     // (the X server is run without a cursor, so the pointer draws nothing there).
     static Point CheckPoint(Point centre) { return {centre.x - kConfirmSide / 2, centre.y - kConfirmSide / 2}; }
 
+    // Calibration only, never during a timed run: grabs the whole window until
+    // the mark shows (a busy machine may take a while to redraw), for 5 s at most.
     void Locate() {
+        double deadline = NowMs() + 5000;
+        for (;;) {
+            Point found;
+            if (FindMark(&found)) {
+                std::printf("mark %d %d\n", found.x, found.y);
+                return;
+            }
+            if (NowMs() > deadline) break;
+            Settle(200);
+        }
+        std::printf("mark none\n");
+    }
+
+    bool FindMark(Point* found) {
         XWindowAttributes attributes;
         XGetWindowAttributes(display_, window_, &attributes);
         XImage* image = Grab({0, 0}, attributes.width, attributes.height);
         if (!image) Fail("cannot read the window");
         const int side = options_.locateSide;
-        for (int y = 0; y + side <= image->height; ++y) {
-            for (int x = 0; x + side <= image->width; ++x) {
-                bool block = true;
+        bool block = false;
+        for (int y = 0; y + side <= image->height && !block; ++y) {
+            for (int x = 0; x + side <= image->width && !block; ++x) {
+                block = true;
                 for (int dy = 0; dy < side && block; ++dy)
                     for (int dx = 0; dx < side && block; ++dx)
                         block = (XGetPixel(image, x + dx, y + dy) & 0xffffff) == options_.colour;
-                if (block) {
-                    std::printf("mark %d %d\n", x, y);
-                    XDestroyImage(image);
-                    return;
-                }
+                if (block) *found = {x, y};
             }
         }
         XDestroyImage(image);
-        std::printf("mark none\n");
+        return block;
     }
 
     void MoveTo(Point at) {
