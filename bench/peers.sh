@@ -101,6 +101,22 @@ stop_display() {
     server_pids=()
 }
 
+# locate NAME WATCHER-ARGS...: sets mark_x and mark_y to where the watcher
+# finds the mark; on failure the screen is kept as $TMPDIR/veltrik-peers-failure.png.
+locate() {
+    local name="$1"
+    shift
+    read -r _ mark_x mark_y < <("$@" | grep '^mark') || true
+    if [ -z "${mark_y:-}" ]; then
+        "$@" >/dev/null &
+        sleep 3
+        import -window root "${TMPDIR:-/tmp}/veltrik-peers-failure.png"
+        wait
+        echo "$name does not show the texture's mark: see ${TMPDIR:-/tmp}/veltrik-peers-failure.png" >&2
+        exit 1
+    fi
+}
+
 # The command line of each program, showing the texture.
 programs=(mtpaint display reference veltrik)
 command_of() {
@@ -165,9 +181,8 @@ declare -A mark
 for program in "${programs[@]}"; do
     # One untimed start each finds where the mark shows in its window.
     # shellcheck disable=SC2046
-    read -r _ x y < <("$watch" --colour "$mark_colour" --locate 16 -- $(command_of "$program") | grep '^mark')
-    [ "$x" != none ] || { echo "$program does not show the texture's mark" >&2; exit 1; }
-    mark[$program]="$((x + 4)),$((y + 4))"
+    locate "$program" "$watch" --colour "$mark_colour" --locate 16 -- $(command_of "$program")
+    mark[$program]="$((mark_x + 4)),$((mark_y + 4))"
 done
 for round in $(seq "$rounds"); do
     for i in 0 1 2 3; do
@@ -208,7 +223,7 @@ report idle_cpu_ms ms 1 "${programs[@]}"
 # mtPaint's canvas at 1600 % (16-pixel cells, with its pen) and in the floor
 # window, in turn. The figures go to the lists drag_SCREEN and press_SCREEN.
 input() {
-    local screen="$1" scale="$2" program x y ox oy point between
+    local screen="$1" scale="$2" program x y ox oy point between mark_x mark_y
     for program in floor mtpaint veltrik; do
         case "$program" in
         floor)
@@ -217,12 +232,15 @@ input() {
             # The window is made larger, zoomed with "8" and given the pen with F4;
             # the mark then shows at the canvas's centre and the grid lies around it,
             # clear of the tool window at the top left.
-            read -r _ x y < <("$watch" --colour "$mark_colour" --size 1000,720 --key 8 --locate 14 -- mtpaint "$picture" | grep '^mark')
+            locate mtPaint "$watch" --colour "$mark_colour" --size 1000,720 --key 8 --locate 14 -- mtpaint "$picture"
+            x=$mark_x y=$mark_y
             "$watch" --size 1000,720 --key 8 --key F4 \
                 --drag "$((x - 16 * 8)),$((y - 16 * 10)),16,40,19,$moves" \
                 --inactive "$((x - 16 * 8)),$((y + 16 * 10)),16,40,$presses" -- mtpaint "$picture" >"$work/run.out" ;;
         veltrik)
-            read -r _ x y < <(env "${editor_env[@]}" "$watch" --colour "$mark_colour" --locate $((16 * scale)) -- "$editor" "$texture" | grep '^mark')
+            # The mark is looked for on a 24-bit screen: a sixteen-colour one dithers it.
+            locate "the editor on $screen" env "${editor_env[@]}" WIN16_SCREEN= "$watch" --colour "$mark_colour" --locate $((16 * scale)) -- "$editor" "$texture"
+            x=$mark_x y=$mark_y
             # The overview's mark starts at client (240, 239), two pixels a texel;
             # a click on the overview gives the zoom view a block of unpainted texels,
             # one on the palette grid's first cell chooses black to paint with.
@@ -293,9 +311,9 @@ session() {
     sleep 0.5
     for i in $(seq "$session_dialogs"); do
         xdotool key --clearmodifiers alt+f o
-        wait_for present '^Open$'
+        wait_for present 'Open$'
         xdotool key Escape
-        wait_for absent '^Open$'
+        wait_for absent 'Open$'
         [ "$i" = 1 ] || [ "$i" = "$session_dialogs" ] && { sleep 0.2; session_line "veltrik/open_dialogs" "$i" "$pid"; }
     done
     for i in $(seq "$session_loads"); do

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -89,7 +90,10 @@ void OpenAndCancelDialogs(QWidget* owner, int count) {
         dialog->setNameFilters({QStringLiteral("Texture (*.[rR]8)"), QStringLiteral("All files (*)")});
         dialog->setDirectory(QDir::homePath());
         dialog->open();
-        QCoreApplication::processEvents();
+        // Shown and painted, as a user sees it, before it is cancelled.
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         dialog->reject();
         delete dialog;
         QCoreApplication::processEvents();
