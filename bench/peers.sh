@@ -82,8 +82,10 @@ write_settings
 
 # start_display WIDTHxHEIGHT: Xvfb without a drawn cursor (the pointer then
 # never touches the pixels that are checked) and openbox.
+displays_started=0
 start_display() {
-    local ready="$work/openbox-ready.$1"
+    displays_started=$((displays_started + 1))
+    local ready="$work/openbox-ready.$displays_started"
     Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -nocursor 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     server_pids+=($!)
     for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done

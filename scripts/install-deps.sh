@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file man-db
   time  # /usr/bin/time -v for the start-up benchmark's peak RSS
+  libx11-dev libxdamage-dev libxtst-dev  # the X watcher and floor window of bench/peers.sh
 )
 
 missing=()
