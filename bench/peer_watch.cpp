@@ -495,6 +495,20 @@ private:
         XFlush(display_);
     }
 
+    // Sends an input event and adds the time until the square at `check`
+    // changes to `latencies` (or counts a miss); returns when it was sent.
+    template <class Send>
+    double TimeChange(Point check, Send send, double timeoutMs, std::vector<double>& latencies) {
+        auto before = Snapshot(check);
+        double sent = NowMs();
+        send();
+        XFlush(display_);
+        double shown = WaitForChange(check, before, timeoutMs);
+        if (shown >= 0) latencies.push_back((shown - sent) * 1e3);
+        else ++missed_;
+        return sent;
+    }
+
     void Drag(std::vector<double>& latencies) {
         const Grid& grid = options_.drag;
         const int cells = grid.columns * grid.rows;
@@ -511,14 +525,8 @@ private:
             XFlush(display_);
             WaitForChange(CheckPoint(first), before, 500);
             for (int i = 1; i < cells && moves < grid.count; ++i, ++moves) {
-                Point centre = grid.Centre(i), check = CheckPoint(centre);
-                before = Snapshot(check);
-                double sent = NowMs();
-                MoveTo(centre);
-                XFlush(display_);
-                double shown = WaitForChange(check, before, 500);
-                if (shown >= 0) latencies.push_back((shown - sent) * 1e3);
-                else ++missed_;
+                Point centre = grid.Centre(i);
+                double sent = TimeChange(CheckPoint(centre), [&] { MoveTo(centre); }, 500, latencies);
                 double wait = sent + spacing(random) - NowMs();
                 if (wait > 0) Settle(wait);
             }
@@ -590,17 +598,11 @@ private:
         Window other = OtherWindow();
         for (int i = 0; i < grid.count; ++i) {
             if (!Activate(other)) Fail("the window manager did not activate our window");
-            Point centre = grid.Centre(i), check = CheckPoint(centre);
+            Point centre = grid.Centre(i);
             MoveTo(centre);
             XFlush(display_);
             Settle(50);
-            auto before = Snapshot(check);
-            double sent = NowMs();
-            Button(true);
-            XFlush(display_);
-            double shown = WaitForChange(check, before, 1000);
-            if (shown >= 0) latencies.push_back((shown - sent) * 1e3);
-            else ++missed_;
+            TimeChange(CheckPoint(centre), [&] { Button(true); }, 1000, latencies);
             Button(false);
             XFlush(display_);
             Settle(50);
