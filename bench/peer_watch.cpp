@@ -18,8 +18,8 @@
 ///   --size WIDTH,HEIGHT  the window resized once the frame is up (in turn with the others)
 ///   --drag X,Y,CELL,COLUMNS,ROWS,MOVES
 ///                        with the button down, MOVES motions 10-20 ms apart to
-///                        the centres of a grid of cells walked row by row
-///                        (each pass begins with a press on its first cell)
+///                        the centres of a grid of cells walked row by row, to
+///                        and fro (each pass begins with a press on its first cell)
 ///   --between X,Y        a click after each pass of the grid and before the
 ///                        presses below (repeatable, used in turn)
 ///   --inactive X,Y,CELL,COLUMNS,COUNT
@@ -72,10 +72,13 @@ struct Point {
 struct Grid {
     int x = 0, y = 0, cell = 0, columns = 0, rows = 0, count = 0;
     bool set() const { return cell > 0; }
-    // The centre of cell `index`, walked row by row.
+    // The centre of cell `index`, walked row by row, every other row from the
+    // right, so that each move is to a neighbour (a program that draws a line
+    // between two pointer positions then paints only the cell moved to).
     Point Centre(int index) const {
-        int i = index % (columns * rows);
-        return {x + (i % columns) * cell + cell / 2, y + (i / columns) * cell + cell / 2};
+        int i = index % (columns * rows), row = i / columns, column = i % columns;
+        if (row % 2) column = columns - 1 - column;
+        return {x + column * cell + cell / 2, y + row * cell + cell / 2};
     }
 };
 
