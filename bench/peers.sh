@@ -374,7 +374,7 @@ EOF2
         done
     }
     per_file veltrik "$convert_tool" --thumbnail 128 "$work/thumbs/{}.R8" "$work/thumbs/{}.png"
-    per_file convert /usr/bin/convert -size 256x256 "gray:$work/thumbs/{}.R8" "$work/strip.ppm" -clut -flip -scale 128x128 "$work/thumbs/{}-im.png"
+    per_file convert /usr/bin/convert -size 256x256 -depth 8 "gray:$work/thumbs/{}.R8" "$work/strip.ppm" -interpolate integer -clut -flip -scale 128x128 "$work/thumbs/{}-im.png"
     read -r ours _ <<<"$(stats thumb.veltrik)"
     read -r theirs _ <<<"$(stats thumb.convert)"
     awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "Thumbnail/veltrik-convert      %8.3f ms per file\nThumbnail/convert              %8.3f ms per file  (%.1f x veltrik-convert)\n", a / 1000, b / 1000, b / a }'
