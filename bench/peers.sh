@@ -36,6 +36,7 @@ mark_colour=11c95d  # the texture's mark, a colour nothing else on the screen ha
 if ! command -v mtpaint >/dev/null; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends mtpaint
 fi
 
