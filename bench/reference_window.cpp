@@ -3,7 +3,11 @@
 /// presents one image. Started by bench/startup.sh beside the editor, it gives
 /// the start-up time and memory of Qt itself on the same machine and load.
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -12,6 +16,8 @@
 #include <time.h>
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -19,12 +25,30 @@ namespace {
 constexpr int kClientWidth = 776;
 constexpr int kClientHeight = 532;
 
+// The overview's picture of a texture: two pixels a texel, row 0 at the bottom.
+void DrawTexture(QImage& image, const QByteArray& texels, const QByteArray& palette) {
+    for (int y = 0; y < 512; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const char* texelRow = texels.constData() + (255 - y / 2) * 256;
+        for (int x = 0; x < 512; ++x) {
+            const auto* rgb = reinterpret_cast<const unsigned char*>(palette.constData()) + 3 * (unsigned char)texelRow[x / 2];
+            row[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+        }
+    }
+}
+
 class ImageView : public QWidget {
 public:
-    explicit ImageView(QWidget* parent) : QWidget(parent), image_(kClientWidth, kClientHeight, QImage::Format_RGB32) {
+    ImageView(QWidget* parent, const QString& texturePath, const QString& palettePath)
+        : QWidget(parent), image_(kClientWidth, kClientHeight, QImage::Format_RGB32) {
         for (int y = 0; y < image_.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
             for (int x = 0; x < image_.width(); ++x) row[x] = qRgb(x, y, x ^ y);
+        }
+        QFile texture(texturePath), palette(palettePath);
+        if (!texturePath.isEmpty() && texture.open(QIODevice::ReadOnly) && palette.open(QIODevice::ReadOnly)) {
+            QByteArray texels = texture.read(65536), colours = palette.read(768);
+            if (texels.size() == 65536 && colours.size() == 768) DrawTexture(image_, texels, colours);
         }
         setFixedSize(image_.size());
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -46,10 +70,48 @@ private:
     QImage image_;
 };
 
+// "RSS KiB, Private_Dirty KiB" of this process now.
+std::string Memory() {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string key, rss, dirty;
+    while (rollup >> key) {
+        if (key == "Rss:") rollup >> rss;
+        else if (key == "Private_Dirty:") rollup >> dirty;
+    }
+    return rss + " " + dirty;
+}
+
+// Opens and cancels Qt's own file dialog, as the editor's File > Open does
+// (the widget-based dialog, window-modal over the window), `count` times.
+void OpenAndCancelDialogs(QWidget* owner, int count) {
+    for (int i = 1; i <= count; ++i) {
+        auto* dialog = new QFileDialog(owner);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setNameFilters({QStringLiteral("Texture (*.[rR]8)"), QStringLiteral("All files (*)")});
+        dialog->setDirectory(QDir::homePath());
+        dialog->open();
+        // Shown and painted, as a user sees it, before it is cancelled.
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        dialog->reject();
+        delete dialog;
+        QCoreApplication::processEvents();
+        if (i == 1 || i == count) std::printf("dialogs %d memory_kib %s\n", i, Memory().c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QString texturePath, palettePath;
+    int dialogs = 0;
+    if (argc == 3 && QByteArray(argv[1]) == "--dialogs") dialogs = std::atoi(argv[2]);
+    else if (argc == 3) {
+        texturePath = QFile::decodeName(argv[1]);
+        palettePath = QFile::decodeName(argv[2]);
+    }
     QWidget frame;
     auto* layout = new QVBoxLayout(&frame);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,8 +127,12 @@ int main(int argc, char** argv) {
     for (const char* item : {"&Contents", "&Search for Help on...", "&About...", "&Mouse-Driven Help"})
         help->addAction(QString::fromLatin1(item));
     layout->setMenuBar(menuBar);
-    layout->addWidget(new ImageView(&frame));
+    layout->addWidget(new ImageView(&frame, texturePath, palettePath));
     frame.setWindowTitle(QStringLiteral("Reference window"));
     frame.show();
+    if (dialogs > 0) {
+        OpenAndCancelDialogs(&frame, dialogs);
+        return 0;
+    }
     return app.exec();
 }

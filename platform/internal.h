@@ -106,11 +106,11 @@ bool TakeEndingSignal();
 // --- Modal loops (core/), for MessageBox, the file dialogs and DialogBox ------
 // A new token for a host request; ModalWait runs the message loop (painting
 // goes on) until the host answers with PlatformEndModal(token, ...), then
-// returns the number answered. ModalPath gives the path answered to a file
-// dialog. A WM_QUIT read meanwhile ends the wait and is posted again.
+// returns the number answered and, when `path` is given, the path answered to a
+// file dialog. The request is forgotten then, so a long session keeps none.
+// A WM_QUIT read meanwhile ends the wait and is posted again.
 int ModalBegin();
-int ModalWait(int token);
-std::string ModalPath(int token);
+int ModalWait(int token, std::string* path = nullptr);
 
 // --- Dialog units (core/), shared with the hosts that lay out dialogs ---------
 // Pixels per 4 horizontal and per 8 vertical dialog units for a template's

@@ -16,6 +16,7 @@ packages=(
   optipng                          # tools/screenshot.sh
   time  # /usr/bin/time -v for the start-up benchmark's peak RSS
   acl  # setfacl and getfacl for the test that a save keeps a file's ACL
+  libx11-dev libxdamage-dev libxtst-dev  # the X watcher and floor window of bench/peers.sh
 )
 
 missing=()

@@ -64,8 +64,9 @@ size_t ExtensionOffset(const std::string& path) {
 std::string AskHost(HWND owner, const FileDialogRequest& request) {
     int token = ModalBegin();
     CurrentHost()->BeginFileDialog(token, owner, request);
-    ModalWait(token);
-    return ModalPath(token);
+    std::string path;
+    ModalWait(token, &path);
+    return path;
 }
 
 BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {

@@ -228,15 +228,21 @@ int ModalBegin() {
     return lastToken;
 }
 
-int ModalWait(int token) {
+int ModalWait(int token, std::string* path) {
     for (;;) {
         auto answer = modalAnswers.find(token);
         if (answer == modalAnswers.end()) return 0;
-        if (answer->second.answered) return answer->second.result;
+        if (answer->second.answered) {
+            int result = answer->second.result;
+            if (path) *path = std::move(answer->second.path);
+            modalAnswers.erase(answer);
+            return result;
+        }
         MSG msg;
         if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
                 // The program is ending: give up the wait and leave the quit for the main loop.
+                modalAnswers.erase(token);
                 PostQuitMessage(int(msg.wParam));
                 return 0;
             }
@@ -245,14 +251,12 @@ int ModalWait(int token) {
             continue;
         }
         Host* host = CurrentHost();
-        if (!host) return 0;
+        if (!host) {
+            modalAnswers.erase(token);
+            return 0;
+        }
         host->WaitForEvents();
     }
-}
-
-std::string ModalPath(int token) {
-    auto answer = modalAnswers.find(token);
-    return answer == modalAnswers.end() ? std::string() : answer->second.path;
 }
 
 void PlatformEndModal(int token, int result) {

@@ -364,11 +364,15 @@ void ClientView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 // Keys released while another window had the focus would stay down for GetKeyState.
-void ClientView::focusOutEvent(QFocusEvent* event) {
+// Qt's own handlers of the focus repaint the whole widget for a focus frame the
+// client never draws: on a press into an inactive window that repaint came
+// before the press's own picture. Neither handler is called, so nothing is redrawn.
+void ClientView::focusOutEvent(QFocusEvent*) {
     for (int vk : keysDown_) PlatformKey(hwnd_, vk, false, false);
     keysDown_.clear();
-    QWidget::focusOutEvent(event);
 }
+
+void ClientView::focusInEvent(QFocusEvent*) {}
 
 bool ClientView::focusNextPrevChild(bool) {
     return false;

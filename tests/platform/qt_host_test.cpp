@@ -412,6 +412,31 @@ TEST_F(QtHostTest, PointerOverTheClientAreaOnly) {
     }
 }
 
+// The client draws no focus frame: gaining or losing the focus, as a first press
+// into an inactive window does, must not repaint it before the press is shown.
+TEST_F(QtHostTest, FocusChangesDoNotRepaintTheClient) {
+    ClientView* client = Frame()->Client();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    QCoreApplication::processEvents();
+    client->installEventFilter(&counter);
+    for (QEvent::Type type : {QEvent::FocusIn, QEvent::FocusOut, QEvent::FocusIn}) {
+        QFocusEvent event(type, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(client, &event);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(counter.paints, 0);
+    client->update();  // the counter does see a repaint
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+    client->removeEventFilter(&counter);
+}
+
 TEST_F(QtHostTest, KeysKeepTheShiftStateAndLetGoOnFocusLoss) {
     ClientView* client = Frame()->Client();
     // Each key is read before the next, as a user types.

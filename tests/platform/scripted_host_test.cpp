@@ -131,8 +131,10 @@ TEST_F(UserTest, FileDialogAnswersWithTheOverwriteQuestion)
         host.unansweredDialogs = 0;
         int token = ModalBegin();
         host.BeginFileDialog(token, nullptr, save);
-        EXPECT_EQ(ModalWait(token), c.chosen.empty() ? 0 : 1);
-        EXPECT_EQ(ModalPath(token), c.chosen);
+        std::string path;
+        EXPECT_EQ(ModalWait(token, &path), c.chosen.empty() ? 0 : 1);
+        EXPECT_EQ(path, c.chosen);
+        EXPECT_EQ(ModalWait(token), 0) << "the answered request is still kept";
         EXPECT_EQ(host.unansweredDialogs, c.unanswered);
     }
     unlink(existing);

@@ -1,0 +1,385 @@
+#!/usr/bin/env bash
+# The editor beside its peers on one X server: start to image, memory and idle
+# CPU of mtPaint, ImageMagick's display, the reference window and the editor,
+# each showing the same 256 x 256 texture; input to photon of a drag and of the
+# first press into an inactive window against an Xlib floor; the memory of a
+# long session; the thumbnailer's cost per file.
+#
+#   bash bench/peers.sh BUILD_DIR
+#
+# BUILD_DIR holds veltrik and bench/veltrik_{peer_watch,floor_window,reference_window}.
+# ROUNDS (default 20) start-ups of each program, in rotated order each round;
+# IDLE_ROUNDS (3) of them also leave the window alone IDLE_SECONDS (3);
+# MOVES (744) drag motions and PRESSES (20) first presses per program and screen;
+# SESSION_DIALOGS (100), SESSION_LOADS (100), SESSION_TEXELS (5000); THUMBNAILS (1000).
+# Prints one line per figure: name, median, min, max, unit, and the ratio of
+# the median to mtPaint's from the same rounds.
+set -euo pipefail
+
+build_dir="$(realpath "${1:?usage: bash $0 BUILD_DIR}")"
+editor="$build_dir/veltrik"
+watch="$build_dir/bench/veltrik_peer_watch"
+floor="$build_dir/bench/veltrik_floor_window"
+reference="$build_dir/bench/veltrik_reference_window"
+convert_tool="$build_dir/veltrik-convert"
+rounds="${ROUNDS:-20}"
+idle_rounds="${IDLE_ROUNDS:-3}"
+idle_seconds="${IDLE_SECONDS:-3}"
+moves="${MOVES:-744}"
+presses="${PRESSES:-20}"
+session_dialogs="${SESSION_DIALOGS:-100}"
+session_loads="${SESSION_LOADS:-100}"
+session_texels="${SESSION_TEXELS:-5000}"
+thumbnails="${THUMBNAILS:-1000}"
+mark_colour=11c95d  # the texture's mark, a colour nothing else on the screen has
+
+if ! command -v mtpaint >/dev/null; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends mtpaint
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/veltrik-peers.XXXXXX")"
+server_pids=()
+cleanup() {
+    for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The texture: a pattern of eight blue-greys with a 16 x 16 block of the mark's
+# colour at texels 120..135; indices 0 and 1 (black, white) are the colours
+# painted and appear nowhere in it. The same picture as an 8-bit BMP (rows
+# bottom-up, as the texture's) for the peers.
+python3 - "$work/TEX" <<'EOF'
+import struct, sys
+out = sys.argv[1]
+palette = [(0, 0, 0), (255, 255, 255)] + [(70 + 15 * i, 90 + 12 * i, 120 + 10 * i) for i in range(8)]
+palette += [(0x11, 0xc9, 0x5d)]
+palette += [(i, 255 - i, 3 * i & 255) for i in range(len(palette), 256)]
+texels = bytes(10 if 120 <= x < 136 and 120 <= y < 136 else 2 + ((x ^ y) >> 2 & 7)
+               for y in range(256) for x in range(256))
+open(out + '.R8', 'wb').write(texels)
+open(out + '.PAL', 'wb').write(bytes(c for rgb in palette for c in rgb))
+header = struct.pack('<2sIHHI', b'BM', 14 + 40 + 1024 + 65536, 0, 0, 14 + 40 + 1024)
+info = struct.pack('<IiiHHIIiiII', 40, 256, 256, 1, 8, 0, 65536, 2835, 2835, 256, 256)
+table = b''.join(bytes((b, g, r, 0)) for r, g, b in palette)
+open(out + '.bmp', 'wb').write(header + info + table + texels)
+EOF
+texture="$work/TEX.R8" palette="$work/TEX.PAL" picture="$work/TEX.bmp"
+
+# A private home: the editor's settings name the palette, nothing comes from the user's session.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_FONT_DPI WIN16_SCREEN
+mkdir -p "$XDG_CONFIG_HOME/veltrik" "$XDG_RUNTIME_DIR" "$work/fig"
+chmod 700 "$XDG_RUNTIME_DIR"
+write_settings() {
+    printf '[Veltrik]\nPalette Name=%s\nLast R8 File=%s\n' "$palette" "$texture" >"$XDG_CONFIG_HOME/veltrik/VELTRIK.INI"
+}
+write_settings
+
+# start_display WIDTHxHEIGHT: Xvfb without a drawn cursor (the pointer then
+# never touches the pixels that are checked) and openbox.
+displays_started=0
+start_display() {
+    displays_started=$((displays_started + 1))
+    local ready="$work/openbox-ready.$displays_started"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -nocursor 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    server_pids+=($!)
+    for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    : >"$work/display"
+    openbox --startup "touch $ready" >"$work/openbox.log" 2>&1 &
+    server_pids+=($!)
+    for _ in $(seq 200); do [ -e "$ready" ] && break; sleep 0.05; done
+    [ -e "$ready" ] || { echo "openbox did not start" >&2; exit 1; }
+}
+stop_display() {
+    for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait "${server_pids[@]}" 2>/dev/null || true
+    server_pids=()
+}
+
+# locate NAME WATCHER-ARGS...: sets mark_x and mark_y to where the watcher
+# finds the mark; on failure the screen is kept as $TMPDIR/veltrik-peers-failure.png.
+locate() {
+    local name="$1"
+    shift
+    read -r _ mark_x mark_y < <("$@" | grep '^mark') || true
+    if [ -z "${mark_y:-}" ]; then
+        "$@" >/dev/null &
+        sleep 3
+        import -window root "${TMPDIR:-/tmp}/veltrik-peers-failure.png"
+        wait
+        echo "$name does not show the texture's mark: see ${TMPDIR:-/tmp}/veltrik-peers-failure.png" >&2
+        exit 1
+    fi
+}
+
+# The command line of each program, showing the texture.
+programs=(mtpaint display reference veltrik)
+command_of() {
+    case "$1" in
+        mtpaint) echo "mtpaint $picture" ;;
+        display) echo "display $picture" ;;
+        reference) echo "$reference $texture $palette" ;;
+        veltrik) echo "$editor $texture" ;;
+        floor) echo "$floor" ;;
+    esac
+}
+
+# keep NAME FIGURE FILE [LIST]: appends the watcher's values of FIGURE in FILE
+# to NAME's list of that figure (or of LIST).
+keep() {
+    sed -n "s/^$2 //p" "$3" | tr ' ' '\n' >>"$work/fig/$1.${4:-$2}"
+}
+
+# figure NAME UNIT: median, min, max of NAME's list.
+stats() {
+    sort -g "$work/fig/$1" | awk '{ v[NR] = $1 }
+        END { if (!NR) exit 1
+              median = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+              p90 = v[int(NR * 0.9 + 0.5) > 0 ? int(NR * 0.9 + 0.5) : 1]
+              p99 = v[int(NR * 0.99 + 0.5) > 0 ? int(NR * 0.99 + 0.5) : 1]
+              printf "%.2f %.2f %.2f %.2f %.2f\n", median, v[1], v[NR], p90, p99 }'
+}
+
+# report FIGURE UNIT SCALE PROGRAMS...: one line per program, with the ratio to mtPaint's median.
+report() {
+    local figure="$1" unit="$2" scale="$3" base="" program median low high
+    shift 3
+    [ -s "$work/fig/mtpaint.$figure" ] && base="$(stats "mtpaint.$figure" | cut -d' ' -f1)"
+    for program in "$@"; do
+        [ -s "$work/fig/$program.$figure" ] || continue
+        read -r median low high _ <<<"$(stats "$program.$figure")"
+        awk -v n="$program/$figure" -v m="$median" -v l="$low" -v h="$high" -v u="$unit" -v b="$base" -v s="$scale" \
+            'BEGIN { r = (b != "" && b > 0) ? sprintf("%.2f x mtPaint", m / b) : ""
+                     printf "%-34s %9.2f %9.2f %9.2f  %-4s %s\n", n, m * s, l * s, h * s, u, r }'
+    done
+}
+
+# report_latency NAME: median, p90 and p99 of a list of microseconds, in ms, with mtPaint's ratio.
+report_latency() {
+    local name="$1" median low high p90 p99 base="" label
+    for label in mtpaint floor veltrik; do
+        [ -s "$work/fig/$label.$name" ] || continue
+        read -r median low high p90 p99 <<<"$(stats "$label.$name")"
+        [ "$label" = mtpaint ] && base="$median $p99"
+        awk -v n="$label/$name" -v m="$median" -v p="$p90" -v q="$p99" -v c="$(wc -l <"$work/fig/$label.$name")" -v b="$base" \
+            'BEGIN { split(b, r, " ")
+                     ratio = (r[1] > 0) ? sprintf("median %.2f x, p99 %.2f x mtPaint", m / r[1], q / r[2]) : ""
+                     printf "%-34s median %6.3f  p90 %6.3f  p99 %6.3f ms  (%d)  %s\n", n, m / 1000, p / 1000, q / 1000, c, ratio }'
+    done
+}
+
+echo "load before: $(uptime)"
+
+# --- Start to image, memory, idle CPU -----------------------------------------
+start_display 1024x768
+declare -A mark
+for program in "${programs[@]}"; do
+    # One untimed start each finds where the mark shows in its window.
+    # shellcheck disable=SC2046
+    locate "$program" "$watch" --colour "$mark_colour" --locate 16 -- $(command_of "$program")
+    mark[$program]="$((mark_x + 4)),$((mark_y + 4))"
+done
+for round in $(seq "$rounds"); do
+    for i in 0 1 2 3; do
+        program="${programs[$(((i + round) % 4))]}"
+        idle=()
+        [ "$round" -le "$idle_rounds" ] && idle=(--idle "$idle_seconds")
+        # shellcheck disable=SC2046
+        "$watch" --colour "$mark_colour" --mark "${mark[$program]}" "${idle[@]}" -- $(command_of "$program") >"$work/run.out"
+        for figure in start_ms rss_kib pss_kib uss_kib peak_rss_kib idle_cpu_ms; do keep "$program" "$figure" "$work/run.out"; done
+    done
+done
+# With another Qt program open, as on a desktop: the shared pages of Qt are then
+# split between the two.
+"$reference" >/dev/null 2>&1 &
+other_qt=$!
+sleep 1
+for round in $(seq 5); do
+    for i in 0 1 2 3; do
+        program="${programs[$(((i + round) % 4))]}"
+        # shellcheck disable=SC2046
+        "$watch" --colour "$mark_colour" --mark "${mark[$program]}" -- $(command_of "$program") >"$work/run.out"
+        keep "$program" pss_kib "$work/run.out" other_pss_kib
+        keep "$program" uss_kib "$work/run.out" other_uss_kib
+    done
+done
+kill "$other_qt"
+wait "$other_qt" 2>/dev/null || true
+echo "load after start-ups: $(uptime)"
+report start_ms ms 1 "${programs[@]}"
+for figure in rss_kib pss_kib uss_kib peak_rss_kib other_pss_kib other_uss_kib; do
+    report "$figure" MiB 0.0009765625 "${programs[@]}"
+done
+report idle_cpu_ms ms 1 "${programs[@]}"
+
+# --- Input to photon ----------------------------------------------------------
+# input SCREEN SCALE: drags and first presses in the editor's zoom view (14-pixel
+# cells times SCALE, the editor run under the environment in editor_env), on
+# mtPaint's canvas at 1600 % (16-pixel cells, with its pen) and in the floor
+# window, in turn. The figures go to the lists drag_SCREEN and press_SCREEN.
+input() {
+    local screen="$1" scale="$2" program x y ox oy point between mark_x mark_y
+    for program in floor mtpaint veltrik; do
+        case "$program" in
+        floor)
+            "$watch" --drag "0,0,16,32,32,$moves" --inactive "0,0,16,32,$presses" -- "$floor" >"$work/run.out" ;;
+        mtpaint)
+            # The window is made larger, zoomed with "8" and given the pen with F4;
+            # the mark then shows at the canvas's centre and the grid lies around it,
+            # clear of the tool window at the top left.
+            locate mtPaint "$watch" --colour "$mark_colour" --size 1000,720 --key 8 --locate 14 -- mtpaint "$picture"
+            x=$mark_x y=$mark_y
+            "$watch" --size 1000,720 --key 8 --key F4 \
+                --drag "$((x - 16 * 8)),$((y - 16 * 10)),16,40,19,$moves" \
+                --inactive "$((x - 16 * 8)),$((y + 16 * 10)),16,40,$presses" -- mtpaint "$picture" >"$work/run.out" ;;
+        veltrik)
+            # The mark is looked for on a 24-bit screen: a sixteen-colour one dithers it.
+            locate "the editor on $screen" env "${editor_env[@]}" WIN16_SCREEN= "$watch" --colour "$mark_colour" --locate $((16 * scale)) -- "$editor" "$texture"
+            x=$mark_x y=$mark_y
+            # The overview's mark starts at client (240, 239), two pixels a texel;
+            # a click on the overview gives the zoom view a block of unpainted texels,
+            # one on the palette grid's first cell chooses black to paint with.
+            ox=$((x - 240 * scale)) oy=$((y - 239 * scale))
+            between=()
+            for point in 100,100 300,200 400,400 200,300 60,450; do
+                between+=(--between "$((ox + ${point%,*} * scale)),$((oy + ${point#*,} * scale))")
+            done
+            env "${editor_env[@]}" "$watch" --click "$((ox + 150 * scale)),$((oy + 150 * scale))" \
+                --click "$((ox + 527 * scale)),$((oy + 7 * scale))" \
+                --drag "$((ox + 520 * scale)),$((oy + 288 * scale)),$((14 * scale)),16,16,$moves" "${between[@]}" \
+                --inactive "$((ox + 520 * scale)),$((oy + 288 * scale)),$((14 * scale)),16,$presses" \
+                -- "$editor" "$texture" >"$work/run.out" ;;
+        esac
+        if grep -q '^missed' "$work/run.out"; then
+            echo "$program on $screen: $(sed -n 's/^missed //p' "$work/run.out" | tr '\n' ' ')changes never seen" >&2
+        fi
+        keep "$program" drag_us "$work/run.out" "drag_$screen"
+        keep "$program" inactive_press_us "$work/run.out" "press_$screen"
+    done
+}
+editor_env=()
+input 24bit 1
+editor_env=(WIN16_SCREEN=1024x768x4)
+input 4bit 1
+stop_display
+start_display 2048x1536
+editor_env=(QT_FONT_DPI=144)
+input scale2 2
+echo "load after input: $(uptime)"
+for screen in 24bit 4bit scale2; do
+    report_latency "drag_$screen"
+    report_latency "press_$screen"
+done
+
+# --- A long session -------------------------------------------------------------
+# One editor: SESSION_DIALOGS File > Open dialogs opened and cancelled, then
+# SESSION_LOADS loads of the File menu's recent file, then SESSION_TEXELS
+# texels painted in the zoom view; the memory after the first and the last of
+# each. Beside it, a plain Qt window opening and cancelling Qt's own dialog.
+memory_kib() {
+    awk '/^Rss:/ { rss = $2 } /^Private_Dirty:/ { dirty = $2 } END { print rss, dirty }' "/proc/$1/smaps_rollup"
+}
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+wait_for() {  # wait_for present|absent TITLE
+    local deadline=$((SECONDS + 15))
+    while :; do
+        if [ "$1" = present ]; then [ -n "$(visible "$2")" ] && return 0
+        else [ -z "$(visible "$2")" ] && return 0; fi
+        [ "$SECONDS" -lt "$deadline" ] || { echo "timed out waiting for window /$2/ to be $1" >&2; exit 1; }
+        sleep 0.02
+    done
+}
+# session_line NAME COUNT PID: prints the memory now.
+session_line() {
+    read -r rss dirty <<<"$(memory_kib "$3")"
+    printf '%-34s after %5d: RSS %7d KiB, Private_Dirty %7d KiB\n' "$1" "$2" "$rss" "$dirty"
+}
+session() {
+    local pid client frame i pass cell points
+    write_settings
+    "$editor" "$texture" >/dev/null 2>&1 &
+    pid=$!
+    wait_for present '^veltrik-client$'
+    client="$(visible '^veltrik-client$')"
+    frame="$(xdotool search --onlyvisible --pid "$pid" --name 'VELTRIK' | head -n 1)"
+    xdotool windowactivate --sync "$frame"
+    sleep 0.5
+    for i in $(seq "$session_dialogs"); do
+        xdotool key --clearmodifiers alt+f o
+        wait_for present 'Open$'
+        xdotool key Escape
+        wait_for absent 'Open$'
+        [ "$i" = 1 ] || [ "$i" = "$session_dialogs" ] && { sleep 0.2; session_line "veltrik/open_dialogs" "$i" "$pid"; }
+    done
+    for i in $(seq "$session_loads"); do
+        # The recent file is the File menu's last item.
+        xdotool key --clearmodifiers alt+f Up Return
+        sleep 0.05
+        [ "$i" = 1 ] || [ "$i" = "$session_loads" ] && { sleep 0.2; session_line "veltrik/recent_loads" "$i" "$pid"; }
+    done
+    # Passes over the 256 zoom cells, black and white in turn, so every move paints.
+    local painted=0
+    xdotool mousemove --window "$client" 150 150 click 1
+    for pass in $(seq 1000); do
+        [ "$painted" -lt "$session_texels" ] || break
+        points=(mousemove --window "$client" $((527 + 7 * (pass % 2))) 7 click 1)
+        points+=(mousemove --window "$client" 527 295 mousedown 1)
+        for cell in $(seq 0 255); do
+            points+=(mousemove --window "$client" $((527 + cell % 16 * 14)) $((295 + cell / 16 * 14)) sleep 0.002)
+        done
+        xdotool "${points[@]}" mouseup 1
+        painted=$((painted + 256))
+        [ "$pass" = 1 ] && { sleep 0.2; session_line "veltrik/painted_texels" 256 "$pid"; }
+    done
+    sleep 0.2
+    session_line "veltrik/painted_texels" "$painted" "$pid"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    "$reference" --dialogs "$session_dialogs" 2>/dev/null | while read -r _ count _ rss dirty; do
+        printf '%-34s after %5d: RSS %7d KiB, Private_Dirty %7d KiB\n' "reference/open_dialogs" "$count" "$rss" "$dirty"
+    done
+}
+stop_display
+start_display 1024x768
+session
+stop_display
+
+# --- Thumbnails -------------------------------------------------------------------
+# The thumbnailer started once per texture, as a file manager starts it, beside
+# ImageMagick making the same thumbnail from the raw indices and the palette strip.
+if [ -x "$convert_tool" ]; then
+    mkdir -p "$work/thumbs"
+    for i in $(seq "$thumbnails"); do ln -s "$texture" "$work/thumbs/$i.R8"; done
+    python3 - "$palette" "$work/strip.ppm" <<'EOF2'
+import sys
+data = open(sys.argv[1], 'rb').read(768)
+open(sys.argv[2], 'wb').write(b'P6\n256 1\n255\n' + data)
+EOF2
+    per_file() {  # per_file NAME COMMAND-WITH-{}: the median wall time per file in ms
+        local name="$1" i start end
+        shift
+        : >"$work/fig/thumb.$name"
+        for i in $(seq "$thumbnails"); do
+            start="${EPOCHREALTIME/./}"
+            "${@//\{\}/$i}" >/dev/null 2>&1
+            end="${EPOCHREALTIME/./}"
+            echo "$(((end - start)))" >>"$work/fig/thumb.$name"
+        done
+    }
+    per_file veltrik "$convert_tool" --thumbnail 128 "$work/thumbs/{}.R8" "$work/thumbs/{}.png"
+    per_file convert /usr/bin/convert -size 256x256 -depth 8 "gray:$work/thumbs/{}.R8" "$work/strip.ppm" -interpolate integer -clut -flip -scale 128x128 "$work/thumbs/{}-im.png"
+    read -r ours _ <<<"$(stats thumb.veltrik)"
+    read -r theirs _ <<<"$(stats thumb.convert)"
+    awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "Thumbnail/veltrik-convert      %8.3f ms per file\nThumbnail/convert              %8.3f ms per file  (%.1f x veltrik-convert)\n", a / 1000, b / 1000, b / a }'
+else
+    echo "Thumbnail: skipped: veltrik-convert not built"
+fi
+echo "load at the end: $(uptime)"
