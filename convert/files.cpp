@@ -1,4 +1,4 @@
-/// Reading the converter's inputs and writing its outputs, with the platform's own file code where it fits.
+/// Reading the converter's inputs and writing its outputs, with the core's own file code where it fits.
 
 #include <fcntl.h>
 #include <sys/stat.h>

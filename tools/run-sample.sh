@@ -26,7 +26,7 @@ fi
 # sample palette's path is this clone's, and would break the user's own editor once the clone moves.
 run_home="$build/run-home"
 export XDG_CONFIG_HOME="$run_home/config" XDG_STATE_HOME="$run_home/state"
-# The settings file of the editor. Its section and key names, like Windows', ignore case.
+# The settings file of the editor. Its section and key names, like Windows 3.x's, ignore case.
 settings_dir="$XDG_CONFIG_HOME/veltrik"
 settings="$settings_dir/VELTRIK.INI"
 mkdir -p "$settings_dir"
