@@ -14,22 +14,28 @@ veltrik_test_jobs() {
 }
 
 # ini_awk FILE [AWK OPTION...] PROGRAM: runs the awk PROGRAM over a settings file with
-# each line read as the editor reads it. Section and key names ignore case, blanks and
-# tabs around them and around values do not count:
+# each line read as the editor reads it: names ignore case, blanks and tabs around names
+# and values do not count, one pair of quotes around a value goes, ";" starts a comment.
 #   header   1 on a "[section]" line
 #   section  the current section's name, in lower case ("" before the first)
-#   key      the line's key in lower case; "" on a line without "="
+#   key      the line's key in lower case; "" on a line that holds none
 #   value    the line's value
 ini_awk() {
   local file="$1"
   local program="${*: -1}"
   awk "${@:2:$#-2}" '
+    function trim(text) { gsub(/^[ \t\r]+|[ \t\r]+$/, "", text); return text }
     { header = 0; key = ""; value = ""
-      equals = index($0, "=") }
-    /^[ \t]*\[/ { header = 1; section = tolower($0); gsub(/[][ \t\r]/, "", section) }
-    !header && equals > 0 {
-      key = tolower(substr($0, 1, equals - 1)); gsub(/^[ \t]+|[ \t\r]+$/, "", key)
-      value = substr($0, equals + 1); gsub(/^[ \t]+|[ \t\r]+$/, "", value)
+      line = trim($0); first = substr(line, 1, 1); equals = index($0, "=") }
+    first == "[" && index(line, "]") > 0 {
+      header = 1; section = tolower(trim(substr(line, 2, index(line, "]") - 2)))
+    }
+    first != "[" && first != ";" && equals > 0 {
+      key = tolower(trim(substr($0, 1, equals - 1)))
+      value = trim(substr($0, equals + 1))
+      quote = substr(value, 1, 1)
+      if (length(value) >= 2 && (quote == "\"" || quote == "\047") && substr(value, length(value)) == quote)
+        value = substr(value, 2, length(value) - 2)
     }
     '"$program" "$file"
 }
@@ -38,5 +44,5 @@ ini_awk() {
 # that of the first such line; nothing when there is none.
 ini_value() {
   ini_awk "$1" -v section_name="${2,,}" -v key_name="${3,,}" '
-    !header && section == section_name && key == key_name { print value; exit }'
+    key != "" && section == section_name && key == key_name { print value; exit }'
 }
