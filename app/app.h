@@ -9,18 +9,20 @@ void UnregisterMainClass();
 void SelectLayout();        // the large or small layout from the screen width
 
 // Functions in app/mainwindow.cpp
-LRESULT DoCreate(HWND hwnd);           // 0, or -1 when the texture memory is missing
-LRESULT DoClose(HWND hwnd);
-LRESULT DoQueryEndSession(HWND hwnd);  // QuerySaveChanges' answer
-LRESULT DoEndSession(HWND hwnd, WPARAM ending);
+LRESULT OnCreate(HWND hwnd);           // 0, or -1 when the texture memory is missing
+void OnClose(HWND hwnd);
+LRESULT OnQueryEndSession(HWND hwnd);  // QuerySaveChanges' answer
+void OnEndSession(HWND hwnd, BOOL ending);
 
 // Functions in app/wndproc.cpp
 LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Functions in app/commands.cpp
-LRESULT DoCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT DoKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT DoSetCursor(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// These three return TRUE when they handled the message and FALSE when it goes
+// on to DefWindowProc.
+BOOL OnCommand(HWND hwnd, UINT id);      // FALSE for ids outside the command table
+BOOL OnKeyDown(HWND hwnd, UINT key);     // FALSE when Shift+F1 enters help mode
+BOOL OnSetCursor(HWND hwnd);             // FALSE outside help mode
 void ShowHelpError();       // "Error invoking HELP"
 
 // Functions in app/about.cpp

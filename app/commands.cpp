@@ -61,54 +61,52 @@ static const MenuCommand commandTable[] = {
     {IDM_MOUSEHELP, 0, MouseHelpCommand},
 };
 
-LRESULT DoCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+BOOL OnCommand(HWND hwnd, UINT id)
 {
     for (const MenuCommand& command : commandTable) {
-        if (command.id != wParam) continue;
+        if (command.id != id) continue;
         if (command.helpContext != 0 && editor.helpMode) {
             // The command does not run, so a topic that cannot be shown must say so.
             if (!WinHelp(hwnd, HELP_FILE, HELP_CONTEXT, command.helpContext)) ShowHelpError();
             editor.helpMode = 0;  // the arrow comes back with the next WM_SETCURSOR
-            return 0;
+            return TRUE;
         }
         command.run(hwnd);
-        return 0;
+        return TRUE;
     }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    return FALSE;
 }
 
 // ---------------------------------------------------------------------------
 // Keys: Shift+F1 enters help mode, F1 shows the contents, Esc leaves help mode.
 // ---------------------------------------------------------------------------
 
-LRESULT DoKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+BOOL OnKeyDown(HWND hwnd, UINT key)
 {
     bool shiftDown = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
 
-    if (wParam == VK_F1 && shiftDown) {
+    if (key == VK_F1 && shiftDown) {
         editor.helpMode = 1;
         SetCursor(editor.helpCursor);
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        return FALSE;
     }
-    if (wParam == VK_F1) {
+    if (key == VK_F1) {
         HelpContentsCommand(hwnd);  // help mode stays as it is
-        return 0;
+        return TRUE;
     }
-    if (wParam == VK_ESCAPE && editor.helpMode) {
+    if (key == VK_ESCAPE && editor.helpMode) {
         editor.helpMode = 0;
         SetCursor((HCURSOR)GetClassWord(hwnd, GCW_HCURSOR));
     }
-    return 0;
+    return TRUE;
 }
 
 // In help mode the help cursor shows over the whole window, menu bar and frame included.
-LRESULT DoSetCursor(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+BOOL OnSetCursor(HWND hwnd)
 {
-    if (editor.helpMode) {
-        SetCursor(editor.helpCursor);
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+    if (!editor.helpMode) return FALSE;
+    SetCursor(editor.helpCursor);
+    return TRUE;
 }
 
 // Owned by the main window, which it disables while it is up: a second F1

@@ -11,7 +11,7 @@
 // WM_CREATE: hwndMain is still 0 here, so everything uses hwnd.
 // ---------------------------------------------------------------------------
 
-LRESULT DoCreate(HWND hwnd)
+LRESULT OnCreate(HWND hwnd)
 {
     editor.hTextureMem = GlobalAlloc(GMEM_FIXED, textureBytes);
     if (editor.hTextureMem == 0) {
@@ -41,9 +41,9 @@ LRESULT DoCreate(HWND hwnd)
 // WM_CLOSE: after the save question, free what the window owns, then destroy it.
 // ---------------------------------------------------------------------------
 
-LRESULT DoClose(HWND hwnd)
+void OnClose(HWND hwnd)
 {
-    if (QuerySaveChanges("Exit Confirmation") == 0) return 0;  // Cancel: everything stays
+    if (QuerySaveChanges("Exit Confirmation") == 0) return;  // Cancel: everything stays
 
     GlobalUnlock(editor.hTextureMem);
     GlobalFree(editor.hTextureMem);
@@ -53,14 +53,13 @@ LRESULT DoClose(HWND hwnd)
     DragAcceptFiles(hwnd, FALSE);
     DestroyWindow(hwnd);
     if (hwnd == editor.hwndMain) PostQuitMessage(0);
-    return 0;
 }
 
 // ---------------------------------------------------------------------------
 // WM_QUERYENDSESSION: 1 lets the session end, 0 (Cancel) refuses.
 // ---------------------------------------------------------------------------
 
-LRESULT DoQueryEndSession(HWND hwnd)
+LRESULT OnQueryEndSession(HWND hwnd)
 {
     return QuerySaveChanges("Veltrik Shutdown Confirmation");
 }
@@ -71,8 +70,7 @@ LRESULT DoQueryEndSession(HWND hwnd)
 // is kept as a recovery copy. Nothing is shown: the display may be gone.
 // ---------------------------------------------------------------------------
 
-LRESULT DoEndSession(HWND hwnd, WPARAM ending)
+void OnEndSession(HWND hwnd, BOOL ending)
 {
     if (ending) WriteRecoveryCopy();
-    return 0;
 }

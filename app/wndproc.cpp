@@ -9,21 +9,22 @@ LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     short x = (short)LOWORD(lParam);
     short y = (short)HIWORD(lParam);
 
+    // Handlers that return BOOL return FALSE to hand the message on to DefWindowProc.
     switch (message) {
-    case WM_CREATE:          return DoCreate(hwnd);
+    case WM_CREATE:          return OnCreate(hwnd);
     case WM_MOVE:            return 0;  // the views keep their places
     case WM_SIZE:            return 0;
     case WM_PAINT:           PaintMainWindow(hwnd); return 0;
-    case WM_CLOSE:           return DoClose(hwnd);
-    case WM_QUERYENDSESSION: return DoQueryEndSession(hwnd);
-    case WM_ENDSESSION:      return DoEndSession(hwnd, wParam);
-    case WM_SETCURSOR:       return DoSetCursor(hwnd, message, wParam, lParam);
-    case WM_KEYDOWN:         return DoKeyDown(hwnd, message, wParam, lParam);
-    case WM_COMMAND:         return DoCommand(hwnd, message, wParam, lParam);
-    case WM_MOUSEMOVE:       MovePointer(hwnd, wParam, x, y); return 0;
-    case WM_LBUTTONDOWN:     PressButton(hwnd, x, y); return 0;
-    case WM_LBUTTONUP:       ReleaseButton(hwnd); return 0;
-    case WM_DROPFILES:       DropFiles(hwnd, (HDROP)wParam); return 0;
+    case WM_CLOSE:           OnClose(hwnd); return 0;
+    case WM_QUERYENDSESSION: return OnQueryEndSession(hwnd);
+    case WM_ENDSESSION:      OnEndSession(hwnd, (BOOL)wParam); return 0;
+    case WM_SETCURSOR:       if (OnSetCursor(hwnd)) return 0; break;
+    case WM_KEYDOWN:         if (OnKeyDown(hwnd, (UINT)wParam)) return 0; break;
+    case WM_COMMAND:         if (OnCommand(hwnd, (UINT)wParam)) return 0; break;
+    case WM_MOUSEMOVE:       OnMouseMove(hwnd, x, y, (UINT)wParam); return 0;
+    case WM_LBUTTONDOWN:     OnLButtonDown(hwnd, x, y); return 0;
+    case WM_LBUTTONUP:       OnLButtonUp(hwnd); return 0;
+    case WM_DROPFILES:       OnDropFiles(hwnd, (HDROP)wParam); return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -1,4 +1,4 @@
-/// Reading the converter's inputs and writing its outputs, with the platform's own file code where it fits.
+/// Reading the converter's inputs and writing its outputs, with the core's own file code where it fits.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,9 +58,7 @@ namespace {
 // that keeps a batch of a thousand textures from waiting on a thousand flushes.
 bool WriteNewFile(const std::string& path, const Bytes& bytes, std::string* error) {
     // Named as the editor names its temporaries: ".NAME.XXXXXX" beside NAME.
-    size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary = FolderOf(path) + "/." + name.substr(0, 200) + ".XXXXXX";
+    std::string temporary = FolderOf(path) + "/." + BaseNameOf(path).substr(0, 200) + ".XXXXXX";
     int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         *error = std::string("cannot be created (") + strerror(errno) + ")";
@@ -122,15 +120,13 @@ bool WriteOutputFile(const std::string& path, const Bytes& bytes, bool replace, 
 }
 
 std::string StemOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = BaseNameOf(path);
     size_t dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 std::string ExtensionOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = BaseNameOf(path);
     size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return "";  // ".name" is a name, not an extension
     std::string extension = name.substr(dot);

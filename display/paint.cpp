@@ -88,7 +88,7 @@ static void DrawPaletteGrid(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo)
     }
 }
 
-// One pixel less high than wide: the platform's stretching decides which
+// One pixel less high than wide: the core's stretching decides which
 // texture row gets one screen row fewer.
 static void DrawOverview(HDC hdc, BITMAPINFO* textureInfo)
 {

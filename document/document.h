@@ -35,7 +35,7 @@ void OpenCommand(HWND hwnd);
 void SaveCommand(HWND hwnd);
 void SaveAsCommand(HWND hwnd);
 void RecentFileCommand(HWND hwnd);
-void DropFiles(HWND hwnd, HDROP drop);
+void OnDropFiles(HWND hwnd, HDROP drop);
 void AddRecentFileItem(HWND hwnd);
 void RecentFileText(const char* path, char* text);   // the recent-file item's text, 33 bytes
 

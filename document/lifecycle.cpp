@@ -111,7 +111,7 @@ void RecentFileCommand(HWND hwnd)
 // WM_DROPFILES: the first file of the drop is opened; the others are ignored.
 // A path too long for openFileName is refused, not cut.
 // ---------------------------------------------------------------------------
-void DropFiles(HWND hwnd, HDROP drop)
+void OnDropFiles(HWND hwnd, HDROP drop)
 {
     UINT length = DragQueryFile(drop, 0, NULL, 0);
     UINT copied = 0;

@@ -9,7 +9,7 @@
 #include "editor_state.h"
 #include "resource_ids.h"
 
-// Copy n is RECOVER<n>.R8 in the platform's recovery folder. Beside it,
+// Copy n is RECOVER<n>.R8 in the core's recovery folder. Beside it,
 // RECOVER<n>.INI, section "Recovered", says what it was: "Original" (the
 // document's path; empty for an untitled one), "Time" (when it was kept, UTC)
 // and "Announced" (1 once a start has told the user).
@@ -51,7 +51,7 @@ static int ReserveRecoveryCopy(const char* folder, RecoveryNames* names)
     return 0;
 }
 
-// The texture's 65536 bytes to `path`, through the platform's safe replacement.
+// The texture's 65536 bytes to `path`, through the core's safe replacement.
 static int WriteRecoveryBytes(const char* path)
 {
     OFSTRUCT of;

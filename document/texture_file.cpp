@@ -101,7 +101,7 @@ int ReadTexture(const char* path)
 }
 
 // ---------------------------------------------------------------------------
-// WriteTexture: writes TextureBits to `path`, in two halves. The platform
+// WriteTexture: writes TextureBits to `path`, in two halves. The core
 // replaces an existing file only when the file is closed after every write
 // succeeded, so a failure here leaves the old file whole. A file that another
 // program changed since it was read or written here is written only when the

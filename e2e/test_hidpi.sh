@@ -13,22 +13,6 @@ ZOOM_X=520
 ZOOM_Y=288
 ZOOM_CELL=14
 
-# e2e_start_display's screen is too small for the large layout at scale 3: this
-# one is three times the logical screen, and every scale runs on it.
-hidpi_start_display() {
-    local displayFile="$E2E_TMP/display" wmReady="$E2E_TMP/openbox-ready"
-    local width=$((3 * HIDPI_LOGICAL_WIDTH)) height=$((3 * HIDPI_LOGICAL_HEIGHT))
-    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$displayFile" \
-        >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    e2e_wait_until "Xvfb to pick a display" test -s "$displayFile"
-    export DISPLAY=":$(head -n 1 "$displayFile")"
-    e2e_wait_until "the X server on $DISPLAY" xdotool getmouselocation
-    openbox --startup "touch $wmReady" >"$E2E_TMP/openbox.log" 2>&1 &
-    E2E_WM_PID=$!
-    e2e_wait_until "openbox to start" test -e "$wmReady"
-    return 0
-}
 
 # A texture whose texel (x, y) is palette index (x + y) mod 256: with the grey
 # ramp every texel differs from its four neighbours, so block edges show.
@@ -170,7 +154,9 @@ check_scale() {
     return 0
 }
 
-hidpi_start_display
+# The default screen is too small for the large layout at scale 3: this one is
+# three times the logical screen, and every scale runs on it.
+E2E_SCREEN="$((3 * HIDPI_LOGICAL_WIDTH))x$((3 * HIDPI_LOGICAL_HEIGHT))x24" e2e_start_display
 e2e_make_palette "$E2E_WORK/GREY.PAL"
 e2e_settings "Palette Name" "$E2E_WORK/GREY.PAL"
 make_diagonal_texture "$E2E_WORK/DIAG.R8"

@@ -4,9 +4,9 @@
 #include "win16.h"
 
 // Functions in edit/pointer.cpp
-void PressButton(HWND hwnd, int x, int y);
-void MovePointer(HWND hwnd, WPARAM keys, int x, int y);
-void ReleaseButton(HWND hwnd);
+void OnLButtonDown(HWND hwnd, int x, int y);
+void OnMouseMove(HWND hwnd, int x, int y, UINT keys);
+void OnLButtonUp(HWND hwnd);
 
 // Functions in edit/undo.cpp: the one owner of undoSaved and the Undo item
 void SaveUndoBlock(HWND hwnd);

@@ -39,7 +39,7 @@ void FillAllCommand(HWND hwnd)
 
 // ---------------------------------------------------------------------------
 // Change One Colour: after two boxes, arms the replacement that the next
-// zoom-view press carries out (see PressButton).
+// zoom-view press carries out (see OnLButtonDown).
 // ---------------------------------------------------------------------------
 void ChangeColourCommand(HWND hwnd)
 {

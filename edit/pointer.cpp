@@ -78,7 +78,7 @@ static void DrawReadout(HWND hwnd, UINT align, int x, int y, const char* text)
 // ---------------------------------------------------------------------------
 // WM_LBUTTONDOWN: the first area holding the point takes the press.
 // ---------------------------------------------------------------------------
-void PressButton(HWND hwnd, int xPos, int yPos)
+void OnLButtonDown(HWND hwnd, int xPos, int yPos)
 {
     short x = (short)xPos;
     short y = (short)yPos;
@@ -143,7 +143,7 @@ static int ReadoutCoordinates(short x, short y, short* texelX, short* texelY)
     return 0;
 }
 
-void MovePointer(HWND hwnd, WPARAM keys, int xPos, int yPos)
+void OnMouseMove(HWND hwnd, int xPos, int yPos, UINT keys)
 {
     short x = (short)xPos;
     short y = (short)yPos;
@@ -181,7 +181,7 @@ void MovePointer(HWND hwnd, WPARAM keys, int xPos, int yPos)
 // WM_LBUTTONUP: presses and drags in the zoom view redraw only its cells, so
 // the overview catches up here.
 // ---------------------------------------------------------------------------
-void ReleaseButton(HWND hwnd)
+void OnLButtonUp(HWND hwnd)
 {
     // The fixed square at the origin in both layouts.
     RECT square = {0, 0, overviewSquareSide, overviewSquareSide};

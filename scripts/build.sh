@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds the editor, its tests and benchmarks into build/.
+# Configures and builds the editor, its tests and benchmarks into the build folder
+# (VELTRIK_BUILD_DIR, default build/).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build build -j "$(nproc)"
+source "$(dirname "$0")/lib.sh"
+cd "$VELTRIK_SOURCE_DIR"
+cmake -S . -B "$VELTRIK_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake --build "$VELTRIK_BUILD_DIR" -j "$(nproc)"

@@ -3,8 +3,9 @@
 # starts the installed /usr/bin/veltrik under Xvfb on the installed sample, and removes it again.
 # Usage: scripts/test-deb.sh   (build first: scripts/build.sh; VELTRIK_BUILD_DIR picks another build)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${VELTRIK_BUILD_DIR:-$root/build}"
+source "$(dirname "$0")/lib.sh"
+root="$VELTRIK_SOURCE_DIR"
+build="$VELTRIK_BUILD_DIR"
 [ -x "$build/veltrik" ] || { echo "test-deb: no $build/veltrik; build first (bash scripts/build.sh)" >&2; exit 1; }
 
 fail() { echo "FAIL [test-deb]: $*" >&2; exit 1; }

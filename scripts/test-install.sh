@@ -6,8 +6,9 @@
 # non-ASCII letters) and finds the installed help file.
 # Usage: scripts/test-install.sh   (build first: scripts/build.sh; VELTRIK_BUILD_DIR picks another build)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${VELTRIK_BUILD_DIR:-$root/build}"
+source "$(dirname "$0")/lib.sh"
+root="$VELTRIK_SOURCE_DIR"
+build="$VELTRIK_BUILD_DIR"
 [ -x "$build/veltrik" ] || { echo "test-install: no $build/veltrik; build first (bash scripts/build.sh)" >&2; exit 1; }
 
 app_id=org.veltrik.Veltrik

@@ -2,10 +2,11 @@
 # Runs scripts/run.sh twice, as a new user would, with a fresh HOME under Xvfb: the editor opens the
 # sample both times (the second time without asking for a palette), and $HOME/.config and
 # $HOME/.local/state are never made: the settings live under build/run-home/.
-# Usage: scripts/test-run.sh   (uses and builds build/, as scripts/run.sh does)
+# Usage: scripts/test-run.sh   (uses and builds VELTRIK_BUILD_DIR, default build/, as scripts/run.sh does)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build"
+source "$(dirname "$0")/lib.sh"
+root="$VELTRIK_SOURCE_DIR"
+build="$VELTRIK_BUILD_DIR"
 run_home="$build/run-home"
 bash "$root/scripts/build.sh"
 

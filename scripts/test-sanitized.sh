@@ -4,7 +4,8 @@
 # and offscreen hosts, then the end-to-end tests of the real window under Xvfb
 # (e2e/lib.sh adds the options under which the X and Qt libraries start).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
+cd "$VELTRIK_SOURCE_DIR"
 bash scripts/install-deps.sh
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRIK_SANITIZE=ON \
   -DVELTRIK_BUILD_BENCHMARKS=OFF >/dev/null
@@ -12,7 +13,7 @@ cmake --build build-sanitize -j "$(nproc)"
 cd build-sanitize
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-jobs="$(( $(nproc) > 8 ? 8 : $(nproc) ))"
+jobs="$(veltrik_test_jobs)"
 ctest --output-on-failure -LE e2e -j "$jobs"
 # With no session bus, D-Bus would start one for the editor: it forks from a
 # thread of Qt's, and the child can hang for good in the sanitizer's allocator

@@ -2,8 +2,8 @@
 # From a fresh Debian 12 machine: install what is missing, build, and run every test
 # (unit tests through the scripted host, end-to-end tests of the real window under Xvfb).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh
-cd build
-ctest --output-on-failure -j "$(( $(nproc) > 8 ? 8 : $(nproc) ))"
+source "$(dirname "$0")/lib.sh"
+bash "$VELTRIK_SOURCE_DIR/scripts/install-deps.sh"
+bash "$VELTRIK_SOURCE_DIR/scripts/build.sh"
+cd "$VELTRIK_BUILD_DIR"
+ctest --output-on-failure -j "$(veltrik_test_jobs)"

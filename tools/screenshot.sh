@@ -3,22 +3,16 @@
 # (docs/screenshot.png) and at scale 2 (docs/screenshot-scale2.png), compressed with optipng.
 # Usage: tools/screenshot.sh   (build first: scripts/build.sh)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${VELTRIK_BUILD_DIR:-$root/build}"
+source "$(dirname "$0")/../scripts/lib.sh"
+root="$VELTRIK_SOURCE_DIR"
+build="$VELTRIK_BUILD_DIR"
 set +e
 set -- "$build/veltrik"
 source "$root/e2e/lib.sh"
 
 e2e_settings "Palette Name" "$build/sample/SAMPLE.PAL"
 # A screen big enough for the large layout at scale 2.
-Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp 3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
-E2E_XVFB_PID=$!
-e2e_wait_until "Xvfb to pick a display" test -s "$E2E_TMP/display"
-export DISPLAY=":$(head -n 1 "$E2E_TMP/display")"
-e2e_wait_until "the X server on $DISPLAY" xdotool getmouselocation
-openbox --startup "touch $E2E_TMP/openbox-ready" >"$E2E_TMP/openbox.log" 2>&1 &
-E2E_WM_PID=$!
-e2e_wait_until "openbox to start" test -e "$E2E_TMP/openbox-ready"
+E2E_SCREEN=2048x1536x24 e2e_start_display
 for scale in 1 2; do
     output="$root/docs/screenshot.png"
     [ "$scale" = 1 ] || output="$root/docs/screenshot-scale$scale.png"

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "internal.h"
+#include "kernel_files.h"
 
 namespace {
 
@@ -46,15 +47,10 @@ FileDialogRequest MakeRequest(const OPENFILENAME* ofn, bool save) {
     return request;
 }
 
-size_t NameOffset(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
 // The offset of the extension after its dot; 0 when the name ends in a dot,
 // the path's length when it has none. A dot that starts the name is no extension's.
 size_t ExtensionOffset(const std::string& path) {
-    size_t name = NameOffset(path);
+    size_t name = NameOffsetOf(path);
     size_t dot = path.rfind('.');
     if (dot == std::string::npos || dot <= name) return path.size();
     return dot + 1 == path.size() ? 0 : dot + 1;
@@ -98,7 +94,7 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
         }
         request.initialFile = path;
     }
-    size_t nameOffset = NameOffset(path);
+    size_t nameOffset = NameOffsetOf(path);
     std::string title = path.substr(nameOffset);
     if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0 && title.size() >= ofn->nMaxFileTitle) {
         lastDialogError = FNERR_BUFFERTOOSMALL;

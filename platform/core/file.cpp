@@ -266,6 +266,15 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+size_t NameOffsetOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::string BaseNameOf(const std::string& path) {
+    return path.substr(NameOffsetOf(path));
+}
+
 HFILE KernelOpen(const char* path, UINT mode, WORD* dosError) {
     if (mode & OF_CREATE) return OpenForReplacement(path, dosError);
     UINT access = mode & 3;

@@ -42,11 +42,6 @@ const timespec processStart = [] {
     return now;
 }();
 
-std::string BaseNameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // ".NAME.partial-save-", the name of a temporary of `target` up to its random part.
 std::string TemporaryPrefix(const std::string& target) {
     return "." + BaseNameOf(target).substr(0, 200) + kTemporaryInfix;  // room within NAME_MAX

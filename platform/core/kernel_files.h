@@ -31,6 +31,10 @@ std::string UserFolder(const char* variable, const char* underHome);
 
 // The folder part of a path: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);
+// Where the name part of a path begins: just past its last '/', 0 for a bare name.
+size_t NameOffsetOf(const std::string& path);
+// The name part of a path: what follows its last '/'.
+std::string BaseNameOf(const std::string& path);
 
 // `text` without the blanks, tabs and carriage returns at either end, as the
 // settings and help readers compare names and keys.
