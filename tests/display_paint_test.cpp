@@ -324,33 +324,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Failures
 // ---------------------------------------------------------------------------
-// The scripted host, with `answerBoxesLater` leaving a message box open, as a
-// real one stays, until the program waits for input: its message loop runs
-// meanwhile.
-class ShortMemoryHost : public ScriptedHost {
-public:
-    bool answerBoxesLater = false;
-
-    void BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) override
-    {
-        if (!answerBoxesLater)
-            return ScriptedHost::BeginMessageBox(token, owner, text, caption, type);
-        boxes.push_back({owner, text, caption ? caption : "Error", caption == nullptr, type, IDOK});
-        openBoxes_.push_back(token);
-    }
-    void WaitForEvents() override
-    {
-        if (openBoxes_.empty())
-            return ScriptedHost::WaitForEvents();
-        int token = openBoxes_.back();
-        openBoxes_.pop_back();
-        PlatformEndModal(token, IDOK);
-    }
-
-private:
-    std::vector<int> openBoxes_;
-};
-
 class PaintFailureTest : public DisplayTest {
 protected:
     // Runs the program on `screen` with the test document under `failing`,
@@ -362,9 +335,9 @@ protected:
         for (const auto& step : steps)
             failing.steps.push_back(step);
         failing.steps.push_back([] { SendMessage(editor.hwndMain, WM_CLOSE, 0, 0); });
-        EXPECT_EQ(Run(path, 0, [this](HINSTANCE) { PlatformStart(&failing); }), 0);
+        EXPECT_EQ(Run(failing, path), 0);
     }
-    ShortMemoryHost failing;
+    ScriptedHost failing;
 };
 
 // Any of the three image headers missing: the box, the quit, and an update
@@ -396,7 +369,10 @@ TEST_F(PaintFailureTest, NoMemoryForAnImageHeader)
 // validated before the box's own message loop could paint again.
 TEST_F(PaintFailureTest, LastingShortageShowsOneBox)
 {
-    failing.answerBoxesLater = true;
+    // The box stays open, as a real one does, until the program waits for
+    // input: its message loop runs meanwhile.
+    failing.boxAnswers = {ScriptedHost::kLeaveOpen};
+    failing.laterAnswers = {IDOK};
     RunFailing(kLarge24, {[&] {
         failing.FailNext(PlatformCall::LocalAlloc, 30);
         RepaintAll(TRUE);

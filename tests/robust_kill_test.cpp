@@ -24,21 +24,6 @@ namespace {
 
 uint8_t Ascending(int k) { return (uint8_t)(k * 13 + k / 256); }
 
-// Kills its own process just before the n-th _lwrite: the save dies with one
-// half, or no byte, written.
-class KillingHost : public ScriptedHost {
-public:
-    int killBeforeWrite = 0;  // 0: never
-    bool FailCall(PlatformCall call) override
-    {
-        if (call == PlatformCall::WriteFile && ++writes_ == killBeforeWrite) raise(SIGKILL);
-        return ScriptedHost::FailCall(call);
-    }
-
-private:
-    int writes_ = 0;
-};
-
 // WriteTexture called directly, with no window, in child processes that are
 // killed part way; the test then looks at the destination.
 class KilledSaveTest : public WindowlessTest<::testing::Test> {
@@ -100,7 +85,7 @@ protected:
             utimensat(AT_FDCWD, (dir_ + "/" + name).c_str(), longAgo, AT_SYMLINK_NOFOLLOW);
     }
 
-    KillingHost host_;
+    ScriptedHost host_;
     std::string path_;
     std::vector<uint8_t> old_ = std::vector<uint8_t>(65536);
 };
@@ -108,7 +93,8 @@ protected:
 TEST_F(KilledSaveTest, BeforeEitherHalfLeavesTheOldTexture)
 {
     for (int write : {1, 2}) {
-        host_.killBeforeWrite = write;
+        // The save dies with one half, or no byte, written.
+        host_.BeforeCall(PlatformCall::WriteFile, write, [] { raise(SIGKILL); });
         EXPECT_TRUE(KilledInChild([&] {
             std::fill(texels_.begin(), texels_.end(), 0x77);
             WriteTexture(path_.c_str());

@@ -18,7 +18,26 @@ void ScriptedHost::FailNext(PlatformCall call, int times, int count, int passing
     faults_[call] = {times, count, passing};
 }
 
+void ScriptedHost::BeforeCall(PlatformCall call, int nth, std::function<void()> hook) {
+    hooks_[call] = {nth, std::move(hook)};
+}
+
+bool ScriptedHost::AnswerOpenBox(int answer) {
+    if (openBoxes_.empty()) return false;
+    int token = openBoxes_.back();
+    openBoxes_.pop_back();
+    PlatformEndModal(token, answer);
+    return true;
+}
+
 bool ScriptedHost::FailCall(PlatformCall call) {
+    auto hook = hooks_.find(call);
+    if (hook != hooks_.end() && --hook->second.callsLeft == 0) {
+        // Taken out first: the hook may end the process, or call the platform again.
+        std::function<void()> run = std::move(hook->second.run);
+        hooks_.erase(hook);
+        run();
+    }
     auto fault = faults_.find(call);
     if (fault == faults_.end() || fault->second.times <= 0) return false;
     if (fault->second.passing > 0) {
@@ -59,7 +78,7 @@ void ScriptedHost::MoveFrame(HWND hwnd, RECT outer, RECT client) {}
 
 void ScriptedHost::MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& bar) { menuBar = bar; }
 
-void ScriptedHost::Present(HWND hwnd, const PresentedImage& image, RECT area) {}
+void ScriptedHost::Present(HWND hwnd, const PresentedImage& image, RECT area) { presented.push_back({hwnd, area}); }
 
 void ScriptedHost::AcceptDrops(HWND hwnd, bool accept) { dropsAccepted = accept; }
 
@@ -100,7 +119,10 @@ void ScriptedHost::BeginMessageBox(int token, HWND owner, const char* text, cons
         answer = (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
     }
     boxes.push_back({owner, text ? text : "", caption ? caption : "Error", caption == nullptr, type, answer});
-    if (answer != kLeaveOpen) PlatformEndModal(token, answer);
+    if (answer == kLeaveOpen)
+        openBoxes_.push_back(token);
+    else
+        PlatformEndModal(token, answer);
 }
 
 void ScriptedHost::BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) {
@@ -140,6 +162,12 @@ void ScriptedHost::SetCursorShape(const CursorResource* shape, int predefined) {
 }
 
 void ScriptedHost::WaitForEvents() {
+    if (!openBoxes_.empty() && !laterAnswers.empty()) {
+        int answer = laterAnswers.front();
+        laterAnswers.pop_front();
+        AnswerOpenBox(answer);
+        return;
+    }
     if (!steps.empty()) {
         auto step = std::move(steps.front());
         steps.pop_front();

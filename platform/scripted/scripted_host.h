@@ -25,8 +25,13 @@ public:
     // unansweredBoxes.
     std::deque<int> boxAnswers;
     // As a box answer: the box stays open, unanswered, and the program waits
-    // in it while the next steps run (a signal, the end of the session).
+    // in it while the next steps run (a signal, the end of the session), until
+    // a later answer or AnswerOpenBox ends it.
     static constexpr int kLeaveOpen = -1;
+    // Answers to boxes left open, in order: each time the program waits for
+    // input with a box open, the box opened last takes the next one, before
+    // any step runs.
+    std::deque<int> laterAnswers;
     // Answers to file dialogs, in order: a path, or "" for Cancel. When none is
     // left the dialog is cancelled and counted in unansweredDialogs.
     std::deque<std::string> fileAnswers;
@@ -47,6 +52,12 @@ public:
     // through; for GetSystemPaletteEntries the failing call returns `count`
     // entries.
     void FailNext(PlatformCall call, int times = 1, int count = 0, int passing = 0);
+    // Runs `hook` just before the nth `call` from now (1: the next one), ahead
+    // of any failure asked for it; a later hook for the same call replaces it.
+    void BeforeCall(PlatformCall call, int nth, std::function<void()> hook);
+    // Ends the box opened last of those still open with `answer`; false when
+    // none is open.
+    bool AnswerOpenBox(int answer);
 
     // --- Recorded ----------------------------------------------------------------
     struct ShownBox {
@@ -71,7 +82,12 @@ public:
         std::string key;
         bool shown;        // the viewer showed it
     };
+    struct PresentedArea {
+        HWND hwnd;
+        RECT area;
+    };
     std::vector<ShownBox> boxes;
+    std::vector<PresentedArea> presented;  // every Present, in order
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<ShownDialog> dialogs;
     std::vector<HelpCall> helpCalls;
@@ -125,6 +141,12 @@ private:
         int count;
         int passing;
     };
+    struct Hook {
+        int callsLeft;
+        std::function<void()> run;
+    };
     std::map<PlatformCall, Fault> faults_;
+    std::map<PlatformCall, Hook> hooks_;
+    std::vector<int> openBoxes_;  // tokens of the boxes left open, oldest first
     std::map<HWND, size_t> dialogIndex_;
 };

@@ -46,7 +46,7 @@ TEST_F(DialogTest, MessageBoxGivesTheScriptedAnswerAndRecordsTheBox)
 
 TEST_F(DialogTest, ModalLoopPaintsAndKeepsInputFromTheOwner)
 {
-    host.holdBoxes = true;
+    host.boxAnswers = {ScriptedHost::kLeaveOpen};
     bool painted = false;
     handler = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
         if (message == WM_PAINT) painted = true;
@@ -56,7 +56,7 @@ TEST_F(DialogTest, ModalLoopPaintsAndKeepsInputFromTheOwner)
         EXPECT_TRUE(painted);  // the box's loop ran the paint first
         PlatformPointer(owner, WM_LBUTTONDOWN, 1, 1, MK_LBUTTON);
         PlatformKey(owner, 'A', true, false);
-        PlatformEndModal(host.heldToken, IDYES);
+        EXPECT_TRUE(host.AnswerOpenBox(IDYES));
     });
     InvalidateRect(owner, nullptr, FALSE);
     EXPECT_EQ(MessageBox(owner, "Replace?", "Q", MB_YESNO), IDYES);
@@ -65,7 +65,7 @@ TEST_F(DialogTest, ModalLoopPaintsAndKeepsInputFromTheOwner)
 
 TEST_F(DialogTest, QuitDuringABoxEndsItAndIsKeptForTheMainLoop)
 {
-    host.holdBoxes = true;
+    host.boxAnswers = {ScriptedHost::kLeaveOpen};
     host.steps.push_back([] { PostQuitMessage(3); });
     EXPECT_EQ(MessageBox(owner, "Waiting", "Q", MB_OKCANCEL), 0);
     MSG msg;
