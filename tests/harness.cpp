@@ -20,20 +20,19 @@ namespace fs = std::filesystem;
 void EditorTest::SetUp()
 {
     startDir_ = fs::current_path().string();
-    char folder[] = "/tmp/veltrik-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr) << "cannot make a temporary folder";
-    tempDir = folder;
+    ASSERT_TRUE(folder_.Create());
+    tempDir = folder_.Path();
 }
 
 void EditorTest::TearDown()
 {
     std::error_code ignored;
     fs::current_path(startDir_, ignored);
-    if (!tempDir.empty()) fs::remove_all(tempDir, ignored);
+    folder_.Remove();
 }
 
-int EditorTest::Run(const std::string& commandLine, HINSTANCE prevInstance,
-                    const std::function<void(HINSTANCE)>& beforeWinMain)
+ExitCode EditorTest::Run(ScriptedHost& runHost, const std::string& commandLine, HINSTANCE prevInstance,
+                         const std::function<void(HINSTANCE)>& beforeWinMain)
 {
     editor = EditorState();
     layout = ScreenLayout();
@@ -44,11 +43,11 @@ int EditorTest::Run(const std::string& commandLine, HINSTANCE prevInstance,
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
 
-    HINSTANCE instance = PlatformStart(&host);
+    HINSTANCE instance = PlatformStart(&runHost);
     if (beforeWinMain) beforeWinMain(instance);
     int code = WinMain(instance, prevInstance, buffer.data(), SW_SHOWNORMAL);
     PlatformStop();
-    return code;
+    return {code, runHost.scriptExhausted && code == runHost.exitWhenExhausted};
 }
 
 void EditorTest::Step(std::function<void()> step)

@@ -10,6 +10,22 @@
 
 #include "editor_state.h"
 #include "scripted_host.h"
+#include "support.h"
+
+// WinMain's exit code, and whether the script had run out of steps while the
+// program still ran (the host then ended it with its exitWhenExhausted): a
+// failed comparison says which.
+struct ExitCode {
+    int code;
+    bool scriptRanOut;
+    operator int() const { return code; }
+};
+inline bool operator==(const ExitCode& exit, int code) { return exit.code == code; }
+inline void PrintTo(const ExitCode& exit, std::ostream* out)
+{
+    *out << exit.code;
+    if (exit.scriptRanOut) *out << " (the script ran out of steps before the program ended)";
+}
 
 // Each test gets a fresh scripted host, a fresh editor state, and a temporary
 // folder that is also the settings folder ($XDG_CONFIG_HOME) and the current
@@ -20,13 +36,20 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs WinMain with this command line until it returns; its exit code.
-    // Between two steps every queued message, paint included, has been handled.
-    // prevInstance is WinMain's hPrevInstance; beforeWinMain, when given, runs
-    // once the platform has started, just before WinMain (to register the
-    // class as an earlier copy would have, for example).
-    int Run(const std::string& commandLine = "", HINSTANCE prevInstance = 0,
-            const std::function<void(HINSTANCE)>& beforeWinMain = nullptr);
+    // Runs WinMain with this command line on the platform started on `runHost`
+    // until it returns; its exit code. Between two steps every queued message,
+    // paint included, has been handled. prevInstance is WinMain's
+    // hPrevInstance; beforeWinMain, when given, runs once the platform has
+    // started, just before WinMain (to register the class as an earlier copy
+    // would have, for example).
+    ExitCode Run(ScriptedHost& runHost, const std::string& commandLine = "", HINSTANCE prevInstance = 0,
+                 const std::function<void(HINSTANCE)>& beforeWinMain = nullptr);
+    // The same on the fixture's host.
+    ExitCode Run(const std::string& commandLine = "", HINSTANCE prevInstance = 0,
+                 const std::function<void(HINSTANCE)>& beforeWinMain = nullptr)
+    {
+        return Run(host, commandLine, prevInstance, beforeWinMain);
+    }
     // Adds a step to run when the program next waits for input.
     void Step(std::function<void()> step);
     // Adds a step that closes the main window (SendMessage WM_CLOSE) as the last one.
@@ -69,5 +92,6 @@ protected:
     std::string tempDir;
 
 private:
+    TempFolder folder_;
     std::string startDir_;  // the working directory before SetUp
 };

@@ -11,6 +11,7 @@
 
 #include "editor_state.h"
 #include "host.h"
+#include "support.h"
 
 // Base is ::testing::Test or ::testing::TestWithParam<...>. Boxes shown have
 // no owner, since there is no main window.
@@ -21,9 +22,8 @@ protected:
     // the platform is started on `host`.
     void StartWindowless(Host* host, bool namePalette)
     {
-        char folder[] = "/tmp/veltrik-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir_ = folder;
+        ASSERT_TRUE(folder_.Create());
+        dir_ = folder_.Path();
         setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
         if (namePalette) {
             std::filesystem::create_directories(dir_ + "/veltrik");
@@ -38,7 +38,7 @@ protected:
     {
         PlatformStop();
         editor = EditorState();
-        std::filesystem::remove_all(dir_);
+        folder_.Remove();
     }
 
     template <class Bytes> static void WriteFile(const std::string& path, const Bytes& bytes)
@@ -59,6 +59,7 @@ protected:
         return bytes;
     }
 
+    TempFolder folder_;
     std::string dir_;
     std::vector<BYTE> texels_ = std::vector<BYTE>(65536, 0x11);
 };

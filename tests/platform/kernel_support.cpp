@@ -21,22 +21,11 @@ constexpr unsigned kNobody = 65534;
 }
 
 void TempFolderTest::SetUp() {
-    char pattern[] = "/tmp/veltrik-kernel-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    // Open to an unprivileged child, which must reach the files inside.
-    chmod(dir.c_str(), 0755);
+    ASSERT_TRUE(folder_.Create());
+    dir = folder_.Path();
 }
 
-void TempFolderTest::TearDown() {
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(dir, ignored)) {
-        if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
-            chmod(entry.path().c_str(), 0755);
-        }
-    }
-    fs::remove_all(dir, ignored);
-}
+void TempFolderTest::TearDown() { folder_.Remove(); }
 
 void TempFolderTest::WriteText(const std::string& path, const std::string& bytes) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
