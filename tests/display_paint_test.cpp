@@ -269,8 +269,7 @@ TEST_P(SwatchTextTest, FourTextsAtTheirPlaces)
     const TextCase& c = GetParam();
     UseScreen(c.screen);
     UsePalette([](int i) -> uint32_t { return i == 0 ? 0x0712C8 : i == 255 ? 0xFF0063 : TestColour(i); });
-    std::string path = Path("test.R8");
-    WriteBytes(path, MakeTexture([](int k) { return TestTexel(k % 256, k / 256); }));
+    std::string path = WriteTestTexture("test.R8");
 
     Step([&] {
         editor.currentColour = (short)c.colour;

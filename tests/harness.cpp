@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host.h"
+#include "png.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +93,13 @@ std::vector<uint8_t> EditorTest::MakeTexture(const std::function<uint8_t(int)>& 
     std::vector<uint8_t> texture(65536);
     for (int k = 0; k < 65536; ++k) texture[k] = pattern(k);
     return texture;
+}
+
+std::string EditorTest::WriteTestTexture(const std::string& name)
+{
+    std::string path = Path(name);
+    WriteBytes(path, MakeTexture([](int k) { return TestTexel(k % 256, k / 256); }));
+    return path;
 }
 
 std::vector<uint8_t> EditorTest::MakePalette(const std::function<uint32_t(int)>& rgb) const
@@ -197,18 +205,29 @@ uint32_t EditorTest::Pixel(int x, int y) const
 }
 
 // Into test-pictures/ beside the test program, or the temporary folder when that fails.
-void EditorTest::SavePicture(const std::string& suffix) const
+void EditorTest::SavePicture(const std::string& suffix,
+                             const std::function<uint32_t(int x, int y)>& expected) const
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name() + suffix + ".png";
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + suffix;
     for (char& c : name)
         if (c == '/') c = '_';  // parameterised tests have slashes in their names
 
     std::error_code error;
     fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path() / "test-pictures";
     if (!error) fs::create_directories(folder, error);
-    if (error || !host.WritePng(editor.hwndMain, (folder / name).string()))
-        host.WritePng(editor.hwndMain, Path(name));
+    std::string base = error ? Path(name) : (folder / name).string();
+    if (!host.WritePng(editor.hwndMain, base + ".png")) {
+        base = Path(name);
+        host.WritePng(editor.hwndMain, base + ".png");
+    }
+    if (!expected) return;
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(editor.hwndMain, &client);
+    std::vector<uint32_t> wanted;
+    for (int y = 0; y < client.bottom; y++)
+        for (int x = 0; x < client.right; x++) wanted.push_back(expected(x, y));
+    WritePngFile(base + ".expected.png", wanted.data(), client.right, client.bottom, client.right);
 }
 
 static const HostMenuItem* FindMenuItem(const std::vector<HostMenuItem>& items, UINT id)

@@ -27,6 +27,11 @@ inline void PrintTo(const ExitCode& exit, std::ostream* out)
     if (exit.scriptRanOut) *out << " (the script ran out of steps before the program ended)";
 }
 
+// The test texture: every texel differs from its neighbours in both
+// directions, so that a block moved or restored in the wrong place shows, and
+// the index of column 0 names the row (13 x 197 = 1 modulo 256).
+inline BYTE TestTexel(int column, int row) { return (BYTE)(column * 7 + row * 13); }
+
 // Each test gets a fresh scripted host, a fresh editor state, and a temporary
 // folder that is also the settings folder ($XDG_CONFIG_HOME) and the current
 // directory. The program runs for real: WinMain, its message loop, and the
@@ -63,6 +68,8 @@ protected:
     // A texture whose texel k is pattern(k); a palette whose entry i is colour(i).
     std::vector<uint8_t> MakeTexture(const std::function<uint8_t(int)>& pattern) const;
     std::vector<uint8_t> MakePalette(const std::function<uint32_t(int)>& rgb) const;  // 0xRRGGBB
+    // Writes the test texture (TestTexel) to `name` in the temporary folder; its path.
+    std::string WriteTestTexture(const std::string& name);
     // The settings file VELTRIK.INI in the settings folder.
     std::string SettingsPath() const;
     void WriteSettings(const std::string& iniText);
@@ -80,9 +87,12 @@ protected:
     // and it goes up again the same way afterwards.
     void Key(int vk, bool shift = false);
     // The client pixel (x, y) of the main window as 0x00RRGGBB. On failure of
-    // a picture test, SavePicture writes the client area to <test name>.png.
+    // a picture test, SavePicture writes the client area to <test name>.png
+    // and, when given, the picture `expected`(x, y) of the same size beside it
+    // as <test name>.expected.png.
     uint32_t Pixel(int x, int y) const;
-    void SavePicture(const std::string& suffix = "") const;
+    void SavePicture(const std::string& suffix = "",
+                     const std::function<uint32_t(int x, int y)>& expected = nullptr) const;
     // Menu item state in the host's last menu bar.
     bool MenuItemGrayed(UINT id) const;
     bool MenuHasItem(UINT id) const;
