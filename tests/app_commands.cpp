@@ -314,10 +314,7 @@ TEST_F(CommandTest, HelpFailureBoxForContentsSearchAndF1Only)
             host.boxes.clear();
             action();
             ASSERT_EQ(host.boxes.size(), 1u);
-            EXPECT_EQ(host.boxes[0].text, "Error invoking HELP");
-            EXPECT_EQ(host.boxes[0].owner, nullptr);
-            EXPECT_TRUE(host.boxes[0].nullCaption);
-            EXPECT_EQ(host.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+            ExpectBox(host.boxes[0], nullptr, "Error invoking HELP", MB_OK | MB_ICONEXCLAMATION, nullptr);
             EXPECT_EQ(editor.helpMode, 0);
         }
         for (const auto& [name, action] : silent) {
@@ -424,10 +421,7 @@ TEST_F(CommandTest, ReportErrorFormatsTheText)
             host.boxes.clear();
             ReportError("R8 File Read", report.id, report.detail);
             ASSERT_EQ(host.boxes.size(), 1u);
-            EXPECT_EQ(host.boxes[0].text, report.text);
-            EXPECT_EQ(host.boxes[0].caption, "R8 File Read");
-            EXPECT_EQ(host.boxes[0].owner, editor.hwndMain);
-            EXPECT_EQ(host.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+            ExpectBox(host.boxes[0], "R8 File Read", report.text, MB_OK | MB_ICONEXCLAMATION, editor.hwndMain);
         }
         host.boxes.clear();
     });

@@ -357,10 +357,8 @@ TEST_F(PaintFailureTest, NoMemoryForAnImageHeader)
         }});
         EXPECT_EQ(failing.steps.size(), 1u) << "the quit ends the program before its last step";
         ASSERT_EQ(failing.boxes.size(), 1u);
-        EXPECT_EQ(failing.boxes[0].text, "Can't allocate memory for BitsInfo");
-        EXPECT_TRUE(failing.boxes[0].nullCaption);
-        EXPECT_EQ(failing.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
-        EXPECT_EQ(failing.boxes[0].owner, editor.hwndMain);
+        ExpectBox(failing.boxes[0], nullptr, "Can't allocate memory for BitsInfo", MB_OK | MB_ICONEXCLAMATION,
+                  editor.hwndMain);
     }
 }
 

@@ -35,12 +35,9 @@ TEST_F(DialogTest, MessageBoxGivesTheScriptedAnswerAndRecordsTheBox)
     EXPECT_EQ(MessageBox(nullptr, "Error invoking HELP", nullptr, MB_OK | MB_ICONEXCLAMATION), IDOK);
     EXPECT_EQ(MessageBox(owner, "Again?", "Q", MB_YESNO), IDCANCEL);
     ASSERT_EQ(host.boxes.size(), 3u);
-    EXPECT_EQ(host.boxes[0].owner, owner);
-    EXPECT_EQ(host.boxes[0].caption, "Exit Confirmation");
-    EXPECT_EQ(host.boxes[0].type, (UINT)MB_YESNOCANCEL);
+    ExpectBox(host.boxes[0], "Exit Confirmation", "Save changes?", MB_YESNOCANCEL, owner);
+    ExpectBox(host.boxes[1], nullptr, "Error invoking HELP", MB_OK | MB_ICONEXCLAMATION, nullptr);
     EXPECT_EQ(host.boxes[1].caption, "Error");
-    EXPECT_TRUE(host.boxes[1].nullCaption);
-    EXPECT_EQ(host.boxes[1].text, "Error invoking HELP");
     EXPECT_EQ(host.unansweredBoxes, 2);
 }
 

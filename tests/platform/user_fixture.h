@@ -9,6 +9,7 @@
 
 #include "internal.h"
 #include "scripted_host.h"
+#include "support.h"
 
 class UserTest : public ::testing::Test {
 protected:
