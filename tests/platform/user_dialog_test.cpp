@@ -167,10 +167,7 @@ TEST_F(DialogTest, DialogUnitsScaleWithThePointSize)
     EXPECT_EQ(base.x, 6);
     EXPECT_EQ(base.y, 13);
     RECT button = DialogUnitsToPixels(tmpl, 55, 65, 40, 14);
-    EXPECT_EQ(button.left, 82);
-    EXPECT_EQ(button.top, 105);
-    EXPECT_EQ(button.right, 82 + 60);
-    EXPECT_EQ(button.bottom, 105 + 22);
+    EXPECT_EQ(button, (RECT{82, 105, 82 + 60, 105 + 22}));
     tmpl.pointSize = 16;
     base = DialogBaseUnits(tmpl);
     EXPECT_EQ(base.x, 12);
