@@ -85,7 +85,6 @@ protected:
             utimensat(AT_FDCWD, (dir_ + "/" + name).c_str(), longAgo, AT_SYMLINK_NOFOLLOW);
     }
 
-    ScriptedHost host_;
     std::string path_;
     std::vector<uint8_t> old_ = std::vector<uint8_t>(65536);
 };

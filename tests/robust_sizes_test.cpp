@@ -45,12 +45,7 @@ struct Resize {
 void PrintTo(const Resize& resize, std::ostream* out) { *out << resize.name; }
 
 // ReadTexture called directly, with no window, on a block of the test's own.
-class ResizeTest : public WindowlessTest<::testing::TestWithParam<Resize>> {
-protected:
-    void SetUp() override { StartWindowless(&host_, true); }
-
-    ScriptedHost host_;
-};
+class ResizeTest : public WindowlessTest<::testing::TestWithParam<Resize>> {};
 
 TEST_P(ResizeTest, GivesTheWholeTextureOrLeavesTheImageAsItWas)
 {

@@ -11,12 +11,15 @@
 
 #include "editor_state.h"
 #include "host.h"
+#include "scripted_host.h"
 #include "support.h"
 
 // Base is ::testing::Test or ::testing::TestWithParam<...>. Boxes shown have
-// no owner, since there is no main window.
+// no owner, since there is no main window. By default the platform runs on
+// host_ with a grey palette named.
 template <class Base> class WindowlessTest : public Base {
 protected:
+    void SetUp() override { StartWindowless(&host_, true); }
     // A fresh temporary folder, also the settings folder; with namePalette a
     // grey palette named in the settings, so that reads need no dialog. Then
     // the platform is started on `host`.
@@ -59,6 +62,7 @@ protected:
         return bytes;
     }
 
+    ScriptedHost host_;
     TempFolder folder_;
     std::string dir_;
     std::vector<BYTE> texels_ = std::vector<BYTE>(65536, 0x11);
