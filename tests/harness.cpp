@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "host.h"
@@ -72,15 +70,12 @@ std::string EditorTest::Path(const std::string& name) const
 
 void EditorTest::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-    ASSERT_TRUE(out.good()) << "cannot write " << path;
+    WriteFileBytes(path, bytes);
 }
 
 std::vector<uint8_t> EditorTest::ReadBytes(const std::string& path) const
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFileBytes(path);
 }
 
 bool EditorTest::Exists(const std::string& path) const
@@ -126,17 +121,12 @@ std::string EditorTest::SettingsPath() const
 void EditorTest::WriteSettings(const std::string& iniText)
 {
     fs::create_directories(tempDir + "/veltrik");
-    std::ofstream out(SettingsPath(), std::ios::trunc);
-    out << iniText;
-    ASSERT_TRUE(out.good()) << "cannot write the settings";
+    WriteFileBytes(SettingsPath(), iniText);
 }
 
 std::string EditorTest::ReadSettings() const
 {
-    std::ifstream in(SettingsPath());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadFileText(SettingsPath());
 }
 
 // Keeps the other settings: the palette's line replaces any earlier one.

@@ -1,12 +1,16 @@
-/// What the program's tests and the platform's share: a temporary folder, rectangles compared and printed, checks of a box shown.
+/// What the program's tests and the platform's share: a temporary folder, whole files read and written, rectangles compared and printed, checks of a box shown.
 #pragma once
 
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,26 @@ public:
 private:
     std::string path_;
 };
+
+// Writes `bytes` (a string or a vector of bytes) as the whole file; a test
+// failure when it cannot.
+template <class Bytes> void WriteFileBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    if (!out.good()) ADD_FAILURE() << "cannot write " << path;
+}
+// The file's bytes, or none when it cannot be opened.
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+inline std::string ReadFileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 inline bool operator==(const RECT& a, const RECT& b)
 {

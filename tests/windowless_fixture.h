@@ -1,7 +1,6 @@
 /// The document routines called directly, with no window: a temporary settings folder, the platform on the test's own host, and a texture block of the test's own.
 #pragma once
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -46,21 +45,9 @@ protected:
 
     template <class Bytes> static void WriteFile(const std::string& path, const Bytes& bytes)
     {
-        FILE* file = fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fclose(file);
+        WriteFileBytes(path, bytes);
     }
-    // The file's bytes (up to 200000), or none when it cannot be opened.
-    static std::vector<uint8_t> ReadFile(const std::string& path)
-    {
-        std::vector<uint8_t> bytes(200000);
-        FILE* file = fopen(path.c_str(), "rb");
-        if (file == nullptr) return {};
-        bytes.resize(fread(bytes.data(), 1, bytes.size(), file));
-        fclose(file);
-        return bytes;
-    }
+    static std::vector<uint8_t> ReadFile(const std::string& path) { return ReadFileBytes(path); }
 
     ScriptedHost host_;
     TempFolder folder_;

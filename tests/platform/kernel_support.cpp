@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <grp.h>
 #include <signal.h>
@@ -28,17 +26,10 @@ void TempFolderTest::SetUp() {
 void TempFolderTest::TearDown() { folder_.Remove(); }
 
 void TempFolderTest::WriteText(const std::string& path, const std::string& bytes) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
+    WriteFileBytes(path, bytes);
 }
 
-std::string TempFolderTest::ReadText(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::string TempFolderTest::ReadText(const std::string& path) const { return ReadFileText(path); }
 
 std::vector<std::string> TempFolderTest::Entries(const std::string& folder) const {
     std::vector<std::string> names;
