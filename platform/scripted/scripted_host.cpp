@@ -78,7 +78,9 @@ void ScriptedHost::MoveFrame(HWND hwnd, RECT outer, RECT client) {}
 
 void ScriptedHost::MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& bar) { menuBar = bar; }
 
-void ScriptedHost::Present(HWND hwnd, const PresentedImage& image, RECT area) { presented.push_back({hwnd, area}); }
+void ScriptedHost::Present(HWND hwnd, const PresentedImage& image, RECT area) {
+    if (recordPresented) presented.push_back({hwnd, area});
+}
 
 void ScriptedHost::AcceptDrops(HWND hwnd, bool accept) { dropsAccepted = accept; }
 

@@ -47,6 +47,9 @@ public:
     // scriptExhausted, so that a test never hangs.
     std::deque<std::function<void()>> steps;
     int exitWhenExhausted = 99;
+    // Keep every area presented in `presented`; off by default, since a long
+    // run (a benchmark, a fuzzer) presents without end.
+    bool recordPresented = false;
 
     // Make `call` fail the next `times` times, after letting `passing` calls
     // through; for GetSystemPaletteEntries the failing call returns `count`
@@ -87,7 +90,7 @@ public:
         RECT area;
     };
     std::vector<ShownBox> boxes;
-    std::vector<PresentedArea> presented;  // every Present, in order
+    std::vector<PresentedArea> presented;  // with recordPresented, every Present in order
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<ShownDialog> dialogs;
     std::vector<HelpCall> helpCalls;

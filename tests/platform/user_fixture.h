@@ -22,6 +22,7 @@ protected:
 
     void SetUp() override {
         current_ = this;
+        host.recordPresented = true;
         instance = PlatformStart(&host);
     }
     void TearDown() override {
