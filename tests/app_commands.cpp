@@ -314,7 +314,10 @@ TEST_F(CommandTest, HelpFailureBoxForContentsSearchAndF1Only)
             host.boxes.clear();
             action();
             ASSERT_EQ(host.boxes.size(), 1u);
-            ExpectBox(host.boxes[0], nullptr, "Error invoking HELP", MB_OK | MB_ICONEXCLAMATION, nullptr);
+            EXPECT_EQ(host.boxes[0].text, "Error invoking HELP");
+            EXPECT_EQ(host.boxes[0].owner, nullptr);
+            EXPECT_TRUE(host.boxes[0].nullCaption);
+            EXPECT_EQ(host.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
             EXPECT_EQ(editor.helpMode, 0);
         }
         for (const auto& [name, action] : silent) {

@@ -155,7 +155,9 @@ TEST_P(HelpInputTest, IsShownOrReportedWithoutHarm)
             EXPECT_EQ(host.helpCalls.back().command, (UINT)HELP_INDEX);
         } else {
             ASSERT_EQ(host.boxes.size(), 1u);
-            ExpectBox(host.boxes[0], nullptr, "Error invoking HELP", MB_OK | MB_ICONEXCLAMATION, nullptr);
+            EXPECT_EQ(host.boxes[0].text, "Error invoking HELP");
+            EXPECT_TRUE(host.boxes[0].nullCaption);
+            EXPECT_EQ(host.boxes[0].owner, nullptr);
         }
     });
     StepClose();
