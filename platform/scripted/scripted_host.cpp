@@ -19,7 +19,9 @@ void ScriptedHost::FailNext(PlatformCall call, int times, int count, int passing
 }
 
 void ScriptedHost::BeforeCall(PlatformCall call, int nth, std::function<void()> hook) {
-    hooks_[call] = {nth, std::move(hook)};
+    hookedCall_ = call;
+    callsBeforeHook_ = nth;
+    hook_ = std::move(hook);
 }
 
 bool ScriptedHost::AnswerOpenBox(int answer) {
@@ -31,11 +33,10 @@ bool ScriptedHost::AnswerOpenBox(int answer) {
 }
 
 bool ScriptedHost::FailCall(PlatformCall call) {
-    auto hook = hooks_.find(call);
-    if (hook != hooks_.end() && --hook->second.callsLeft == 0) {
+    if (hook_ && call == hookedCall_ && --callsBeforeHook_ == 0) {
         // Taken out first: the hook may end the process, or call the platform again.
-        std::function<void()> run = std::move(hook->second.run);
-        hooks_.erase(hook);
+        std::function<void()> run = std::move(hook_);
+        hook_ = nullptr;
         run();
     }
     auto fault = faults_.find(call);

@@ -56,7 +56,8 @@ public:
     // entries.
     void FailNext(PlatformCall call, int times = 1, int count = 0, int passing = 0);
     // Runs `hook` just before the nth `call` from now (1: the next one), ahead
-    // of any failure asked for it; a later hook for the same call replaces it.
+    // of any failure asked for it. There is one hook at a time: a later one
+    // replaces it, whatever its call.
     void BeforeCall(PlatformCall call, int nth, std::function<void()> hook);
     // Ends the box opened last of those still open with `answer`; false when
     // none is open.
@@ -144,12 +145,10 @@ private:
         int count;
         int passing;
     };
-    struct Hook {
-        int callsLeft;
-        std::function<void()> run;
-    };
     std::map<PlatformCall, Fault> faults_;
-    std::map<PlatformCall, Hook> hooks_;
+    PlatformCall hookedCall_ = PlatformCall::WriteFile;
+    int callsBeforeHook_ = 0;
+    std::function<void()> hook_;  // empty: none
     std::vector<int> openBoxes_;  // tokens of the boxes left open, oldest first
     std::map<HWND, size_t> dialogIndex_;
 };

@@ -163,7 +163,7 @@ TEST_F(UserTest, AFaultCanLetCallsThroughFirst)
 TEST_F(UserTest, AHookRunsJustBeforeTheNthCallAheadOfItsFault)
 {
     std::vector<std::string> ran;
-    host.BeforeCall(PlatformCall::ReadFile, 2, [&] { ran.push_back("replaced"); });
+    host.BeforeCall(PlatformCall::WinHelp, 1, [&] { ran.push_back("replaced"); });
     host.BeforeCall(PlatformCall::ReadFile, 2, [&] {
         ran.push_back("hook");
         EXPECT_EQ(host.failures[PlatformCall::ReadFile], 0) << "the fault came first";
@@ -175,7 +175,7 @@ TEST_F(UserTest, AHookRunsJustBeforeTheNthCallAheadOfItsFault)
     EXPECT_TRUE(ran.empty());
     EXPECT_TRUE(host.FailCall(PlatformCall::ReadFile));
     EXPECT_FALSE(host.FailCall(PlatformCall::ReadFile));
-    EXPECT_EQ(ran, std::vector<std::string>{"hook"}) << "once, and only the later hook";
+    EXPECT_EQ(ran, std::vector<std::string>{"hook"}) << "once, and only the later hook, of another call";
 }
 
 // A box left open is answered when the program next waits, before any step;
