@@ -194,7 +194,8 @@ uint32_t EditorTest::Pixel(int x, int y) const
     return host.Pixel(editor.hwndMain, x, y);
 }
 
-// Into test-pictures/ beside the test program, or the temporary folder when that fails.
+// Into test-pictures/ beside the test program, or the system's temporary
+// folder when that fails (not the test's own, which goes at the test's end).
 void EditorTest::SavePicture(const std::string& suffix,
                              const std::function<uint32_t(int x, int y)>& expected) const
 {
@@ -206,9 +207,10 @@ void EditorTest::SavePicture(const std::string& suffix,
     std::error_code error;
     fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path() / "test-pictures";
     if (!error) fs::create_directories(folder, error);
-    std::string base = error ? Path(name) : (folder / name).string();
+    const std::string fallback = (fs::temp_directory_path() / name).string();
+    std::string base = error ? fallback : (folder / name).string();
     if (!host.WritePng(editor.hwndMain, base + ".png")) {
-        base = Path(name);
+        base = fallback;
         host.WritePng(editor.hwndMain, base + ".png");
     }
     if (!expected) return;
