@@ -420,10 +420,7 @@ TEST_F(CommandTest, ReportErrorFormatsTheText)
             host.boxes.clear();
             ReportError("R8 File Read", report.id, report.detail);
             ASSERT_EQ(host.boxes.size(), 1u);
-            EXPECT_EQ(host.boxes[0].text, report.text);
-            EXPECT_EQ(host.boxes[0].caption, "R8 File Read");
-            EXPECT_EQ(host.boxes[0].owner, editor.hwndMain);
-            EXPECT_EQ(host.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+            ExpectBox(host.boxes[0], "R8 File Read", report.text, MB_OK | MB_ICONEXCLAMATION, editor.hwndMain);
         }
         host.boxes.clear();
     });

@@ -81,10 +81,7 @@ TEST_P(StartupFailureTest, EndsWithItsCodeAndTexts)
 
     ASSERT_EQ(host.boxes.size(), c.texts.size());
     for (size_t i = 0; i < c.texts.size(); ++i) {
-        EXPECT_EQ(host.boxes[i].text, c.texts[i]);
-        EXPECT_EQ(host.boxes[i].owner, nullptr);
-        EXPECT_TRUE(host.boxes[i].nullCaption);
-        EXPECT_EQ(host.boxes[i].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+        ExpectBox(host.boxes[i], nullptr, c.texts[i], MB_OK | MB_ICONEXCLAMATION, nullptr);
     }
     EXPECT_FALSE(host.frameShown);
 }
@@ -118,11 +115,9 @@ TEST_F(EditorTest, SystemColoursFailureEndsAtTheFirstMessage)
     EXPECT_FALSE(stepRan);
     EXPECT_EQ(editor.systemColours, nullptr);
     ASSERT_GE(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, "Can't allocate memory for palette");
     EXPECT_NE(host.boxes[0].owner, nullptr);
-    EXPECT_EQ(host.boxes[0].owner, editor.hwndMain);
-    EXPECT_TRUE(host.boxes[0].nullCaption);
-    EXPECT_EQ(host.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+    ExpectBox(host.boxes[0], nullptr, "Can't allocate memory for palette", MB_OK | MB_ICONEXCLAMATION,
+              editor.hwndMain);
     EXPECT_STREQ(editor.textureFileName, texture.c_str());
 }
 

@@ -30,9 +30,7 @@ inline const Screen kSmall4 = {"640x480x4", false, 4};
 
 // Palette colour i: its red component is i, so every colour differs.
 inline uint32_t TestColour(int i) { return (uint32_t)(i << 16 | (255 - i) << 8 | ((i * 77) & 255)); }
-// The test texture: every texel differs from its neighbours, and the index of
-// column 0 names the row (13 x 197 = 1 modulo 256).
-inline BYTE TestTexel(int column, int row) { return (BYTE)(column * 7 + row * 13); }
+// The row whose column-0 texel of the test texture is `index`.
 inline int RowOfColumnZeroTexel(int index) { return (index * 197) & 255; }
 
 // The ten 3 x 3 dither blocks as they look on the screen, top row first: 'B'
@@ -65,9 +63,7 @@ protected:
     std::string PrepareTexture()
     {
         UsePalette(TestColour);
-        std::string path = Path("test.R8");
-        WriteBytes(path, MakeTexture([](int k) { return TestTexel(k % 256, k / 256); }));
-        return path;
+        return WriteTestTexture("test.R8");
     }
 
     // System colour n of a sixteen-colour screen as the program read it.
@@ -92,7 +88,8 @@ protected:
 
     // Compares every pixel of `area` with `expected`(x, y) in client
     // coordinates; on a mismatch reports the first one and the count, and
-    // saves the client area as a picture named after the test and `what`.
+    // saves the client area as a picture named after the test and `what`,
+    // with the expected one beside it (the same outside `area`).
     bool ExpectArea(const std::string& what, RECT area,
                     const std::function<uint32_t(int x, int y)>& expected)
     {
@@ -107,7 +104,7 @@ protected:
             }
         if (wrong > 0) {
             ADD_FAILURE() << what << ": " << wrong << " pixels differ, first at " << first;
-            SavePicture(what);
+            SavePicture(what, [&](int x, int y) { return Inside(area, x, y) ? expected(x, y) : Pixel(x, y); });
         }
         return wrong == 0;
     }

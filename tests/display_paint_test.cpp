@@ -281,8 +281,7 @@ TEST_P(SwatchTextTest, FourTextsAtTheirPlaces)
     const TextCase& c = GetParam();
     UseScreen(c.screen);
     UsePalette([](int i) -> uint32_t { return i == 0 ? 0x0712C8 : i == 255 ? 0xFF0063 : TestColour(i); });
-    std::string path = Path("test.R8");
-    WriteBytes(path, MakeTexture([](int k) { return TestTexel(k % 256, k / 256); }));
+    std::string path = WriteTestTexture("test.R8");
 
     Step([&] {
         editor.currentColour = (short)c.colour;
@@ -336,33 +335,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Failures
 // ---------------------------------------------------------------------------
-// The scripted host, with `answerBoxesLater` leaving a message box open, as a
-// real one stays, until the program waits for input: its message loop runs
-// meanwhile.
-class ShortMemoryHost : public ScriptedHost {
-public:
-    bool answerBoxesLater = false;
-
-    void BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) override
-    {
-        if (!answerBoxesLater)
-            return ScriptedHost::BeginMessageBox(token, owner, text, caption, type);
-        boxes.push_back({owner, text, caption ? caption : "Error", caption == nullptr, type, IDOK});
-        openBoxes_.push_back(token);
-    }
-    void WaitForEvents() override
-    {
-        if (openBoxes_.empty())
-            return ScriptedHost::WaitForEvents();
-        int token = openBoxes_.back();
-        openBoxes_.pop_back();
-        PlatformEndModal(token, IDOK);
-    }
-
-private:
-    std::vector<int> openBoxes_;
-};
-
 class PaintFailureTest : public DisplayTest {
 protected:
     // Runs the program on `screen` with the test document under `failing`,
@@ -374,9 +346,9 @@ protected:
         for (const auto& step : steps)
             failing.steps.push_back(step);
         failing.steps.push_back([] { SendMessage(editor.hwndMain, WM_CLOSE, 0, 0); });
-        EXPECT_EQ(Run(path, 0, [this](HINSTANCE) { PlatformStart(&failing); }), 0);
+        EXPECT_EQ(Run(failing, path), 0);
     }
-    ShortMemoryHost failing;
+    ScriptedHost failing;
 };
 
 // Any of the three image headers missing: the box, the quit, and an update
@@ -397,10 +369,8 @@ TEST_F(PaintFailureTest, NoMemoryForAnImageHeader)
         }});
         EXPECT_EQ(failing.steps.size(), 1u) << "the quit ends the program before its last step";
         ASSERT_EQ(failing.boxes.size(), 1u);
-        EXPECT_EQ(failing.boxes[0].text, "Can't allocate memory for BitsInfo");
-        EXPECT_TRUE(failing.boxes[0].nullCaption);
-        EXPECT_EQ(failing.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
-        EXPECT_EQ(failing.boxes[0].owner, editor.hwndMain);
+        ExpectBox(failing.boxes[0], nullptr, "Can't allocate memory for BitsInfo", MB_OK | MB_ICONEXCLAMATION,
+                  editor.hwndMain);
     }
 }
 
@@ -408,7 +378,10 @@ TEST_F(PaintFailureTest, NoMemoryForAnImageHeader)
 // validated before the box's own message loop could paint again.
 TEST_F(PaintFailureTest, LastingShortageShowsOneBox)
 {
-    failing.answerBoxesLater = true;
+    // The box stays open, as a real one does, until the program waits for
+    // input: its message loop runs meanwhile.
+    failing.boxAnswers = {ScriptedHost::kLeaveOpen};
+    failing.laterAnswers = {IDOK};
     RunFailing(kLarge24, {[&] {
         failing.FailNext(PlatformCall::LocalAlloc, 30);
         RepaintAll(TRUE);

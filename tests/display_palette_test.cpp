@@ -184,10 +184,8 @@ TEST_F(PaletteTest, NoMemoryForTheRecord)
     EXPECT_EQ(Run(path), 0);
     EXPECT_FALSE(host.scriptExhausted) << "the quit ends the program before its last step";
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, "Can't allocate memory for LogPalette");
-    EXPECT_TRUE(host.boxes[0].nullCaption);
-    EXPECT_EQ(host.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
-    EXPECT_EQ(host.boxes[0].owner, editor.hwndMain);
+    ExpectBox(host.boxes[0], nullptr, "Can't allocate memory for LogPalette", MB_OK | MB_ICONEXCLAMATION,
+              editor.hwndMain);
 }
 
 // The old palette is gone and no new one came: only the background is painted.

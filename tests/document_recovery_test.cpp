@@ -2,7 +2,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "document_fixture.h"
 #include "editor_state.h"
@@ -21,13 +20,7 @@ protected:
     std::string Copy(int number) const { return Folder() + "/RECOVER" + std::to_string(number) + ".R8"; }
     std::string Info(int number) const { return Folder() + "/RECOVER" + std::to_string(number) + ".INI"; }
 
-    std::string ReadText(const std::string& path) const
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string ReadText(const std::string& path) const { return ReadFileText(path); }
 
     // The texture as painting one texel of `original` leaves it.
     std::vector<uint8_t> Painted(const std::vector<uint8_t>& original) const

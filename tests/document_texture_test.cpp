@@ -181,12 +181,7 @@ struct BrokenTransfer {
 
 // ReadTexture and WriteTexture called directly, with no window: the boxes have
 // no owner, and TextureBits is a block of the test's own.
-class BrokenTransferTest : public WindowlessTest<::testing::TestWithParam<BrokenTransfer>> {
-protected:
-    void SetUp() override { StartWindowless(&host_, true); }
-
-    ScriptedHost host_;
-};
+class BrokenTransferTest : public WindowlessTest<::testing::TestWithParam<BrokenTransfer>> {};
 
 TEST_P(BrokenTransferTest, LeavesTheDataThatWasThere)
 {

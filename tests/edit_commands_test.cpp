@@ -181,10 +181,7 @@ TEST_P(FillEntireFile, FillsEveryTexelOnlyWhenConfirmedAndLeavesUndoAlone)
         host.boxAnswers = {answer};
         Command(IDM_FILLALL);
         ASSERT_EQ(host.boxes.size(), 1u);
-        EXPECT_EQ(host.boxes[0].text, kFillAllText);
-        EXPECT_EQ(host.boxes[0].caption, "Fill entire file");
-        EXPECT_EQ(host.boxes[0].type, (UINT)(MB_OKCANCEL | MB_ICONEXCLAMATION));
-        EXPECT_EQ(host.boxes[0].owner, editor.hwndMain);
+        ExpectBox(host.boxes[0], "Fill entire file", kFillAllText, MB_OKCANCEL | MB_ICONEXCLAMATION, editor.hwndMain);
         EXPECT_EQ(editor.undoSaved, 1);
         EXPECT_FALSE(MenuItemGrayed(IDM_UNDO));
         if (answer != IDOK) {
@@ -247,16 +244,9 @@ TEST_P(ChangeOneColour, ArmsOnlyAfterBothBoxesAreConfirmed)
         host.boxAnswers.assign(c.answers.begin(), c.answers.end());
         Command(IDM_CHANGECOLOUR);
         ASSERT_EQ(host.boxes.size(), c.boxesShown);
-        if (c.boxesShown >= 1) {
-            EXPECT_EQ(host.boxes[0].text, kChangeText);
-            EXPECT_EQ(host.boxes[0].caption, "Change colour");
-            EXPECT_EQ(host.boxes[0].type, (UINT)(MB_OKCANCEL | MB_ICONEXCLAMATION));
-        }
-        if (c.boxesShown == 2) {
-            EXPECT_EQ(host.boxes[1].text, kClickText);
-            EXPECT_EQ(host.boxes[1].caption, "Change colour");
-            EXPECT_EQ(host.boxes[1].type, (UINT)MB_OKCANCEL);
-        }
+        if (c.boxesShown >= 1)
+            ExpectBox(host.boxes[0], "Change colour", kChangeText, MB_OKCANCEL | MB_ICONEXCLAMATION, editor.hwndMain);
+        if (c.boxesShown == 2) ExpectBox(host.boxes[1], "Change colour", kClickText, MB_OKCANCEL, editor.hwndMain);
         EXPECT_EQ(editor.changeColourArmed, c.armed);
         EXPECT_EQ(WholeTexture(), before);
         EXPECT_EQ(Pending(), std::make_tuple(0, 0, 0, 0));

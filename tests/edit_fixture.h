@@ -8,10 +8,6 @@
 #include "harness.h"
 #include "resource_ids.h"
 
-// The test texture: every texel differs from its neighbours in both directions,
-// so a block moved or restored in the wrong place shows.
-inline uint8_t TestTexel(int column, int row) { return (uint8_t)(column * 7 + row * 13); }
-
 class EditingTest : public EditorTest {
 protected:
     // Writes a grey palette and the test texture; returns the texture's path
@@ -19,9 +15,7 @@ protected:
     std::string PrepareTexture(const std::string& name = "test.R8")
     {
         UsePalette([](int i) { return (uint32_t)i * 0x010101u; });
-        std::string path = Path(name);
-        WriteBytes(path, MakeTexture([](int k) { return TestTexel(k % 256, k / 256); }));
-        return path;
+        return WriteTestTexture(name);
     }
 
     static BYTE& TexelAt(int column, int row) { return editor.TextureBits[row * 256 + column]; }

@@ -5,11 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "host.h"
+#include "png.h"
 
 namespace fs = std::filesystem;
 
@@ -20,20 +19,19 @@ namespace fs = std::filesystem;
 void EditorTest::SetUp()
 {
     startDir_ = fs::current_path().string();
-    char folder[] = "/tmp/veltrik-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr) << "cannot make a temporary folder";
-    tempDir = folder;
+    ASSERT_TRUE(folder_.Create());
+    tempDir = folder_.Path();
 }
 
 void EditorTest::TearDown()
 {
     std::error_code ignored;
     fs::current_path(startDir_, ignored);
-    if (!tempDir.empty()) fs::remove_all(tempDir, ignored);
+    folder_.Remove();
 }
 
-int EditorTest::Run(const std::string& commandLine, HINSTANCE prevInstance,
-                    const std::function<void(HINSTANCE)>& beforeWinMain)
+ExitCode EditorTest::Run(ScriptedHost& runHost, const std::string& commandLine, HINSTANCE prevInstance,
+                         const std::function<void(HINSTANCE)>& beforeWinMain)
 {
     editor = EditorState();
     layout = ScreenLayout();
@@ -44,11 +42,11 @@ int EditorTest::Run(const std::string& commandLine, HINSTANCE prevInstance,
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
 
-    HINSTANCE instance = PlatformStart(&host);
+    HINSTANCE instance = PlatformStart(&runHost);
     if (beforeWinMain) beforeWinMain(instance);
     int code = WinMain(instance, prevInstance, buffer.data(), SW_SHOWNORMAL);
     PlatformStop();
-    return code;
+    return {code, runHost.scriptExhausted && code == runHost.exitWhenExhausted};
 }
 
 void EditorTest::Step(std::function<void()> step)
@@ -72,15 +70,12 @@ std::string EditorTest::Path(const std::string& name) const
 
 void EditorTest::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-    ASSERT_TRUE(out.good()) << "cannot write " << path;
+    WriteFileBytes(path, bytes);
 }
 
 std::vector<uint8_t> EditorTest::ReadBytes(const std::string& path) const
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFileBytes(path);
 }
 
 bool EditorTest::Exists(const std::string& path) const
@@ -93,6 +88,13 @@ std::vector<uint8_t> EditorTest::MakeTexture(const std::function<uint8_t(int)>& 
     std::vector<uint8_t> texture(65536);
     for (int k = 0; k < 65536; ++k) texture[k] = pattern(k);
     return texture;
+}
+
+std::string EditorTest::WriteTestTexture(const std::string& name)
+{
+    std::string path = Path(name);
+    WriteBytes(path, MakeTexture([](int k) { return TestTexel(k % 256, k / 256); }));
+    return path;
 }
 
 std::vector<uint8_t> EditorTest::MakePalette(const std::function<uint32_t(int)>& rgb) const
@@ -119,17 +121,12 @@ std::string EditorTest::SettingsPath() const
 void EditorTest::WriteSettings(const std::string& iniText)
 {
     fs::create_directories(tempDir + "/veltrik");
-    std::ofstream out(SettingsPath(), std::ios::trunc);
-    out << iniText;
-    ASSERT_TRUE(out.good()) << "cannot write the settings";
+    WriteFileBytes(SettingsPath(), iniText);
 }
 
 std::string EditorTest::ReadSettings() const
 {
-    std::ifstream in(SettingsPath());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadFileText(SettingsPath());
 }
 
 // Keeps the other settings: the palette's line replaces any earlier one.
@@ -197,19 +194,32 @@ uint32_t EditorTest::Pixel(int x, int y) const
     return host.Pixel(editor.hwndMain, x, y);
 }
 
-// Into test-pictures/ beside the test program, or the temporary folder when that fails.
-void EditorTest::SavePicture(const std::string& suffix) const
+// Into test-pictures/ beside the test program, or the system's temporary
+// folder when that fails (not the test's own, which goes at the test's end).
+void EditorTest::SavePicture(const std::string& suffix,
+                             const std::function<uint32_t(int x, int y)>& expected) const
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name() + suffix + ".png";
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + suffix;
     for (char& c : name)
         if (c == '/') c = '_';  // parameterised tests have slashes in their names
 
     std::error_code error;
     fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path() / "test-pictures";
     if (!error) fs::create_directories(folder, error);
-    if (error || !host.WritePng(editor.hwndMain, (folder / name).string()))
-        host.WritePng(editor.hwndMain, Path(name));
+    const std::string fallback = (fs::temp_directory_path() / name).string();
+    std::string base = error ? fallback : (folder / name).string();
+    if (!host.WritePng(editor.hwndMain, base + ".png")) {
+        base = fallback;
+        host.WritePng(editor.hwndMain, base + ".png");
+    }
+    if (!expected) return;
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(editor.hwndMain, &client);
+    std::vector<uint32_t> wanted;
+    for (int y = 0; y < client.bottom; y++)
+        for (int x = 0; x < client.right; x++) wanted.push_back(expected(x, y));
+    WritePngFile(base + ".expected.png", wanted.data(), client.right, client.bottom, client.right);
 }
 
 static const HostMenuItem* FindMenuItem(const std::vector<HostMenuItem>& items, UINT id)

@@ -10,6 +10,27 @@
 
 #include "editor_state.h"
 #include "scripted_host.h"
+#include "support.h"
+
+// WinMain's exit code, and whether the script had run out of steps while the
+// program still ran (the host then ended it with its exitWhenExhausted): a
+// failed comparison says which.
+struct ExitCode {
+    int code;
+    bool scriptRanOut;
+    operator int() const { return code; }
+};
+inline bool operator==(const ExitCode& exit, int code) { return exit.code == code; }
+inline void PrintTo(const ExitCode& exit, std::ostream* out)
+{
+    *out << exit.code;
+    if (exit.scriptRanOut) *out << " (the script ran out of steps before the program ended)";
+}
+
+// The test texture: every texel differs from its neighbours in both
+// directions, so that a block moved or restored in the wrong place shows, and
+// the index of column 0 names the row (13 x 197 = 1 modulo 256).
+inline BYTE TestTexel(int column, int row) { return (BYTE)(column * 7 + row * 13); }
 
 // Each test gets a fresh scripted host, a fresh editor state, and a temporary
 // folder that is also the settings folder ($XDG_CONFIG_HOME) and the current
@@ -20,13 +41,20 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs WinMain with this command line until it returns; its exit code.
-    // Between two steps every queued message, paint included, has been handled.
-    // prevInstance is WinMain's hPrevInstance; beforeWinMain, when given, runs
-    // once the platform has started, just before WinMain (to register the
-    // class as an earlier copy would have, for example).
-    int Run(const std::string& commandLine = "", HINSTANCE prevInstance = 0,
-            const std::function<void(HINSTANCE)>& beforeWinMain = nullptr);
+    // Runs WinMain with this command line on the platform started on `runHost`
+    // until it returns; its exit code. Between two steps every queued message,
+    // paint included, has been handled. prevInstance is WinMain's
+    // hPrevInstance; beforeWinMain, when given, runs once the platform has
+    // started, just before WinMain (to register the class as an earlier copy
+    // would have, for example).
+    ExitCode Run(ScriptedHost& runHost, const std::string& commandLine = "", HINSTANCE prevInstance = 0,
+                 const std::function<void(HINSTANCE)>& beforeWinMain = nullptr);
+    // The same on the fixture's host.
+    ExitCode Run(const std::string& commandLine = "", HINSTANCE prevInstance = 0,
+                 const std::function<void(HINSTANCE)>& beforeWinMain = nullptr)
+    {
+        return Run(host, commandLine, prevInstance, beforeWinMain);
+    }
     // Adds a step to run when the program next waits for input.
     void Step(std::function<void()> step);
     // Adds a step that closes the main window (SendMessage WM_CLOSE) as the last one.
@@ -40,6 +68,8 @@ protected:
     // A texture whose texel k is pattern(k); a palette whose entry i is colour(i).
     std::vector<uint8_t> MakeTexture(const std::function<uint8_t(int)>& pattern) const;
     std::vector<uint8_t> MakePalette(const std::function<uint32_t(int)>& rgb) const;  // 0xRRGGBB
+    // Writes the test texture (TestTexel) to `name` in the temporary folder; its path.
+    std::string WriteTestTexture(const std::string& name);
     // The settings file VELTRIK.INI in the settings folder.
     std::string SettingsPath() const;
     void WriteSettings(const std::string& iniText);
@@ -57,9 +87,12 @@ protected:
     // and it goes up again the same way afterwards.
     void Key(int vk, bool shift = false);
     // The client pixel (x, y) of the main window as 0x00RRGGBB. On failure of
-    // a picture test, SavePicture writes the client area to <test name>.png.
+    // a picture test, SavePicture writes the client area to <test name>.png
+    // and, when given, the picture `expected`(x, y) of the same size beside it
+    // as <test name>.expected.png.
     uint32_t Pixel(int x, int y) const;
-    void SavePicture(const std::string& suffix = "") const;
+    void SavePicture(const std::string& suffix = "",
+                     const std::function<uint32_t(int x, int y)>& expected = nullptr) const;
     // Menu item state in the host's last menu bar.
     bool MenuItemGrayed(UINT id) const;
     bool MenuHasItem(UINT id) const;
@@ -69,5 +102,6 @@ protected:
     std::string tempDir;
 
 private:
+    TempFolder folder_;
     std::string startDir_;  // the working directory before SetUp
 };

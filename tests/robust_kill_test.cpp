@@ -24,23 +24,6 @@ namespace {
 
 uint8_t Ascending(int k) { return (uint8_t)(k * 13 + k / 256); }
 
-// Kills its own process just before the n-th call of a kind: the n-th
-// _lwrite (the save dies with one half, or no byte, written), or the flush or
-// the close of the replacement at _lclose.
-class KillingHost : public ScriptedHost {
-public:
-    PlatformCall killAt = PlatformCall::WriteFile;
-    int killBeforeCall = 0;  // 0: never
-    bool FailCall(PlatformCall call) override
-    {
-        if (call == killAt && ++calls_ == killBeforeCall) raise(SIGKILL);
-        return ScriptedHost::FailCall(call);
-    }
-
-private:
-    int calls_ = 0;
-};
-
 // WriteTexture called directly, with no window, in child processes that are
 // killed part way; the test then looks at the destination.
 class KilledSaveTest : public WindowlessTest<::testing::Test> {
@@ -102,7 +85,6 @@ protected:
             utimensat(AT_FDCWD, (dir_ + "/" + name).c_str(), longAgo, AT_SYMLINK_NOFOLLOW);
     }
 
-    KillingHost host_;
     std::string path_;
     std::vector<uint8_t> old_ = std::vector<uint8_t>(65536);
 };
@@ -110,7 +92,8 @@ protected:
 TEST_F(KilledSaveTest, BeforeEitherHalfLeavesTheOldTexture)
 {
     for (int write : {1, 2}) {
-        host_.killBeforeCall = write;
+        // The save dies with one half, or no byte, written.
+        host_.BeforeCall(PlatformCall::WriteFile, write, [] { raise(SIGKILL); });
         EXPECT_TRUE(KilledInChild([&] {
             std::fill(texels_.begin(), texels_.end(), 0x77);
             WriteTexture(path_.c_str());
@@ -142,8 +125,7 @@ TEST_F(KilledSaveTest, CopyBackKilledAtEachStepLeavesTheOldOrTheNewTexture)
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.name);
         WriteFile(path_, old_);  // in place: the second name stays
-        host_.killAt = moment.call;
-        host_.killBeforeCall = moment.count;
+        host_.BeforeCall(moment.call, moment.count, [] { raise(SIGKILL); });
         EXPECT_TRUE(KilledInChild([&] {
             std::copy(saved.begin(), saved.end(), texels_.begin());
             WriteTexture(path_.c_str());

@@ -35,25 +35,6 @@ TEST_F(DocumentTest, FourGigabytesAndOneTextureIsTheWrongLength)
 
 // --- A file that changes size between the length test and the reads ------------
 
-// Before the n-th read of the run, the file at `path` takes a new size; no
-// read is failed. Read 1 is the palette's, 2 and 3 are the texture's halves.
-class ResizingHost : public ScriptedHost {
-public:
-    std::string path;
-    int resizeBefore = 0;
-    off_t newSize = 0;
-    bool FailCall(PlatformCall call) override
-    {
-        if (call == PlatformCall::ReadFile && ++reads_ == resizeBefore) {
-            EXPECT_EQ(truncate(path.c_str(), newSize), 0);
-        }
-        return ScriptedHost::FailCall(call);
-    }
-
-private:
-    int reads_ = 0;
-};
-
 struct Resize {
     const char* name;
     int before;    // the read before which the file changes
@@ -64,32 +45,28 @@ struct Resize {
 void PrintTo(const Resize& resize, std::ostream* out) { *out << resize.name; }
 
 // ReadTexture called directly, with no window, on a block of the test's own.
-class ResizeTest : public WindowlessTest<::testing::TestWithParam<Resize>> {
-protected:
-    void SetUp() override { StartWindowless(&host_, true); }
-
-    ResizingHost host_;
-};
+class ResizeTest : public WindowlessTest<::testing::TestWithParam<Resize>> {};
 
 TEST_P(ResizeTest, GivesTheWholeTextureOrLeavesTheImageAsItWas)
 {
     const Resize& resize = GetParam();
     std::vector<uint8_t> onDisk(65536);
     for (int k = 0; k < 65536; k++) onDisk[k] = Ascending(k);
-    host_.path = dir_ + "/texture.R8";
-    host_.resizeBefore = resize.before;
-    host_.newSize = resize.size;
-    WriteFile(host_.path, onDisk);
+    const std::string path = dir_ + "/texture.R8";
+    WriteFile(path, onDisk);
+    // No read is failed. Read 1 is the palette's, 2 and 3 are the texture's halves.
+    host_.BeforeCall(PlatformCall::ReadFile, resize.before,
+                     [&] { EXPECT_EQ(truncate(path.c_str(), resize.size), 0); });
 
     if (resize.shrinks) {
-        EXPECT_EQ(ReadTexture(host_.path.c_str()), 0);
+        EXPECT_EQ(ReadTexture(path.c_str()), 0);
         EXPECT_EQ(texels_, std::vector<BYTE>(65536, 0x11)) << "a part of the file reached the image";
         ASSERT_EQ(host_.boxes.size(), 1u);
         EXPECT_EQ(host_.boxes[0].caption, "R8 File Read");
         EXPECT_EQ(host_.boxes[0].text, kReadError);
     } else {
         // Grown at the end: the texture is still the file's first 65536 bytes.
-        EXPECT_EQ(ReadTexture(host_.path.c_str()), 1);
+        EXPECT_EQ(ReadTexture(path.c_str()), 1);
         EXPECT_EQ(texels_, onDisk);
         EXPECT_TRUE(host_.boxes.empty());
     }

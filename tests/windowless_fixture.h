@@ -1,7 +1,6 @@
 /// The document routines called directly, with no window: a temporary settings folder, the platform on the test's own host, and a texture block of the test's own.
 #pragma once
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,19 +10,22 @@
 
 #include "editor_state.h"
 #include "host.h"
+#include "scripted_host.h"
+#include "support.h"
 
 // Base is ::testing::Test or ::testing::TestWithParam<...>. Boxes shown have
-// no owner, since there is no main window.
+// no owner, since there is no main window. By default the platform runs on
+// host_ with a grey palette named.
 template <class Base> class WindowlessTest : public Base {
 protected:
+    void SetUp() override { StartWindowless(&host_, true); }
     // A fresh temporary folder, also the settings folder; with namePalette a
     // grey palette named in the settings, so that reads need no dialog. Then
     // the platform is started on `host`.
     void StartWindowless(Host* host, bool namePalette)
     {
-        char folder[] = "/tmp/veltrik-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir_ = folder;
+        ASSERT_TRUE(folder_.Create());
+        dir_ = folder_.Path();
         setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
         if (namePalette) {
             std::filesystem::create_directories(dir_ + "/veltrik");
@@ -38,27 +40,17 @@ protected:
     {
         PlatformStop();
         editor = EditorState();
-        std::filesystem::remove_all(dir_);
+        folder_.Remove();
     }
 
     template <class Bytes> static void WriteFile(const std::string& path, const Bytes& bytes)
     {
-        FILE* file = fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), file);
-        fclose(file);
+        WriteFileBytes(path, bytes);
     }
-    // The file's bytes (up to 200000), or none when it cannot be opened.
-    static std::vector<uint8_t> ReadFile(const std::string& path)
-    {
-        std::vector<uint8_t> bytes(200000);
-        FILE* file = fopen(path.c_str(), "rb");
-        if (file == nullptr) return {};
-        bytes.resize(fread(bytes.data(), 1, bytes.size(), file));
-        fclose(file);
-        return bytes;
-    }
+    static std::vector<uint8_t> ReadFile(const std::string& path) { return ReadFileBytes(path); }
 
+    ScriptedHost host_;
+    TempFolder folder_;
     std::string dir_;
     std::vector<BYTE> texels_ = std::vector<BYTE>(65536, 0x11);
 };

@@ -9,7 +9,27 @@ void ScriptedHost::FailNext(PlatformCall call, int times, int count, int passing
     faults_[call] = {times, count, passing};
 }
 
+void ScriptedHost::BeforeCall(PlatformCall call, int nth, std::function<void()> hook) {
+    hookedCall_ = call;
+    callsBeforeHook_ = nth;
+    hook_ = std::move(hook);
+}
+
+bool ScriptedHost::AnswerOpenBox(int answer) {
+    if (openBoxes_.empty()) return false;
+    int token = openBoxes_.back();
+    openBoxes_.pop_back();
+    PlatformEndModal(token, answer);
+    return true;
+}
+
 bool ScriptedHost::FailCall(PlatformCall call) {
+    if (hook_ && call == hookedCall_ && --callsBeforeHook_ == 0) {
+        // Taken out first: the hook may end the process, or call the platform again.
+        std::function<void()> run = std::move(hook_);
+        hook_ = nullptr;
+        run();
+    }
     auto fault = faults_.find(call);
     if (fault == faults_.end() || fault->second.times <= 0) return false;
     if (fault->second.passing > 0) {
@@ -50,7 +70,9 @@ void ScriptedHost::MoveFrame(HWND hwnd, RECT outer, RECT client) {}
 
 void ScriptedHost::MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& bar) { menuBar = bar; }
 
-void ScriptedHost::Present(HWND hwnd, const PresentedImage& image, RECT area) {}
+void ScriptedHost::Present(HWND hwnd, const PresentedImage& image, RECT area) {
+    if (recordPresented) presented.push_back({hwnd, area});
+}
 
 void ScriptedHost::AcceptDrops(HWND hwnd, bool accept) { dropsAccepted = accept; }
 
@@ -91,7 +113,10 @@ void ScriptedHost::BeginMessageBox(int token, HWND owner, const char* text, cons
         answer = (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
     }
     boxes.push_back({owner, text ? text : "", caption ? caption : "Error", caption == nullptr, type, answer});
-    if (answer != kLeaveOpen) PlatformEndModal(token, answer);
+    if (answer == kLeaveOpen)
+        openBoxes_.push_back(token);
+    else
+        PlatformEndModal(token, answer);
 }
 
 void ScriptedHost::BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) {
@@ -133,6 +158,12 @@ void ScriptedHost::SetCursorShape(const CursorResource* shape, int predefined) {
 }
 
 void ScriptedHost::WaitForEvents() {
+    if (!openBoxes_.empty() && !laterAnswers.empty()) {
+        int answer = laterAnswers.front();
+        laterAnswers.pop_front();
+        AnswerOpenBox(answer);
+        return;
+    }
     if (!steps.empty()) {
         auto step = std::move(steps.front());
         steps.pop_front();

@@ -25,8 +25,13 @@ public:
     // unansweredBoxes.
     std::deque<int> boxAnswers;
     // As a box answer: the box stays open, unanswered, and the program waits
-    // in it while the next steps run (a signal, the end of the session).
+    // in it while the next steps run (a signal, the end of the session), until
+    // a later answer or AnswerOpenBox ends it.
     static constexpr int kLeaveOpen = -1;
+    // Answers to boxes left open, in order: each time the program waits for
+    // input with a box open, the box opened last takes the next one, before
+    // any step runs.
+    std::deque<int> laterAnswers;
     // Answers to file dialogs, in order: a path, or "" for Cancel. When none is
     // left the dialog is cancelled and counted in unansweredDialogs.
     std::deque<std::string> fileAnswers;
@@ -42,11 +47,21 @@ public:
     // scriptExhausted, so that a test never hangs.
     std::deque<std::function<void()>> steps;
     int exitWhenExhausted = 99;
+    // Keep every area presented in `presented`; off by default, since a long
+    // run (a benchmark, a fuzzer) presents without end.
+    bool recordPresented = false;
 
     // Make `call` fail the next `times` times, after letting `passing` calls
     // through; for GetSystemPaletteEntries the failing call returns `count`
     // entries.
     void FailNext(PlatformCall call, int times = 1, int count = 0, int passing = 0);
+    // Runs `hook` just before the nth `call` from now (1: the next one), ahead
+    // of any failure asked for it. There is one hook at a time: a later one
+    // replaces it, whatever its call.
+    void BeforeCall(PlatformCall call, int nth, std::function<void()> hook);
+    // Ends the box opened last of those still open with `answer`; false when
+    // none is open.
+    bool AnswerOpenBox(int answer);
 
     // --- Recorded ----------------------------------------------------------------
     struct ShownBox {
@@ -71,7 +86,12 @@ public:
         std::string key;
         bool shown;        // the viewer showed it
     };
+    struct PresentedArea {
+        HWND hwnd;
+        RECT area;
+    };
     std::vector<ShownBox> boxes;
+    std::vector<PresentedArea> presented;  // with recordPresented, every Present in order
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<ShownDialog> dialogs;
     std::vector<HelpCall> helpCalls;
@@ -126,5 +146,9 @@ private:
         int passing;
     };
     std::map<PlatformCall, Fault> faults_;
+    PlatformCall hookedCall_ = PlatformCall::WriteFile;
+    int callsBeforeHook_ = 0;
+    std::function<void()> hook_;  // empty: none
+    std::vector<int> openBoxes_;  // tokens of the boxes left open, oldest first
     std::map<HWND, size_t> dialogIndex_;
 };

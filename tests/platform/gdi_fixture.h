@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "internal.h"
+#include "support.h"
 
 class GdiTest : public ::testing::Test {
 protected:

@@ -28,11 +28,7 @@ TEST_F(GdiTest, PaletteColoursOnTheTrueColourScreenAreThePaletteEntries) {
     EXPECT_EQ(0x102030u, Pixel(6, 7));
     EXPECT_EQ(kWhite, Pixel(7, 7));
     EXPECT_EQ(kWhite, Pixel(5, 9));
-    RECT drawn = DCDrawn(hdc);
-    EXPECT_EQ(5, drawn.left);
-    EXPECT_EQ(7, drawn.top);
-    EXPECT_EQ(7, drawn.right);
-    EXPECT_EQ(9, drawn.bottom);
+    EXPECT_EQ(DCDrawn(hdc), (RECT{5, 7, 7, 9}));
 }
 
 TEST_F(GdiTest, WithoutASelectedPaletteTheDefaultPaletteIsUsed) {
@@ -225,11 +221,7 @@ TEST_F(GdiTest, DrawingStaysInsideTheClipRegion) {
             bool inside = (x >= 2 && x < 6 && y >= 2 && y < 6) || (x >= 4 && x < 10 && y >= 4 && y < 8);
             EXPECT_EQ(inside ? 0x00FF00u : kWhite, Pixel(x, y)) << x << "," << y;
         }
-    RECT drawn = DCDrawn(hdc);
-    EXPECT_EQ(2, drawn.left);
-    EXPECT_EQ(2, drawn.top);
-    EXPECT_EQ(10, drawn.right);
-    EXPECT_EQ(8, drawn.bottom);
+    EXPECT_EQ(DCDrawn(hdc), (RECT{2, 2, 10, 8}));
 }
 
 TEST_F(GdiTest, DrawingOffTheSurfaceIsClippedToIt) {

@@ -67,11 +67,7 @@ TEST_F(GdiTextTest, OpaqueTextFillsItsBoxAtTheAlignedPlace) {
             EXPECT_EQ(0, census.grey + census.other) << depth << " bits, align " << c.align;
             EXPECT_GT(census.black, 20) << depth << " bits, align " << c.align;
             EXPECT_GT(census.white, census.black);
-            RECT drawn = DCDrawn(hdc);
-            EXPECT_EQ(box.left, drawn.left);
-            EXPECT_EQ(box.right, drawn.right);
-            EXPECT_EQ(box.top, drawn.top);
-            EXPECT_EQ(box.bottom, drawn.bottom);
+            EXPECT_EQ(DCDrawn(hdc), box) << depth << " bits, align " << c.align;
             Reset();
         }
     }

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <grp.h>
 #include <signal.h>
@@ -21,35 +19,17 @@ constexpr unsigned kNobody = 65534;
 }
 
 void TempFolderTest::SetUp() {
-    char pattern[] = "/tmp/veltrik-kernel-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    // Open to an unprivileged child, which must reach the files inside.
-    chmod(dir.c_str(), 0755);
+    ASSERT_TRUE(folder_.Create());
+    dir = folder_.Path();
 }
 
-void TempFolderTest::TearDown() {
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(dir, ignored)) {
-        if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
-            chmod(entry.path().c_str(), 0755);
-        }
-    }
-    fs::remove_all(dir, ignored);
-}
+void TempFolderTest::TearDown() { folder_.Remove(); }
 
 void TempFolderTest::WriteText(const std::string& path, const std::string& bytes) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
+    WriteFileBytes(path, bytes);
 }
 
-std::string TempFolderTest::ReadText(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::string TempFolderTest::ReadText(const std::string& path) const { return ReadFileText(path); }
 
 std::vector<std::string> TempFolderTest::Entries(const std::string& folder) const {
     std::vector<std::string> names;

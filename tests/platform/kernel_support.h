@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support.h"
+
 // A fresh folder under /tmp for each test, removed afterwards.
 class TempFolderTest : public ::testing::Test {
 protected:
@@ -20,6 +22,9 @@ protected:
     std::vector<std::string> Entries(const std::string& folder) const;
 
     std::string dir;
+
+private:
+    TempFolder folder_;
 };
 
 // Sets an environment variable for the life of this object.

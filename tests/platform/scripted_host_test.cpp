@@ -1,4 +1,4 @@
-/// Tests of the scripted host itself: file-dialog answers, faults, help records and its PNG screenshots.
+/// Tests of the scripted host itself: file-dialog answers, boxes left open, faults and hooks, help records and its PNG screenshots.
 #include <unistd.h>
 
 #include <cstdio>
@@ -160,6 +160,46 @@ TEST_F(UserTest, AFaultCanLetCallsThroughFirst)
     EXPECT_TRUE(host.FailCall(PlatformCall::LocalAlloc));
     EXPECT_FALSE(host.FailCall(PlatformCall::LocalAlloc));
     EXPECT_EQ(host.failures[PlatformCall::LocalAlloc], 1);
+}
+
+TEST_F(UserTest, AHookRunsJustBeforeTheNthCallAheadOfItsFault)
+{
+    std::vector<std::string> ran;
+    host.BeforeCall(PlatformCall::WinHelp, 1, [&] { ran.push_back("replaced"); });
+    host.BeforeCall(PlatformCall::ReadFile, 2, [&] {
+        ran.push_back("hook");
+        EXPECT_EQ(host.failures[PlatformCall::ReadFile], 0) << "the fault came first";
+        EXPECT_FALSE(host.FailCall(PlatformCall::WriteFile)) << "a hook may call the host";
+    });
+    host.FailNext(PlatformCall::ReadFile, 1, 0, 1);
+    EXPECT_FALSE(host.FailCall(PlatformCall::WinHelp));
+    EXPECT_FALSE(host.FailCall(PlatformCall::ReadFile));
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(host.FailCall(PlatformCall::ReadFile));
+    EXPECT_FALSE(host.FailCall(PlatformCall::ReadFile));
+    EXPECT_EQ(ran, std::vector<std::string>{"hook"}) << "once, and only the later hook, of another call";
+}
+
+// A box left open is answered when the program next waits, before any step;
+// nested ones are answered the innermost first.
+TEST_F(UserTest, BoxesLeftOpenTakeTheLaterAnswersInnermostFirst)
+{
+    host.boxAnswers = {ScriptedHost::kLeaveOpen, ScriptedHost::kLeaveOpen};
+    int inner = 0;
+    host.steps.push_back([&] {
+        host.laterAnswers = {IDYES, IDNO};
+        inner = MessageBox(nullptr, "Inner", "Q", MB_YESNO);
+    });
+    host.steps.push_back([] { ADD_FAILURE() << "a step ran with an answer waiting"; });
+    EXPECT_EQ(MessageBox(nullptr, "Outer", "Q", MB_YESNO), IDNO);
+    EXPECT_EQ(inner, IDYES);
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes[1].text, "Inner");
+    EXPECT_EQ(host.boxes[1].answer, ScriptedHost::kLeaveOpen);
+    EXPECT_EQ(host.steps.size(), 1u);
+    EXPECT_FALSE(host.AnswerOpenBox(IDOK)) << "no box is left open";
+    EXPECT_EQ(host.unansweredBoxes, 0);
+    host.steps.clear();
 }
 
 TEST_F(UserTest, HelpCallsAreRecordedWithTheirKey)

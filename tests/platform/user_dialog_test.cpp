@@ -35,18 +35,15 @@ TEST_F(DialogTest, MessageBoxGivesTheScriptedAnswerAndRecordsTheBox)
     EXPECT_EQ(MessageBox(nullptr, "Error invoking HELP", nullptr, MB_OK | MB_ICONEXCLAMATION), IDOK);
     EXPECT_EQ(MessageBox(owner, "Again?", "Q", MB_YESNO), IDCANCEL);
     ASSERT_EQ(host.boxes.size(), 3u);
-    EXPECT_EQ(host.boxes[0].owner, owner);
-    EXPECT_EQ(host.boxes[0].caption, "Exit Confirmation");
-    EXPECT_EQ(host.boxes[0].type, (UINT)MB_YESNOCANCEL);
+    ExpectBox(host.boxes[0], "Exit Confirmation", "Save changes?", MB_YESNOCANCEL, owner);
+    ExpectBox(host.boxes[1], nullptr, "Error invoking HELP", MB_OK | MB_ICONEXCLAMATION, nullptr);
     EXPECT_EQ(host.boxes[1].caption, "Error");
-    EXPECT_TRUE(host.boxes[1].nullCaption);
-    EXPECT_EQ(host.boxes[1].text, "Error invoking HELP");
     EXPECT_EQ(host.unansweredBoxes, 2);
 }
 
 TEST_F(DialogTest, ModalLoopPaintsAndKeepsInputFromTheOwner)
 {
-    host.holdBoxes = true;
+    host.boxAnswers = {ScriptedHost::kLeaveOpen};
     bool painted = false;
     handler = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
         if (message == WM_PAINT) painted = true;
@@ -56,7 +53,7 @@ TEST_F(DialogTest, ModalLoopPaintsAndKeepsInputFromTheOwner)
         EXPECT_TRUE(painted);  // the box's loop ran the paint first
         PlatformPointer(owner, WM_LBUTTONDOWN, 1, 1, MK_LBUTTON);
         PlatformKey(owner, 'A', true, false);
-        PlatformEndModal(host.heldToken, IDYES);
+        EXPECT_TRUE(host.AnswerOpenBox(IDYES));
     });
     InvalidateRect(owner, nullptr, FALSE);
     EXPECT_EQ(MessageBox(owner, "Replace?", "Q", MB_YESNO), IDYES);
@@ -65,7 +62,7 @@ TEST_F(DialogTest, ModalLoopPaintsAndKeepsInputFromTheOwner)
 
 TEST_F(DialogTest, QuitDuringABoxEndsItAndIsKeptForTheMainLoop)
 {
-    host.holdBoxes = true;
+    host.boxAnswers = {ScriptedHost::kLeaveOpen};
     host.steps.push_back([] { PostQuitMessage(3); });
     EXPECT_EQ(MessageBox(owner, "Waiting", "Q", MB_OKCANCEL), 0);
     MSG msg;
@@ -170,10 +167,7 @@ TEST_F(DialogTest, DialogUnitsScaleWithThePointSize)
     EXPECT_EQ(base.x, 6);
     EXPECT_EQ(base.y, 13);
     RECT button = DialogUnitsToPixels(tmpl, 55, 65, 40, 14);
-    EXPECT_EQ(button.left, 82);
-    EXPECT_EQ(button.top, 105);
-    EXPECT_EQ(button.right, 82 + 60);
-    EXPECT_EQ(button.bottom, 105 + 22);
+    EXPECT_EQ(button, (RECT{82, 105, 82 + 60, 105 + 22}));
     tmpl.pointSize = 16;
     base = DialogBaseUnits(tmpl);
     EXPECT_EQ(base.x, 12);

@@ -9,27 +9,7 @@
 
 #include "internal.h"
 #include "scripted_host.h"
-
-// The scripted host, also remembering each area presented and letting a test
-// hold a message box open until a step answers it.
-class RecordingHost : public ScriptedHost {
-public:
-    struct Presented {
-        HWND hwnd;
-        RECT area;
-    };
-    std::vector<Presented> presented;
-    bool holdBoxes = false;     // leave message boxes open: heldToken says which
-    int heldToken = 0;
-
-    void Present(HWND hwnd, const PresentedImage& image, RECT area) override {
-        presented.push_back({hwnd, area});
-    }
-    void BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) override {
-        if (!holdBoxes) return ScriptedHost::BeginMessageBox(token, owner, text, caption, type);
-        heldToken = token;
-    }
-};
+#include "support.h"
 
 class UserTest : public ::testing::Test {
 protected:
@@ -42,6 +22,7 @@ protected:
 
     void SetUp() override {
         current_ = this;
+        host.recordPresented = true;
         instance = PlatformStart(&host);
     }
     void TearDown() override {
@@ -98,7 +79,7 @@ protected:
                       1, dot, (const BITMAPINFO*)&info, DIB_RGB_COLORS, SRCCOPY);
     }
 
-    RecordingHost host;
+    ScriptedHost host;
     HINSTANCE instance = nullptr;
     std::vector<Received> received;
     // What the window procedure does beyond recording; kDefault passes the

@@ -36,10 +36,7 @@ TEST_F(PaintTest, InvalidationsUniteAndPaintOnlyTheirRegion)
     Drain();
 
     EXPECT_EQ(Messages(), (std::vector<UINT>{WM_PAINT}));  // one paint, no erase
-    EXPECT_EQ(paint.rcPaint.left, 10);
-    EXPECT_EQ(paint.rcPaint.top, 10);
-    EXPECT_EQ(paint.rcPaint.right, 50);
-    EXPECT_EQ(paint.rcPaint.bottom, 35);
+    EXPECT_EQ(paint.rcPaint, (RECT{10, 10, 50, 35}));
     EXPECT_FALSE(paint.fErase);
     EXPECT_FALSE(GetUpdateRect(hwnd, &update, FALSE));  // BeginPaint validated it
     EXPECT_EQ(host.Pixel(hwnd, 10, 10), kRed);
