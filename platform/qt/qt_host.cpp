@@ -1,22 +1,15 @@
 /// The Qt host: the platform's windows, menus, boxes, dialogs, help and cursors as Qt widgets.
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFontDatabase>
-#include <QFontMetrics>
-#include <QGridLayout>
 #include <QIcon>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <QSpacerItem>
 
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <future>
 
 #include "qt_host.h"
@@ -25,92 +18,12 @@
 #include "file_dialog.h"
 #include "frame_window.h"
 #include "help_viewer.h"
+#include "message_box.h"
+#include "modal_focus.h"
 #include "pictures.h"
 #include "resource.h"
 
 namespace {
-
-struct BoxButton {
-    QMessageBox::StandardButton button;
-    int answer;  // ID*
-};
-
-// The buttons of a message box type, in order; the first is the default.
-std::vector<BoxButton> BoxButtons(UINT type) {
-    switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-        case MB_YESNOCANCEL:
-            return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-        case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-        default: return {{QMessageBox::Ok, IDOK}};
-    }
-}
-
-QMessageBox::Icon BoxIcon(UINT type) {
-    switch (type & MB_ICONMASK) {
-        case MB_ICONHAND: return QMessageBox::Critical;
-        case MB_ICONQUESTION: return QMessageBox::Question;
-        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-        case MB_ICONASTERISK: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
-    }
-}
-
-// The width a box needs for its caption in the title bar: the title in a bold
-// face of the title bar font, with room for the frame's icon and buttons on
-// both sides, as a window manager that centres the caption on the whole bar
-// needs (some also draw minimise and maximise buttons on a box that asks for
-// neither).
-int CaptionWidth(const QString& caption) {
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(caption) + 8 * metrics.height();
-}
-
-// A row across the box's layout as wide as its caption needs: Qt sizes the box
-// to its layout, then centres it over its owner.
-void WidenForCaption(QMessageBox* box) {
-    auto* grid = qobject_cast<QGridLayout*>(box->layout());
-    if (!grid) return;
-    QMargins margins = grid->contentsMargins();
-    int width = CaptionWidth(box->windowTitle()) - margins.left() - margins.right();
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                  grid->columnCount());
-}
-
-// On X11 a click on a window blocked by a modal box moves the keyboard focus
-// there (Qt activates a window on every press), and keys then go nowhere: the
-// focus goes back to the box.
-class ModalFocusKeeper : public QAbstractNativeEventFilter {
-public:
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        const uint8_t kFocusIn = 9;
-        if (type != "xcb_generic_event_t") return false;
-        const auto* bytes = static_cast<const uint8_t*>(message);
-        if ((bytes[0] & 0x7f) != kFocusIn) return false;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return false;
-        uint32_t window;  // the event's window, after type, detail and sequence
-        std::memcpy(&window, bytes + 4, sizeof window);
-        QWidget* focused = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->internalWinId() == window) focused = top;
-        if (!focused || focused == modal || !Blocks(modal, focused)) return false;
-        QMetaObject::invokeMethod(modal, [modal] { modal->activateWindow(); }, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    static bool Blocks(QWidget* modal, QWidget* window) {
-        if (modal->windowModality() == Qt::ApplicationModal) return true;
-        for (QWidget* owner = modal->parentWidget(); owner; owner = owner->parentWidget())
-            if (owner->window() == window) return true;
-        return false;
-    }
-};
-
-ModalFocusKeeper modalFocusKeeper;
 
 std::future<void> fontConfiguration;  // read by StartReadingFontConfiguration
 
@@ -138,7 +51,7 @@ QtHost::QtHost() {
         if (fontConfiguration.valid()) fontConfiguration.wait();
         QFontDatabase::families();
     });
-    qApp->installNativeEventFilter(&modalFocusKeeper);
+    KeepFocusOnModalBoxes(true);
     // The program has one icon: it is the class icon of its windows.
     if (!ProgramResources.icons.empty())
         QApplication::setWindowIcon(QIcon(PixmapFromIcon(ProgramResources.icons.front())));
@@ -168,7 +81,7 @@ QtHost::~QtHost() {
     runningHost = nullptr;
     delete endingSignal_;
     fontLoader_.join();
-    qApp->removeNativeEventFilter(&modalFocusKeeper);
+    KeepFocusOnModalBoxes(false);
     delete help_;
     for (auto& [hwnd, dialog] : dialogs_) delete dialog;
     for (auto& [hwnd, frame] : frames_) delete frame;
@@ -329,30 +242,7 @@ void QtHost::BeginMessageBox(int token, HWND owner, const char* text, const char
     // A box without an owner still belongs to the program's window: it stays
     // over it, centred, and goes with it.
     if (!ownerWindow && !frames_.empty()) ownerWindow = frames_.begin()->second;
-    auto* box = new QMessageBox(ownerWindow);
-    box->setWindowFlags(BoxFrameFlags(true));
-    box->setIcon(BoxIcon(type));
-    box->setWindowTitle(QString::fromLocal8Bit(caption ? caption : "Error"));
-    box->setTextFormat(Qt::PlainText);  // the exact text, never read as markup
-    box->setText(QString::fromLocal8Bit(text ? text : ""));
-    WidenForCaption(box);
-    std::vector<BoxButton> buttons = BoxButtons(type);
-    int escapeAnswer = buttons.size() == 1 ? buttons[0].answer : IDCANCEL;
-    for (const BoxButton& button : buttons) {
-        QPushButton* added = box->addButton(button.button);
-        if (&button == &buttons.front()) box->setDefaultButton(added);
-        if (button.answer == escapeAnswer) box->setEscapeButton(added);
-    }
-    QObject::connect(box, &QMessageBox::finished, [this, box, buttons, escapeAnswer, token, ownerWindow] {
-        int answer = escapeAnswer;
-        QMessageBox::StandardButton clicked = box->standardButton(box->clickedButton());
-        for (const BoxButton& button : buttons)
-            if (button.button == clicked) answer = button.answer;
-        box->deleteLater();
-        ReactivateOwner(ownerWindow);
-        PlatformEndModal(token, answer);
-    });
-    box->open();
+    BeginQtMessageBox(token, ownerWindow, text, caption, type, [this, ownerWindow] { ReactivateOwner(ownerWindow); });
 }
 
 void QtHost::BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) {
