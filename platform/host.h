@@ -71,10 +71,10 @@ public:
     virtual ~Host() = default;
 
     // --- Screen --------------------------------------------------------------
-    // The real screen's size in logical pixels (the core may override it with
-    // its screen setting).
-    virtual int ScreenWidth() = 0;
-    virtual int ScreenHeight() = 0;
+    // The size of the desktop the host shows on, in logical pixels (the core's
+    // screen is this size unless its screen setting says otherwise).
+    virtual int DesktopWidth() = 0;
+    virtual int DesktopHeight() = 0;
 
     // --- Top-level windows (the main window; dialogs below) ------------------
     // A top-level window exists; `outer` is its outer rectangle in screen

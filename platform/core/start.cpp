@@ -34,7 +34,7 @@ Host* CurrentHost() { return installedHost; }
 
 HINSTANCE PlatformStart(Host* host) {
     installedHost = host;
-    ScreenSetting screen = {host->ScreenWidth(), host->ScreenHeight(), 24};
+    ScreenSetting screen = {host->DesktopWidth(), host->DesktopHeight(), 24};
     if (const char* text = getenv("WIN16_SCREEN"); text && *text) {
         if (!ParseScreenSetting(text, &screen))
             fprintf(stderr,

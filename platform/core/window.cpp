@@ -170,12 +170,12 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     if (host->FailCall(PlatformCall::CreateWindow)) return nullptr;
 
     if (!menu && !cls->menuName.empty()) menu = LoadMenu(hInstance, cls->menuName.c_str());
-    if (width == CW_USEDEFAULT) width = ::ScreenWidth() * 3 / 4;
-    if (height == CW_USEDEFAULT) height = ::ScreenHeight() * 3 / 4;
+    if (width == CW_USEDEFAULT) width = ScreenWidth() * 3 / 4;
+    if (height == CW_USEDEFAULT) height = ScreenHeight() * 3 / 4;
     if (x == CW_USEDEFAULT) {
         // As on the platform, y is then ignored too.
-        x = DefaultPlace(width, ::ScreenWidth());
-        y = DefaultPlace(height, ::ScreenHeight());
+        x = DefaultPlace(width, ScreenWidth());
+        y = DefaultPlace(height, ScreenHeight());
     }
 
     PlatformWindow* window = NewWindow();
@@ -294,8 +294,8 @@ void PlatformFrameMoved(HWND hwnd, RECT outer, RECT client) {
 
 int GetSystemMetrics(int index) {
     switch (index) {
-    case SM_CXSCREEN: return ::ScreenWidth();
-    case SM_CYSCREEN: return ::ScreenHeight();
+    case SM_CXSCREEN: return ScreenWidth();
+    case SM_CYSCREEN: return ScreenHeight();
     case SM_CYCAPTION: return kCaptionHeight;
     case SM_CYMENU: return kMenuHeight;
     case SM_CXFRAME:

@@ -103,14 +103,14 @@ void QtHost::ReactivateOwner(QPointer<QWidget> owner) {
     }
 }
 
-// --- Screen ---------------------------------------------------------------------------
+// --- Desktop --------------------------------------------------------------------------
 
-int QtHost::ScreenWidth() {
+int QtHost::DesktopWidth() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().width() : 640;
 }
 
-int QtHost::ScreenHeight() {
+int QtHost::DesktopHeight() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().height() : 480;
 }

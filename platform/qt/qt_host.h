@@ -25,8 +25,8 @@ public:
     QtHost();
     ~QtHost() override;
 
-    int ScreenWidth() override;
-    int ScreenHeight() override;
+    int DesktopWidth() override;
+    int DesktopHeight() override;
     void OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) override;
     void ShowFrame(HWND hwnd, bool show) override;
     void CloseFrame(HWND hwnd) override;

@@ -41,8 +41,8 @@ uint32_t ScriptedHost::Pixel(HWND hwnd, int x, int y) const {
     return image.pixels[size_t(y) * image.stride + x];
 }
 
-int ScriptedHost::ScreenWidth() { return screenWidth; }
-int ScriptedHost::ScreenHeight() { return screenHeight; }
+int ScriptedHost::DesktopWidth() { return screenWidth; }
+int ScriptedHost::DesktopHeight() { return screenHeight; }
 
 void ScriptedHost::OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) { frameOpen = true; }
 

@@ -95,8 +95,8 @@ public:
     bool WritePng(HWND hwnd, const std::string& path) const;
 
     // --- Host ----------------------------------------------------------------------
-    int ScreenWidth() override;
-    int ScreenHeight() override;
+    int DesktopWidth() override;
+    int DesktopHeight() override;
     void OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) override;
     void ShowFrame(HWND hwnd, bool show) override;
     void CloseFrame(HWND hwnd) override;
