@@ -51,7 +51,7 @@ struct FileDialogRequest {
     size_t maxPath;
 };
 
-// Calls the core may fail on purpose (the scripted host's fault injection).
+// Calls the core may fail on purpose (a test host's fault injection, below).
 enum class PlatformCall {
     RegisterClass,
     CreateWindow,
@@ -140,12 +140,17 @@ public:
     virtual void WaitForEvents() = 0;
     // Take in whatever input is pending without blocking.
     virtual void ProcessPendingEvents() = 0;
+};
 
-    // --- Faults ------------------------------------------------------------------
-    // True when `call` is to fail this time. The real host never fails a call.
-    virtual bool FailCall(PlatformCall call) { return false; }
+// Faults on purpose, for tests: a test host installs one so that chosen calls
+// fail; the real host never does, and without one no call fails on purpose.
+class FaultInjector {
+public:
+    virtual ~FaultInjector() = default;
+    // True when `call` is to fail this time.
+    virtual bool FailCall(PlatformCall call) = 0;
     // For GetSystemPaletteEntries: the count it returns when FailCall said so.
-    virtual int FailCount(PlatformCall call) { return 0; }
+    virtual int FailCount(PlatformCall call) = 0;
 };
 
 // --- Start and end of the platform (called by a host's main or a test) --------
@@ -154,6 +159,9 @@ public:
 HINSTANCE PlatformStart(Host* host);
 // Destroys what is left (windows, classes, objects) so a test can start again.
 void PlatformStop();
+// Installs the fault injector the core asks while a host is installed (NULL:
+// none); returns the one it replaces. It outlives PlatformStop.
+FaultInjector* PlatformSetFaultInjector(FaultInjector* injector);
 
 // --- Input from the host to the core ----------------------------------------------
 // Pointer over a window's client area (client coordinates). msg is

@@ -13,6 +13,10 @@
 
 // The host installed by PlatformStart (core/).
 Host* CurrentHost();
+// True when the fault injector asks `call` to fail this time (never without a
+// host); InjectedCount is what GetSystemPaletteEntries then returns.
+bool FaultInjected(PlatformCall call);
+int InjectedCount(PlatformCall call);
 
 // A set of rectangles (client coordinates); they may overlap.
 struct Region {

@@ -12,7 +12,7 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, UINT_PTR data) {
         host->ShowHelp(hwnd, found.empty() ? std::string(helpFile) : found, HELP_QUIT, 0);
         return TRUE;
     }
-    if (host->FailCall(PlatformCall::WinHelp)) return FALSE;
+    if (FaultInjected(PlatformCall::WinHelp)) return FALSE;
     bool known = command == HELP_CONTEXT || command == HELP_INDEX || command == HELP_PARTIALKEY;
     if (!known) return FALSE;
 

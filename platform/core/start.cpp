@@ -11,6 +11,7 @@ struct PlatformInstance {
 namespace {
 
 Host* installedHost = nullptr;
+FaultInjector* installedInjector = nullptr;
 PlatformInstance theInstance;
 
 struct ScreenSetting {
@@ -31,6 +32,20 @@ bool ParseScreenSetting(const char* text, ScreenSetting* setting) {
 }  // namespace
 
 Host* CurrentHost() { return installedHost; }
+
+FaultInjector* PlatformSetFaultInjector(FaultInjector* injector) {
+    FaultInjector* replaced = installedInjector;
+    installedInjector = injector;
+    return replaced;
+}
+
+bool FaultInjected(PlatformCall call) {
+    return installedHost && installedInjector && installedInjector->FailCall(call);
+}
+
+int InjectedCount(PlatformCall call) {
+    return installedInjector ? installedInjector->FailCount(call) : 0;
+}
 
 HINSTANCE PlatformStart(Host* host) {
     installedHost = host;

@@ -123,10 +123,9 @@ void ResetWindows() {
 // ---------------------------------------------------------------------------
 
 ATOM RegisterClass(const WNDCLASS* wc) {
-    Host* host = CurrentHost();
     if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName)) return 0;
     if (FindClass(wc->lpszClassName)) return 0;
-    if (host && host->FailCall(PlatformCall::RegisterClass)) return 0;
+    if (FaultInjected(PlatformCall::RegisterClass)) return 0;
     auto cls = std::make_unique<WindowClass>();
     cls->wc = *wc;
     cls->name = wc->lpszClassName;
@@ -167,7 +166,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     Host* host = CurrentHost();
     WindowClass* cls = FindClass(className);
     if (!host || !cls) return nullptr;
-    if (host->FailCall(PlatformCall::CreateWindow)) return nullptr;
+    if (FaultInjected(PlatformCall::CreateWindow)) return nullptr;
 
     if (!menu && !cls->menuName.empty()) menu = LoadMenu(hInstance, cls->menuName.c_str());
     if (width == CW_USEDEFAULT) width = ScreenWidth() * 3 / 4;

@@ -14,6 +14,12 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
+ScriptedHost::ScriptedHost() : previousInjector_(PlatformSetFaultInjector(this)) {}
+
+ScriptedHost::~ScriptedHost() {
+    PlatformSetFaultInjector(previousInjector_);
+}
+
 void ScriptedHost::FailNext(PlatformCall call, int times, int count, int passing) {
     faults_[call] = {times, count, passing};
 }

@@ -15,8 +15,13 @@
 #include "host.h"
 #include "resource.h"
 
-class ScriptedHost : public Host {
+// While it exists it is the core's fault injector (the one made last, when
+// there are several).
+class ScriptedHost : public Host, public FaultInjector {
 public:
+    ScriptedHost();
+    ~ScriptedHost() override;
+
     // --- Set by the test -------------------------------------------------------
     int screenWidth = 1024;
     int screenHeight = 768;
@@ -116,6 +121,8 @@ public:
     void SetCursorShape(const CursorResource* shape, int predefined) override;
     void WaitForEvents() override;
     void ProcessPendingEvents() override;
+
+    // --- FaultInjector -------------------------------------------------------------
     bool FailCall(PlatformCall call) override;
     int FailCount(PlatformCall call) override;
 
@@ -127,4 +134,5 @@ private:
     };
     std::map<PlatformCall, Fault> faults_;
     std::map<HWND, size_t> dialogIndex_;
+    FaultInjector* previousInjector_;
 };
