@@ -51,6 +51,19 @@ struct FileDialogRequest {
     size_t maxPath;
 };
 
+enum class WindowKind { Frame, Dialog };
+
+// A top-level window as the core opens it (Host::OpenWindow).
+struct HostWindow {
+    WindowKind kind;
+    const char* title;              // the caption
+    DWORD style;                    // a frame's WS_* style
+    HWND owner;                     // a dialog's owner
+    const DialogResource* dialog;   // a dialog's template; NULL for a frame
+    RECT outer;
+    RECT client;
+};
+
 // Calls the core may fail on purpose (a test host's fault injection, below).
 enum class PlatformCall {
     RegisterClass,
@@ -76,41 +89,40 @@ public:
     virtual int DesktopWidth() = 0;
     virtual int DesktopHeight() = 0;
 
-    // --- Top-level windows (the main window; dialogs below) ------------------
-    // A top-level window exists; `outer` is its outer rectangle in screen
-    // coordinates, `client` its client area (same coordinates). Not yet shown.
-    // `style` is its WS_* style: WS_THICKFRAME lets the user resize it (the
-    // host reports each new size through PlatformFrameMoved), WS_MAXIMIZEBOX
-    // and WS_MINIMIZEBOX give its frame those buttons.
-    virtual void OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) = 0;
-    virtual void ShowFrame(HWND hwnd, bool show) = 0;
-    virtual void CloseFrame(HWND hwnd) = 0;
-    virtual void SetFrameTitle(HWND hwnd, const char* title) = 0;
-    virtual void MoveFrame(HWND hwnd, RECT outer, RECT client) = 0;
-    // The window's menu bar changed (built, item appended, greyed or enabled).
-    virtual void MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& menuBar) = 0;
-    // Pixels of the client area inside `area` (client coordinates) changed.
-    virtual void Present(HWND hwnd, const PresentedImage& image, RECT area) = 0;
-    // Files may (or may no longer) be dropped on the window.
-    virtual void AcceptDrops(HWND hwnd, bool accept) = 0;
-
-    // --- Dialog boxes ---------------------------------------------------------
-    // A dialog box from a template, owned by `owner`, with its outer and client
-    // rectangles in screen coordinates. The host shows its controls and turns
-    // the user's actions into messages posted to `dialog`: a button gives
-    // WM_COMMAND with its id, Enter WM_COMMAND IDOK (the default button), Esc
-    // WM_COMMAND IDCANCEL, the close box WM_CLOSE.
-    virtual void OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer,
-                            RECT client) = 0;
+    // --- Top-level windows: the main window (a frame) and dialog boxes -------
+    // A top-level window exists, not yet shown (a dialog the host shows
+    // itself). `outer` is its outer rectangle in screen coordinates, `client`
+    // its client area (same coordinates).
+    //
+    // A frame has a title and a style: WS_THICKFRAME lets the user resize it
+    // (the host reports each new size through PlatformFrameMoved),
+    // WS_MAXIMIZEBOX and WS_MINIMIZEBOX give its frame those buttons.
+    //
+    // A dialog box comes from a template and has an owner. The host shows its
+    // controls and passes the user's actions on: a button is
+    // PlatformDialogCommand with its id, Enter IDOK (the default button), Esc
+    // IDCANCEL, the close box PlatformDialogClose.
+    virtual void OpenWindow(HWND hwnd, const HostWindow& window) = 0;
+    // The window moved (MoveWindow, or a dialog placed by its procedure).
+    virtual void PlaceWindow(HWND hwnd, WindowKind kind, RECT outer, RECT client) = 0;
+    // The window is destroyed.
+    virtual void CloseWindow(HWND hwnd, WindowKind kind) = 0;
     // How far the frame of a dialog owned by `owner` will reach beyond its
     // client area on each side (left, top with the caption, right, bottom),
     // as the desktop really draws it, so that the core places and centres the
     // dialog by its real outer rectangle. False when the host cannot tell: the
     // core then takes the platform's metrics.
     virtual bool DialogFrameEdges(HWND owner, RECT* edges) { return false; }
-    // The dialog moved (MoveWindow) or ended (CloseDialog).
-    virtual void MoveDialog(HWND dialog, RECT outer, RECT client) = 0;
-    virtual void CloseDialog(HWND dialog) = 0;
+
+    // --- The main window's frame ------------------------------------------------
+    virtual void ShowFrame(HWND hwnd, bool show) = 0;
+    virtual void SetFrameTitle(HWND hwnd, const char* title) = 0;
+    // The window's menu bar changed (built, item appended, greyed or enabled).
+    virtual void MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& menuBar) = 0;
+    // Pixels of the client area inside `area` (client coordinates) changed.
+    virtual void Present(HWND hwnd, const PresentedImage& image, RECT area) = 0;
+    // Files may (or may no longer) be dropped on the window.
+    virtual void AcceptDrops(HWND hwnd, bool accept) = 0;
 
     // --- Modal requests ----------------------------------------------------
     // The host shows the request and later calls PlatformEndModal(token, ...);
@@ -177,6 +189,13 @@ void PlatformKey(HWND hwnd, int vk, bool down, bool alt);
 void PlatformMenuCommand(HWND hwnd, UINT id);
 // The user asked to close the window (close box, window manager): WM_SYSCOMMAND SC_CLOSE.
 void PlatformCloseRequest(HWND hwnd);
+// A dialog box's button with this id was pressed: WM_COMMAND id to the dialog.
+void PlatformDialogCommand(HWND dialog, int id);
+// The dialog box's close box: WM_CLOSE to the dialog (by default WM_COMMAND IDCANCEL).
+void PlatformDialogClose(HWND dialog);
+// The host ends the run (a scripted run whose script is over): the quit
+// message with this exit code is posted.
+void PlatformQuit(int exitCode);
 // The desktop session is ending: sends WM_QUERYENDSESSION and returns its answer.
 bool PlatformQueryEndSession(HWND hwnd);
 // The session ends now and no question may be asked (a session manager that

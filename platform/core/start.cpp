@@ -61,6 +61,10 @@ HINSTANCE PlatformStart(Host* host) {
     return &theInstance;
 }
 
+void PlatformQuit(int exitCode) {
+    PostQuitMessage(exitCode);
+}
+
 void PlatformStop() {
     ReleaseEndingSignals();
     ResetWindows();

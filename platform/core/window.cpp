@@ -30,14 +30,13 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 // Where the system puts a window that asked for CW_USEDEFAULT: centred, inside the screen.
 int DefaultPlace(int size, int screenSize) { return std::max(0, (screenSize - size) / 2); }
 
+WindowKind KindOf(const PlatformWindow* window) {
+    return window->dialogProc ? WindowKind::Dialog : WindowKind::Frame;
+}
+
 // A window's frame shows the change: a window or dialog moved by the program.
 void TellHost(PlatformWindow* window) {
-    Host* host = CurrentHost();
-    if (!host) return;
-    if (window->dialogProc)
-        host->MoveDialog(window, window->outer, window->client);
-    else
-        host->MoveFrame(window, window->outer, window->client);
+    if (Host* host = CurrentHost()) host->PlaceWindow(window, KindOf(window), window->outer, window->client);
 }
 
 }  // namespace
@@ -105,12 +104,7 @@ void SetWindowRects(PlatformWindow* window, const RECT& outer, const RECT& clien
 void ResetWindows() {
     Host* host = CurrentHost();
     for (auto& window : windows) {
-        if (window->alive && host) {
-            if (window->dialogProc)
-                host->CloseDialog(window.get());
-            else
-                host->CloseFrame(window.get());
-        }
+        if (window->alive && host) host->CloseWindow(window.get(), KindOf(window.get()));
         if (window->surface) SurfaceDestroy(window->surface);
     }
     windows.clear();
@@ -185,7 +179,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     window->edges = MetricEdges(menu != nullptr);
     window->client = ClientFromOuter(window->outer, window->edges);
     window->surface = SurfaceCreate(Width(window->client), Height(window->client));
-    host->OpenFrame(window, window->title.c_str(), style, window->outer, window->client);
+    host->OpenWindow(window, HostWindow{WindowKind::Frame, window->title.c_str(), style, nullptr, nullptr,
+                                        window->outer, window->client});
     if (menu) AttachMenu(menu, window);
 
     CREATESTRUCT create = {param, hInstance, menu, parent, height, width, y, x, LONG(style),
@@ -209,12 +204,7 @@ BOOL DestroyWindow(HWND hwnd) {
     window->alive = false;
     liveWindows.erase(window);
     window->visible = false;
-    if (Host* host = CurrentHost()) {
-        if (window->dialogProc)
-            host->CloseDialog(window);
-        else
-            host->CloseFrame(window);
-    }
+    if (Host* host = CurrentHost()) host->CloseWindow(window, KindOf(window));
     if (window->surface) SurfaceDestroy(window->surface);
     window->surface = nullptr;
     window->update.rects.clear();

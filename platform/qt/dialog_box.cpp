@@ -90,7 +90,7 @@ void TemplateDialog::Place(RECT outer, RECT client) {
 }
 
 void TemplateDialog::Command(int id) {
-    PostMessage(dialog_, WM_COMMAND, (WPARAM)id, 0);
+    PlatformDialogCommand(dialog_, id);
 }
 
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {
@@ -104,5 +104,5 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
 
 void TemplateDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
-    PostMessage(dialog_, WM_CLOSE, 0, 0);
+    PlatformDialogClose(dialog_);
 }

@@ -117,6 +117,27 @@ int QtHost::DesktopHeight() {
 
 // --- Top-level windows ---------------------------------------------------------------
 
+void QtHost::OpenWindow(HWND hwnd, const HostWindow& window) {
+    if (window.kind == WindowKind::Dialog)
+        OpenDialog(hwnd, window.owner, *window.dialog, window.outer, window.client);
+    else
+        OpenFrame(hwnd, window.title, window.style, window.outer, window.client);
+}
+
+void QtHost::PlaceWindow(HWND hwnd, WindowKind kind, RECT outer, RECT client) {
+    if (kind == WindowKind::Dialog)
+        MoveDialog(hwnd, outer, client);
+    else
+        MoveFrame(hwnd, outer, client);
+}
+
+void QtHost::CloseWindow(HWND hwnd, WindowKind kind) {
+    if (kind == WindowKind::Dialog)
+        CloseDialog(hwnd);
+    else
+        CloseFrame(hwnd);
+}
+
 void QtHost::OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) {
     auto* frame = new FrameWindow(hwnd, title, style, QSize(client.right - client.left, client.bottom - client.top));
     frame->Place(outer, client);

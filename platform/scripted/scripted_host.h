@@ -66,7 +66,7 @@ public:
         std::string templateName;
         HWND owner;
         RECT outer;          // where it opened
-        RECT movedTo;        // its rectangle after any MoveDialog
+        RECT movedTo;        // its rectangle after any move
         bool closed;
     };
     struct HelpCall {
@@ -102,18 +102,14 @@ public:
     // --- Host ----------------------------------------------------------------------
     int DesktopWidth() override;
     int DesktopHeight() override;
-    void OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) override;
+    void OpenWindow(HWND hwnd, const HostWindow& window) override;
+    void PlaceWindow(HWND hwnd, WindowKind kind, RECT outer, RECT client) override;
+    void CloseWindow(HWND hwnd, WindowKind kind) override;
     void ShowFrame(HWND hwnd, bool show) override;
-    void CloseFrame(HWND hwnd) override;
     void SetFrameTitle(HWND hwnd, const char* title) override;
-    void MoveFrame(HWND hwnd, RECT outer, RECT client) override;
     void MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& menuBar) override;
     void Present(HWND hwnd, const PresentedImage& image, RECT area) override;
     void AcceptDrops(HWND hwnd, bool accept) override;
-    void OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer,
-                    RECT client) override;
-    void MoveDialog(HWND dialog, RECT outer, RECT client) override;
-    void CloseDialog(HWND dialog) override;
     void BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
                          UINT type) override;
     void BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) override;
