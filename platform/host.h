@@ -15,6 +15,7 @@
 
 struct DialogResource;
 struct CursorResource;
+struct IconResource;
 
 // The part of a window's client area that the host shows: 0x00RRGGBB pixels,
 // rows from the top. The core keeps it up to date for every screen depth.
@@ -50,6 +51,35 @@ struct FileDialogRequest {
     // longer one; the core refuses it like a Cancel, as it never cuts a path.
     size_t maxPath;
 };
+
+// --- What hosts take from the core --------------------------------------------------
+// A help file as WinHelp read it, for the host's viewer.
+struct HelpTopic {
+    int context;                         // context number; 0 for none
+    std::string title;
+    std::vector<std::string> keywords;
+    std::string body;                    // plain text, paragraphs separated by blank lines
+};
+struct HelpFile {
+    std::string title;
+    std::vector<HelpTopic> topics;       // topics[0] is the contents
+};
+// The topic with this context number; NULL when there is none (and for 0).
+const HelpTopic* HelpTopicByContext(const HelpFile& file, int context);
+
+// Dialog units, for a host that lays out a dialog's controls:
+// Pixels per 4 horizontal and per 8 vertical dialog units for a template's
+// font: (6, 13) for an 8-point font, scaled with the point size.
+POINT DialogBaseUnits(const DialogResource& tmpl);
+// A rectangle in dialog units (x, y, cx, cy) in pixels, relative to the
+// dialog's client area.
+RECT DialogUnitsToPixels(const DialogResource& tmpl, int x, int y, int cx, int cy);
+
+// For the hosts and the installed icon files:
+// An icon resource as width × height pixels 0xAARRGGBB, rows from the top;
+// transparent pixels are 0.
+std::vector<uint32_t> IconPixels(const IconResource& icon);
+
 
 enum class WindowKind { Frame, Dialog };
 
@@ -135,11 +165,12 @@ public:
     virtual void BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) = 0;
 
     // --- Help ------------------------------------------------------------------
-    // Show help from the help file at `path` (already found and readable):
-    // HELP_CONTEXT topic `data`, HELP_INDEX the contents, HELP_PARTIALKEY the
-    // search with the key text `data` points to, HELP_QUIT closes the viewer.
-    // Returns false when the viewer could not show it.
-    virtual bool ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) = 0;
+    // Show help from `file`, read from `path`: HELP_CONTEXT topic `data` (the
+    // file has it), HELP_INDEX the contents, HELP_PARTIALKEY the search with
+    // the key text `data` points to. HELP_QUIT closes the viewer (`file` is
+    // then empty). Returns false when the viewer could not show it.
+    virtual bool ShowHelp(HWND hwnd, const std::string& path, const HelpFile& file, UINT command,
+                          UINT_PTR data) = 0;
 
     // --- Cursors ---------------------------------------------------------------
     // Show this cursor over every window of the program; NULL hides it. A

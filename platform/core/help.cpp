@@ -9,7 +9,7 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, UINT_PTR data) {
     // Closing the viewer needs no readable file and always succeeds.
     if (command == HELP_QUIT) {
         std::string found = FindHelpFile(helpFile);
-        host->ShowHelp(hwnd, found.empty() ? std::string(helpFile) : found, HELP_QUIT, 0);
+        host->ShowHelp(hwnd, found.empty() ? std::string(helpFile) : found, HelpFile{}, HELP_QUIT, 0);
         return TRUE;
     }
     if (FaultInjected(PlatformCall::WinHelp)) return FALSE;
@@ -23,5 +23,5 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, UINT_PTR data) {
     if (!ReadHelpFile(path, &file, &error)) return FALSE;
     if (command == HELP_CONTEXT && !HelpTopicByContext(file, (int)data)) return FALSE;
     if (command == HELP_PARTIALKEY && !data) data = (UINT_PTR) "";
-    return host->ShowHelp(hwnd, path, command, data) ? TRUE : FALSE;
+    return host->ShowHelp(hwnd, path, file, command, data) ? TRUE : FALSE;
 }

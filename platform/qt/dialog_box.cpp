@@ -8,7 +8,6 @@
 #include <strings.h>
 
 #include "dialog_box.h"
-#include "internal.h"
 #include "pictures.h"
 
 namespace {

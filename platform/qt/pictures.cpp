@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "internal.h"
+#include "host.h"
 #include "pictures.h"
 
 namespace {

@@ -273,7 +273,7 @@ void QtHost::BeginFileDialog(int token, HWND owner, const FileDialogRequest& req
 
 // --- Help ----------------------------------------------------------------------------------
 
-bool QtHost::ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) {
+bool QtHost::ShowHelp(HWND hwnd, const std::string& path, const HelpFile& file, UINT command, UINT_PTR data) {
     RevealWaitingFrames();
     if (command == HELP_QUIT) {
         delete help_;
@@ -281,7 +281,7 @@ bool QtHost::ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR
         return true;
     }
     if (!help_) help_ = new HelpViewer;
-    return help_->Show(path, command, data, WindowOf(hwnd));
+    return help_->Show(file, command, data, WindowOf(hwnd));
 }
 
 // --- Cursors -------------------------------------------------------------------------------

@@ -39,7 +39,8 @@ public:
     void BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
                          UINT type) override;
     void BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) override;
-    bool ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) override;
+    bool ShowHelp(HWND hwnd, const std::string& path, const HelpFile& file, UINT command,
+                  UINT_PTR data) override;
     void SetCursorShape(const CursorResource* shape, int predefined) override;
     void WaitForEvents() override;
     void ProcessPendingEvents() override;

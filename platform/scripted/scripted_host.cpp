@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include "internal.h"
 
 namespace {
 
@@ -132,7 +131,8 @@ void ScriptedHost::BeginFileDialog(int token, HWND owner, const FileDialogReques
     }
 }
 
-bool ScriptedHost::ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) {
+bool ScriptedHost::ShowHelp(HWND hwnd, const std::string& path, const HelpFile& file, UINT command,
+                            UINT_PTR data) {
     HelpCall call = {path, command, data, "", true};
     if (command == HELP_PARTIALKEY && data) call.key = reinterpret_cast<const char*>(data);
     helpCalls.push_back(std::move(call));

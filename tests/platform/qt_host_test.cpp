@@ -540,6 +540,9 @@ TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
                "@topic 50 Open\n@keywords opening\nOpening.\n",
                file);
     std::fclose(file);
+    HelpFile help;
+    std::string error;
+    ASSERT_TRUE(ReadHelpFile(path, &help, &error)) << error;
     auto viewerText = [] {
         QPlainTextEdit* shown = nullptr;
         for (QPlainTextEdit* text : Shown<HelpViewer>()->findChildren<QPlainTextEdit*>())
@@ -547,18 +550,18 @@ TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
         return shown ? shown->toPlainText().toStdString() : std::string();
     };
 
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_CONTEXT, 60));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_CONTEXT, 60));
     ASSERT_TRUE(Shown<HelpViewer>());
     EXPECT_EQ(Shown<HelpViewer>()->windowTitle(), "Save - Test Help");
     EXPECT_EQ(viewerText(), "Saving <a href=\"file:///bin/sh\">text</a>.");  // text, never a link
-    EXPECT_FALSE(host.ShowHelp(hwnd, path, HELP_CONTEXT, 999));
+    EXPECT_FALSE(host.ShowHelp(hwnd, path, help, HELP_CONTEXT, 999));
 
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_INDEX, 0));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_INDEX, 0));
     EXPECT_EQ(Shown<HelpViewer>()->windowTitle(), "Contents - Test Help");
     EXPECT_EQ(viewerText(), "The topics.");
 
     // The search starts from the key given and lists the keywords it begins.
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_PARTIALKEY, (UINT_PTR) "sa"));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_PARTIALKEY, (UINT_PTR) "sa"));
     HelpViewer* viewer = Shown<HelpViewer>();
     EXPECT_EQ(viewer->findChild<QLineEdit*>()->text(), "sa");
     QStringList listed;
@@ -570,7 +573,7 @@ TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
     SendKey(viewer->findChild<QLineEdit*>(), Qt::Key_Return, true);
     EXPECT_EQ(viewer->windowTitle(), "Save - Test Help");
 
-    EXPECT_TRUE(host.ShowHelp(hwnd, path, HELP_QUIT, 0));
+    EXPECT_TRUE(host.ShowHelp(hwnd, path, help, HELP_QUIT, 0));
     EXPECT_FALSE(Shown<HelpViewer>());
     std::remove(path.c_str());
 }
@@ -585,8 +588,11 @@ TEST_F(QtHostTest, HelpViewerBehavesAsAWindowOfTheDesktop) {
                "@topic 60 Save\n@keywords saving\nSaving.\n@topic 50 Open\n@keywords opening\nOpening.\n",
                file);
     std::fclose(file);
+    HelpFile help;
+    std::string error;
+    ASSERT_TRUE(ReadHelpFile(path, &help, &error)) << error;
 
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_INDEX, 0));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_INDEX, 0));
     HelpViewer* viewer = Shown<HelpViewer>();
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->screen()->availableGeometry().contains(viewer->frameGeometry()));
@@ -613,7 +619,7 @@ TEST_F(QtHostTest, HelpViewerBehavesAsAWindowOfTheDesktop) {
     EXPECT_FALSE(back->isEnabled());
 
     // The search's text is selected, so that typing replaces it.
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_PARTIALKEY, (UINT_PTR) "sav"));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_PARTIALKEY, (UINT_PTR) "sav"));
     QLineEdit* key = viewer->findChild<QLineEdit*>();
     EXPECT_EQ(key->selectedText(), "sav");
     back->click();
@@ -621,14 +627,14 @@ TEST_F(QtHostTest, HelpViewerBehavesAsAWindowOfTheDesktop) {
 
     // Minimised, it comes back when help is asked again.
     viewer->showMinimized();
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_CONTEXT, 60));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_CONTEXT, 60));
     EXPECT_FALSE(viewer->isMinimized());
     EXPECT_EQ(viewer->windowTitle(), "Save - Test Help");
 
     // Esc closes it, from the topic's text or the search field alike.
     SendKey(viewer->findChild<QPlainTextEdit*>(), Qt::Key_Escape, true);
     EXPECT_FALSE(viewer->isVisible());
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_PARTIALKEY, (UINT_PTR) ""));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_PARTIALKEY, (UINT_PTR) ""));
     SendKey(key, Qt::Key_Escape, true);
     EXPECT_FALSE(viewer->isVisible());
     std::remove(path.c_str());
