@@ -16,6 +16,7 @@
 struct DialogResource;
 struct CursorResource;
 struct IconResource;
+struct ResourceDirectory;
 
 // The part of a window's client area that the host shows: 0x00RRGGBB pixels,
 // rows from the top. The core keeps it up to date for every screen depth.
@@ -196,10 +197,30 @@ public:
     virtual int FailCount(PlatformCall call) = 0;
 };
 
+// --- The program the platform runs -----------------------------------------------
+struct PlatformProgram {
+    // Its menus, dialog templates, strings, icons and cursors, which LoadMenu,
+    // DialogBox, LoadString, LoadIcon and LoadCursor find by name or number.
+    const ResourceDirectory* resources;
+    // A short lower-case name: its folders ($XDG_CONFIG_HOME/<name>, the
+    // Windows directory; $XDG_STATE_HOME/<name>, the recovery folder;
+    // <prefix>/share/<name>, its installed data) and the name of its client
+    // window ("<name>-client"), by which scripts driving it find it.
+    const char* name;
+    // Its desktop entry's name, which is also its X window class and Wayland app id.
+    const char* desktopId;
+};
+
+// Defined by the program, like WinMain: what a host's main runs.
+extern const PlatformProgram TheProgram;
+
 // --- Start and end of the platform (called by a host's main or a test) --------
-// Installs the host and reads the platform's screen setting WIN16_SCREEN
-// ("WIDTHxHEIGHTxDEPTH", depth 4, 8 or 24; default the host's screen size, 24).
-HINSTANCE PlatformStart(Host* host);
+// Installs the host and the program and reads the platform's screen setting
+// WIN16_SCREEN ("WIDTHxHEIGHTxDEPTH", depth 4, 8 or 24; default the host's
+// screen size, 24). The program must outlive the run.
+HINSTANCE PlatformStart(Host* host, const PlatformProgram& program);
+// The program of the run (one without resources and name before the first start).
+const PlatformProgram& PlatformCurrentProgram();
 // Destroys what is left (windows, classes, objects) so a test can start again.
 void PlatformStop();
 // Installs the fault injector the core asks while a host is installed (NULL:

@@ -13,6 +13,8 @@
 
 // The host installed by PlatformStart (core/).
 Host* CurrentHost();
+// The resources of the program PlatformStart was given.
+const ResourceDirectory& CurrentResources();
 // True when the fault injector asks `call` to fail this time (never without a
 // host); InjectedCount is what GetSystemPaletteEntries then returns.
 bool FaultInjected(PlatformCall call);
@@ -75,12 +77,13 @@ bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error);
 // Where WinHelp finds `name`: the current directory, the Windows directory,
 // the program's folder and its installed data folder. Empty when not found.
 std::string FindHelpFile(const std::string& name);
-// The platform's Windows directory: $XDG_CONFIG_HOME/veltrik (made when needed).
+// The platform's Windows directory: $XDG_CONFIG_HOME/<program> (made when needed).
 std::string WindowsDirectory();
-// The folder for copies of unsaved work: $XDG_STATE_HOME/veltrik (made when needed).
+// The folder for copies of unsaved work: $XDG_STATE_HOME/<program> (made when needed).
 std::string RecoveryDirectory();
-// What the program's folders under the user's configuration and state homes are called.
-inline constexpr char kProgramFolderName[] = "veltrik";
+// The program's installed data folder, from the program's own folder:
+// ../share/<program>; empty before the platform knows the program.
+std::string DataFolderFromProgram();
 
 // --- Signals that end the session (core/signals.cpp) ---------------------------
 // SIGTERM, SIGHUP and SIGINT, unless they were ignored when the program

@@ -362,7 +362,7 @@ protected:
         for (const auto& step : steps)
             failing.steps.push_back(step);
         failing.steps.push_back([] { SendMessage(editor.hwndMain, WM_CLOSE, 0, 0); });
-        EXPECT_EQ(Run(path, 0, [this](HINSTANCE) { PlatformStart(&failing); }), 0);
+        EXPECT_EQ(Run(path, 0, [this](HINSTANCE) { PlatformStart(&failing, TheProgram); }), 0);
     }
     ShortMemoryHost failing;
 };

@@ -44,7 +44,7 @@ int EditorTest::Run(const std::string& commandLine, HINSTANCE prevInstance,
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
 
-    HINSTANCE instance = PlatformStart(&host);
+    HINSTANCE instance = PlatformStart(&host, TheProgram);
     if (beforeWinMain) beforeWinMain(instance);
     int code = WinMain(instance, prevInstance, buffer.data(), SW_SHOWNORMAL);
     PlatformStop();

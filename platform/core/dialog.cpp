@@ -20,7 +20,7 @@ private:
 };
 
 const DialogResource* FindDialogTemplate(LPCSTR name) {
-    for (const DialogResource& res : ProgramResources.dialogs)
+    for (const DialogResource& res : CurrentResources().dialogs)
         if (ResourceNameIs(name, res.name)) return &res;
     return nullptr;
 }

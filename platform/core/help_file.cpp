@@ -20,8 +20,9 @@
 #include "internal.h"
 #include "kernel_files.h"
 
-#ifndef PLATFORM_DATA_DIR_FROM_BIN
-#define PLATFORM_DATA_DIR_FROM_BIN "../share/veltrik"
+// Where installed programs keep their data, from their own folder (set by the build).
+#ifndef PLATFORM_DATA_ROOT_FROM_BIN
+#define PLATFORM_DATA_ROOT_FROM_BIN "../share"
 #endif
 
 namespace {
@@ -226,11 +227,12 @@ std::string FindHelpFile(const std::string& name) {
     if (name.empty()) return "";
     if (name.find('/') != std::string::npos) return IsRegularFile(name) ? name : "";
     std::string program = ProgramFolder();
+    std::string data = DataFolderFromProgram();
     const std::string places[] = {
         CurrentFolder(),
         WindowsDirectory(),
         program,
-        program.empty() ? "" : program + "/" + PLATFORM_DATA_DIR_FROM_BIN,
+        program.empty() || data.empty() ? "" : program + "/" + data,
     };
     for (const std::string& place : places) {
         if (place.empty()) continue;
@@ -245,7 +247,8 @@ UINT GetProgramDataDirectory(LPSTR buffer, UINT size) {
     std::string folder = program;
     char data[PATH_MAX];
     struct stat info;
-    if (!program.empty() && realpath((program + "/" + PLATFORM_DATA_DIR_FROM_BIN).c_str(), data) &&
+    std::string dataFromProgram = DataFolderFromProgram();
+    if (!program.empty() && !dataFromProgram.empty() && realpath((program + "/" + dataFromProgram).c_str(), data) &&
         stat(data, &info) == 0 && S_ISDIR(info.st_mode)) {
         folder = data;
     }
@@ -254,14 +257,19 @@ UINT GetProgramDataDirectory(LPSTR buffer, UINT size) {
     return (UINT)folder.size();
 }
 
+std::string DataFolderFromProgram() {
+    const char* name = PlatformCurrentProgram().name;
+    return *name ? std::string(PLATFORM_DATA_ROOT_FROM_BIN) + "/" + name : std::string();
+}
+
 std::string WindowsDirectory() {
-    std::string folder = UserFolder("XDG_CONFIG_HOME", ".config") + "/" + kProgramFolderName;
+    std::string folder = UserFolder("XDG_CONFIG_HOME", ".config") + "/" + PlatformCurrentProgram().name;
     MakeFolders(folder);
     return folder;
 }
 
 std::string RecoveryDirectory() {
-    std::string folder = UserFolder("XDG_STATE_HOME", ".local/state") + "/" + kProgramFolderName;
+    std::string folder = UserFolder("XDG_STATE_HOME", ".local/state") + "/" + PlatformCurrentProgram().name;
     MakeFolders(folder);
     return folder;
 }

@@ -12,6 +12,9 @@ namespace {
 
 Host* installedHost = nullptr;
 FaultInjector* installedInjector = nullptr;
+const ResourceDirectory kNoResources = {};
+const PlatformProgram kNoProgram = {&kNoResources, "", ""};
+const PlatformProgram* runningProgram = &kNoProgram;
 PlatformInstance theInstance;
 
 struct ScreenSetting {
@@ -33,6 +36,10 @@ bool ParseScreenSetting(const char* text, ScreenSetting* setting) {
 
 Host* CurrentHost() { return installedHost; }
 
+const PlatformProgram& PlatformCurrentProgram() { return *runningProgram; }
+
+const ResourceDirectory& CurrentResources() { return *runningProgram->resources; }
+
 FaultInjector* PlatformSetFaultInjector(FaultInjector* injector) {
     FaultInjector* replaced = installedInjector;
     installedInjector = injector;
@@ -47,8 +54,9 @@ int InjectedCount(PlatformCall call) {
     return installedInjector ? installedInjector->FailCount(call) : 0;
 }
 
-HINSTANCE PlatformStart(Host* host) {
+HINSTANCE PlatformStart(Host* host, const PlatformProgram& program) {
     installedHost = host;
+    runningProgram = &program;
     ScreenSetting screen = {host->DesktopWidth(), host->DesktopHeight(), 24};
     if (const char* text = getenv("WIN16_SCREEN"); text && *text) {
         if (!ParseScreenSetting(text, &screen))

@@ -57,7 +57,8 @@ PresentScale ClientView::Scale() const {
 }
 
 void ClientView::NameWindow() {
-    if (windowHandle()) windowHandle()->setTitle(QStringLiteral("veltrik-client"));
+    if (windowHandle())
+        windowHandle()->setTitle(QString::fromLocal8Bit(PlatformCurrentProgram().name) + QStringLiteral("-client"));
 }
 
 void ClientView::SetClientSize(QSize clientSize) {

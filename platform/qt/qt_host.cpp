@@ -52,9 +52,6 @@ QtHost::QtHost() {
         QFontDatabase::families();
     });
     KeepFocusOnModalBoxes(true);
-    // The program has one icon: it is the class icon of its windows.
-    if (!ProgramResources.icons.empty())
-        QApplication::setWindowIcon(QIcon(PixmapFromIcon(ProgramResources.icons.front())));
     // The end of the desktop session asks the main window, which may refuse;
     // when no question may be asked, the session simply ends.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, [this](QSessionManager& manager) {
@@ -139,6 +136,9 @@ void QtHost::CloseWindow(HWND hwnd, WindowKind kind) {
 }
 
 void QtHost::OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) {
+    // The program has one icon: it is the class icon of its windows.
+    const std::vector<IconResource>& icons = PlatformCurrentProgram().resources->icons;
+    if (frames_.empty() && !icons.empty()) QApplication::setWindowIcon(QIcon(PixmapFromIcon(icons.front())));
     auto* frame = new FrameWindow(hwnd, title, style, QSize(client.right - client.left, client.bottom - client.top));
     frame->Place(outer, client);
     frames_[hwnd] = frame;

@@ -20,11 +20,6 @@ protected:
     }
 };
 
-// Where the installed data folder lies from the program's folder (set by the build).
-#ifndef PLATFORM_DATA_DIR_FROM_BIN
-#define PLATFORM_DATA_DIR_FROM_BIN "../share/veltrik"
-#endif
-
 std::string SourceDir() {
     const char* dir = getenv("VELTRIK_SOURCE_DIR");
     if (dir) return dir;
@@ -163,7 +158,8 @@ void RemoveFolders(const std::vector<std::string>& madeFolders) {
 }
 
 TEST_F(KernelHelpFileTest, ProgramDataDirectoryIsTheInstalledDataFolderElseTheProgramsOwn) {
-    std::string dataFolder = ProgramFolder() + "/" + PLATFORM_DATA_DIR_FROM_BIN;
+    ScopedTestPlatform platform;
+    std::string dataFolder = ProgramFolder() + "/" + DataFolderFromProgram();
     std::vector<std::string> madeFolders = MakeDataFolder(dataFolder);
     char resolved[4096];
     ASSERT_NE(realpath(dataFolder.c_str(), resolved), nullptr);
@@ -186,13 +182,14 @@ TEST_F(KernelHelpFileTest, ProgramDataDirectoryIsTheInstalledDataFolderElseThePr
 TEST_F(KernelHelpFileTest, FindsTheFileInEachPlaceInTurn) {
     // A name of this test's own, so that other tests running meanwhile see nothing of it.
     std::string name = "kernel-help-" + std::to_string(getpid()) + ".hlp";
+    ScopedTestPlatform platform;
     ScopedEnvironment config("XDG_CONFIG_HOME", Path("config"));
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     mkdir(Path("work").c_str(), 0755);
     ASSERT_EQ(chdir(Path("work").c_str()), 0);
 
-    std::string dataFolder = ProgramFolder() + "/" + PLATFORM_DATA_DIR_FROM_BIN;
+    std::string dataFolder = ProgramFolder() + "/" + DataFolderFromProgram();
     std::vector<std::string> madeFolders = MakeDataFolder(dataFolder);
     // From the last place to the first: each new copy must win over the ones before.
     const std::string places[] = {dataFolder, ProgramFolder(), WindowsDirectory(), Path("work")};

@@ -11,6 +11,7 @@
 #include "internal.h"
 #include "kernel_support.h"
 #include "scripted_host.h"
+#include "test_program.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class KernelHostTest : public TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
-        PlatformStart(&host);
+        PlatformStart(&host, TestProgram);
     }
     void TearDown() override {
         PlatformStop();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scripted_host.h"
+
 // A fresh folder under /tmp for each test, removed afterwards.
 class TempFolderTest : public ::testing::Test {
 protected:
@@ -20,6 +22,17 @@ protected:
     std::vector<std::string> Entries(const std::string& folder) const;
 
     std::string dir;
+};
+
+// The platform started with the test program for the life of this object:
+// the Windows directory, the recovery folder and the data folder are named after it.
+class ScopedTestPlatform {
+public:
+    ScopedTestPlatform();
+    ~ScopedTestPlatform();
+
+private:
+    ScriptedHost host_;
 };
 
 // Sets an environment variable for the life of this object.

@@ -35,6 +35,7 @@
 #include "keys.h"
 #include "pictures.h"
 #include "qt_host.h"
+#include "test_program.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ protected:
     void SetUp() override {
         seen.clear();
         refuseClose = false;
-        instance = PlatformStart(&host);
+        instance = PlatformStart(&host, TestProgram);
         WNDCLASS wc{};
         wc.lpfnWndProc = RecordingProc;
         wc.hInstance = instance;
@@ -117,7 +118,7 @@ protected:
         wc.lpszClassName = "QTHOSTTEST";
         ASSERT_TRUE(RegisterClass(&wc));
         hwnd = CreateWindow("QTHOSTTEST", "Test", WS_OVERLAPPEDWINDOW, 10, 10, 320, 240, nullptr,
-                            LoadMenu(instance, "VELTRIK"), instance, nullptr);
+                            LoadMenu(instance, "MainMenu"), instance, nullptr);
         ASSERT_TRUE(hwnd);
         ShowWindow(hwnd, SW_SHOWNORMAL);
         Pump();
@@ -279,7 +280,7 @@ TEST_F(QtHostTest, TheCursorCoversTheWindowAndItsMenus) {
     EXPECT_EQ(seen[0].message, (UINT)WM_SETCURSOR);
     EXPECT_EQ(LOWORD(seen[0].lParam), HTMENU);
 
-    SetCursor(LoadCursor(instance, "VeltrikHelpCursor"));
+    SetCursor(LoadCursor(instance, "TestCursor"));
     for (QWidget* part : {(QWidget*)frame, (QWidget*)frame->Client(), (QWidget*)bar,
                           (QWidget*)bar->actions()[0]->menu()})
         EXPECT_EQ(part->cursor().shape(), Qt::BitmapCursor);
@@ -400,7 +401,7 @@ TEST_F(QtHostTest, MenuBarFollowsTheMenu) {
     HMENU file = GetSubMenu(menu, 0);
     AppendMenu(file, MF_SEPARATOR, 0, nullptr);
     AppendMenu(file, MF_STRING, 1300, "&1 /tmp/last.R8");
-    EnableMenuItem(menu, 2020, MF_BYCOMMAND | MF_GRAYED);
+    EnableMenuItem(menu, kCommandUndo, MF_BYCOMMAND | MF_GRAYED);
     QMenu* fileMenu = bar->actions()[0]->menu();
     QMenu* editMenu = bar->actions()[1]->menu();
     ASSERT_TRUE(fileMenu && editMenu);
@@ -717,7 +718,7 @@ TEST_F(QtHostTest, DialogsArePlacedByTheFrameTheHostReports) {
         }
         return AboutProc(dialog, message, wParam, lParam);
     };
-    DialogBox(instance, "IDDlgAbout", hwnd, (FARPROC)+proc);
+    DialogBox(instance, "TestDialog", hwnd, (FARPROC)+proc);
     QRect frame = Frame()->frameGeometry(), inside = Frame()->geometry();
     int side = inside.left() - frame.left();
     EXPECT_EQ(outer.right - outer.left - client.right, frame.width() - inside.width());
@@ -726,8 +727,8 @@ TEST_F(QtHostTest, DialogsArePlacedByTheFrameTheHostReports) {
 
 TEST_F(QtHostTest, DialogBoxFromItsTemplate) {
     const DialogResource* about = nullptr;
-    for (const DialogResource& dialog : ProgramResources.dialogs)
-        if (std::string(dialog.name) == "IDDlgAbout") about = &dialog;
+    for (const DialogResource& dialog : TestProgram.resources->dialogs)
+        if (std::string(dialog.name) == "TestDialog") about = &dialog;
     ASSERT_TRUE(about);
     RECT okPlace{};
     for (const DialogControlResource& control : about->controls)
@@ -751,7 +752,7 @@ TEST_F(QtHostTest, DialogBoxFromItsTemplate) {
             button = dialog->findChild<QPushButton*>()->geometry();
             c.end(dialog);
         });
-        int result = DialogBox(instance, "IDDlgAbout", hwnd, (FARPROC)AboutProc);
+        int result = DialogBox(instance, "TestDialog", hwnd, (FARPROC)AboutProc);
         EXPECT_EQ(result, c.result) << c.how;
         EXPECT_EQ(title.toStdString(), about->caption) << c.how;
         EXPECT_EQ(button, QRect(okPlace.left, okPlace.top, okPlace.right - okPlace.left, okPlace.bottom - okPlace.top));

@@ -9,6 +9,7 @@
 
 #include "internal.h"
 #include "scripted_host.h"
+#include "test_program.h"
 
 // The scripted host, also remembering each area presented and letting a test
 // hold a message box open until a step answers it.
@@ -42,14 +43,14 @@ protected:
 
     void SetUp() override {
         current_ = this;
-        instance = PlatformStart(&host);
+        instance = PlatformStart(&host, TestProgram);
     }
     void TearDown() override {
         PlatformStop();
         current_ = nullptr;
     }
 
-    // Registers the test class: the program's menu when `menuName` is given,
+    // Registers the test class: the test program's menu when `menuName` is given,
     // the arrow and the grey-text background.
     void Register(const char* menuName = nullptr) {
         WNDCLASS wc = {};
