@@ -2,8 +2,9 @@
 ///
 /// Two hosts implement it: the Qt host (a real window) and the scripted host
 /// (tests: no window, modal boxes answered from a script). The core calls the
-/// host; the host reaches the core only through the input calls at the end of
-/// this file, which put messages in the core's queue or answer a modal request.
+/// host; the host reaches the core only through what this file declares: the
+/// Platform* calls at its end, which put messages in the core's queue or
+/// answer a modal request, and the help file, dialog units and icon pixels.
 #pragma once
 
 #include <cstdint>
