@@ -1,10 +1,12 @@
 /// The real program on the Qt host, with the command line joined as the platform passes it.
 #include <QApplication>
+#include <QIcon>
 
 #include <string>
 #include <vector>
 
 #include "deferred_icon_style.h"
+#include "pictures.h"
 #include "qt_host.h"
 
 int main(int argc, char** argv) {
@@ -41,6 +43,9 @@ int main(int argc, char** argv) {
     commandLineBuffer.push_back('\0');
 
     QtHost host;
+    // The program has one icon: it is the class icon of its windows, and its boxes show it too.
+    if (!TheProgram.resources->icons.empty())
+        QApplication::setWindowIcon(QIcon(PixmapFromIcon(TheProgram.resources->icons.front())));
     HINSTANCE instance = PlatformStart(&host, TheProgram);
     int exitCode = WinMain(instance, nullptr, commandLineBuffer.data(), SW_SHOWNORMAL);
     PlatformStop();

@@ -1,7 +1,6 @@
 /// The Qt host: the platform's windows, menus, boxes, dialogs, help and cursors as Qt widgets.
 #include <QApplication>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
@@ -136,9 +135,6 @@ void QtHost::CloseWindow(HWND hwnd, WindowKind kind) {
 }
 
 void QtHost::OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) {
-    // The program has one icon: it is the class icon of its windows.
-    const std::vector<IconResource>& icons = PlatformCurrentProgram().resources->icons;
-    if (frames_.empty() && !icons.empty()) QApplication::setWindowIcon(QIcon(PixmapFromIcon(icons.front())));
     auto* frame = new FrameWindow(hwnd, title, style, QSize(client.right - client.left, client.bottom - client.top));
     frame->Place(outer, client);
     frames_[hwnd] = frame;
