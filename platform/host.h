@@ -69,20 +69,19 @@ struct HelpFile {
 // The topic with this context number; NULL when there is none (and for 0).
 const HelpTopic* HelpTopicByContext(const HelpFile& file, int context);
 
-// Dialog units, for a host that lays out a dialog's controls:
-// Pixels per 4 horizontal and per 8 vertical dialog units for a template's
-// font: (6, 13) for an 8-point font, scaled with the point size.
+// Dialog units, for a host that lays out a dialog's controls: pixels per 4
+// horizontal and per 8 vertical dialog units for a template's font: (6, 13)
+// for an 8-point font, scaled with the point size.
 POINT DialogBaseUnits(const DialogResource& tmpl);
 // A rectangle in dialog units (x, y, cx, cy) in pixels, relative to the
 // dialog's client area.
 RECT DialogUnitsToPixels(const DialogResource& tmpl, int x, int y, int cx, int cy);
 
-// For the hosts and the installed icon files:
-// An icon resource as width × height pixels 0xAARRGGBB, rows from the top;
-// transparent pixels are 0.
+// For the hosts and the installed icon files: an icon resource as width ×
+// height pixels 0xAARRGGBB, rows from the top; transparent pixels are 0.
 std::vector<uint32_t> IconPixels(const IconResource& icon);
 
-
+// --- What the core hands a host ----------------------------------------------------
 enum class WindowKind { Frame, Dialog };
 
 // A top-level window as the core opens it (Host::OpenWindow).
