@@ -209,6 +209,8 @@ struct PlatformProgram {
     const char* name;
     // Its desktop entry's name, which is also its X window class and Wayland app id.
     const char* desktopId;
+    // The first line of its help files ("NAME HELP 1"), which WinHelp checks.
+    const char* helpFileHeader;
 };
 
 // Defined by the program, like WinMain: what a host's main runs.

@@ -72,8 +72,9 @@ COLORREF SystemColour(int index);
 void WindowPresent(HWND hwnd, RECT area);
 
 // --- Help files (core/help_file.cpp): finding and reading them for WinHelp
-// Reads a help file; false (and `error` set) when it cannot be read or parsed.
-bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error);
+// Reads a help file whose first line is `header`; false (and `error` set)
+// when it cannot be read or parsed.
+bool ReadHelpFile(const std::string& path, const std::string& header, HelpFile* file, std::string* error);
 // Where WinHelp finds `name`: the current directory, the Windows directory,
 // the program's folder and its installed data folder. Empty when not found.
 std::string FindHelpFile(const std::string& name);

@@ -20,7 +20,7 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, UINT_PTR data) {
     if (path.empty()) return FALSE;
     HelpFile file;
     std::string error;
-    if (!ReadHelpFile(path, &file, &error)) return FALSE;
+    if (!ReadHelpFile(path, PlatformCurrentProgram().helpFileHeader, &file, &error)) return FALSE;
     if (command == HELP_CONTEXT && !HelpTopicByContext(file, (int)data)) return FALSE;
     if (command == HELP_PARTIALKEY && !data) data = (UINT_PTR) "";
     return host->ShowHelp(hwnd, path, file, command, data) ? TRUE : FALSE;

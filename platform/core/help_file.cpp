@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr const char* kHelpMagic = "VELTRIK HELP 1";
 constexpr size_t kMaxHelpBytes = 4u << 20;
 
 std::string Trim(const std::string& text) {
@@ -142,7 +141,7 @@ void MakeFolders(const std::string& path) {
 
 }  // namespace
 
-bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error) {
+bool ReadHelpFile(const std::string& path, const std::string& header, HelpFile* file, std::string* error) {
     std::string text;
     int readError = 0;
     if (!ReadWholeFile(path, kMaxHelpBytes, &text, &readError)) {
@@ -163,8 +162,8 @@ bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error) {
         start = end + 1;
 
         if (lineNumber == 1) {
-            if (line != kHelpMagic) {
-                return Fail(error, 1, std::string("expected \"") + kHelpMagic + "\"");
+            if (line != header) {
+                return Fail(error, 1, "expected \"" + header + "\"");
             }
             continue;
         }

@@ -13,7 +13,7 @@ namespace {
 Host* installedHost = nullptr;
 FaultInjector* installedInjector = nullptr;
 const ResourceDirectory kNoResources = {};
-const PlatformProgram kNoProgram = {&kNoResources, "", ""};
+const PlatformProgram kNoProgram = {&kNoResources, "", "", ""};
 const PlatformProgram* runningProgram = &kNoProgram;
 PlatformInstance theInstance;
 

@@ -9,6 +9,7 @@
 
 #include "internal.h"
 #include "kernel_support.h"
+#include "test_program.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class KernelHelpFileTest : public TempFolderTest {
 protected:
     bool Parse(const std::string& text, HelpFile* file, std::string* error) {
         WriteText(Path("test.hlp"), text);
-        return ReadHelpFile(Path("test.hlp"), file, error);
+        return ReadHelpFile(Path("test.hlp"), TestProgram.helpFileHeader, file, error);
     }
 };
 
@@ -30,7 +31,7 @@ std::string SourceDir() {
 TEST_F(KernelHelpFileTest, ReadsTopicsKeywordsAndParagraphs) {
     HelpFile file;
     std::string error;
-    ASSERT_TRUE(Parse("VELTRIK HELP 1\r\n"
+    ASSERT_TRUE(Parse("TEST HELP 1\r\n"
                       "@title  Test Help \r\n"
                       "@# a comment\n"
                       "\n"
@@ -67,7 +68,7 @@ TEST_F(KernelHelpFileTest, ReadsTopicsKeywordsAndParagraphs) {
 }
 
 TEST_F(KernelHelpFileTest, RefusesWhatIsNotAHelpFile) {
-    const std::string head = "VELTRIK HELP 1\n@title T\n";
+    const std::string head = "TEST HELP 1\n@title T\n";
     struct Case {
         const char* name;
         std::string text;
@@ -75,8 +76,8 @@ TEST_F(KernelHelpFileTest, RefusesWhatIsNotAHelpFile) {
     } cases[] = {
         {"empty", "", "line 1"},
         {"no magic line", "@title T\n@topic 0 C\n", "line 1"},
-        {"binary", "VELTRIK HELP 1\n\x01\x02\x00\xff", "line 1"},
-        {"no title", "VELTRIK HELP 1\n@topic 0 C\n", "line 1"},
+        {"binary", "TEST HELP 1\n\x01\x02\x00\xff", "line 1"},
+        {"no title", "TEST HELP 1\n@topic 0 C\n", "line 1"},
         {"no topics", head, "line 1"},
         {"text before the first topic", head + "stray\n@topic 0 C\n", "line 3"},
         {"unknown directive", head + "@topic 0 C\n@link other.hlp\n", "line 4"},
@@ -95,14 +96,14 @@ TEST_F(KernelHelpFileTest, RefusesWhatIsNotAHelpFile) {
     }
     HelpFile file;
     std::string error;
-    EXPECT_FALSE(ReadHelpFile(Path("missing.hlp"), &file, &error));
-    EXPECT_FALSE(ReadHelpFile(dir, &file, &error)) << "a folder";
+    EXPECT_FALSE(ReadHelpFile(Path("missing.hlp"), TestProgram.helpFileHeader, &file, &error));
+    EXPECT_FALSE(ReadHelpFile(dir, TestProgram.helpFileHeader, &file, &error)) << "a folder";
 }
 
 TEST_F(KernelHelpFileTest, OurHelpFileAnswersEveryContextOfTheProgram) {
     HelpFile file;
     std::string error;
-    ASSERT_TRUE(ReadHelpFile(SourceDir() + "/help/Vltrk01.hlp", &file, &error)) << error;
+    ASSERT_TRUE(ReadHelpFile(SourceDir() + "/help/Vltrk01.hlp", "VELTRIK HELP 1", &file, &error)) << error;
     EXPECT_FALSE(file.title.empty());
     ASSERT_FALSE(file.topics.empty());
     EXPECT_EQ(file.topics[0].title, "Contents");
@@ -194,7 +195,7 @@ TEST_F(KernelHelpFileTest, FindsTheFileInEachPlaceInTurn) {
     // From the last place to the first: each new copy must win over the ones before.
     const std::string places[] = {dataFolder, ProgramFolder(), WindowsDirectory(), Path("work")};
     for (const std::string& place : places) {
-        WriteText(place + "/" + name, "VELTRIK HELP 1\n");
+        WriteText(place + "/" + name, "TEST HELP 1\n");
         EXPECT_EQ(FindHelpFile(name), place + "/" + name);
     }
     for (const std::string& place : places) unlink((place + "/" + name).c_str());

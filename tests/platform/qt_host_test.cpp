@@ -536,14 +536,14 @@ TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
     std::string path = testing::TempDir() + "qt_host_test.hlp";
     FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_TRUE(file);
-    std::fputs("VELTRIK HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
+    std::fputs("TEST HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
                "@topic 60 Save\n@keywords saving; Save command\nSaving <a href=\"file:///bin/sh\">text</a>.\n"
                "@topic 50 Open\n@keywords opening\nOpening.\n",
                file);
     std::fclose(file);
     HelpFile help;
     std::string error;
-    ASSERT_TRUE(ReadHelpFile(path, &help, &error)) << error;
+    ASSERT_TRUE(ReadHelpFile(path, TestProgram.helpFileHeader, &help, &error)) << error;
     auto viewerText = [] {
         QPlainTextEdit* shown = nullptr;
         for (QPlainTextEdit* text : Shown<HelpViewer>()->findChildren<QPlainTextEdit*>())
@@ -585,13 +585,13 @@ TEST_F(QtHostTest, HelpViewerBehavesAsAWindowOfTheDesktop) {
     std::string path = testing::TempDir() + "qt_host_test_desktop.hlp";
     FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_TRUE(file);
-    std::fputs("VELTRIK HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
+    std::fputs("TEST HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
                "@topic 60 Save\n@keywords saving\nSaving.\n@topic 50 Open\n@keywords opening\nOpening.\n",
                file);
     std::fclose(file);
     HelpFile help;
     std::string error;
-    ASSERT_TRUE(ReadHelpFile(path, &help, &error)) << error;
+    ASSERT_TRUE(ReadHelpFile(path, TestProgram.helpFileHeader, &help, &error)) << error;
 
     ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_INDEX, 0));
     HelpViewer* viewer = Shown<HelpViewer>();

@@ -96,4 +96,4 @@ const ResourceDirectory kTestResources = {
 
 }  // namespace
 
-const PlatformProgram TestProgram = {&kTestResources, "win16-test", "org.example.Win16Test"};
+const PlatformProgram TestProgram = {&kTestResources, "win16-test", "org.example.Win16Test", "TEST HELP 1"};

@@ -22,5 +22,6 @@ enum TestCommand : UINT {
 constexpr UINT kTestString = 1;
 
 // Menu "MainMenu" (File, Edit, Help), dialog "TestDialog", icon "TestIcon",
-// cursor "TestCursor" (16 × 16), and the string kTestString.
+// cursor "TestCursor" (16 × 16), and the string kTestString; help files begin
+// "TEST HELP 1".
 extern const PlatformProgram TestProgram;
