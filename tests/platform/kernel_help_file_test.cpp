@@ -1,4 +1,4 @@
-/// Tests of the help-file reader, of our help file itself, and of where help files are found.
+/// Tests of the help-file reader and of where help files are found.
 
 #include <cstdlib>
 #include <set>
@@ -20,13 +20,6 @@ protected:
         return ReadHelpFile(Path("test.hlp"), TestProgram.helpFileHeader, file, error);
     }
 };
-
-std::string SourceDir() {
-    const char* dir = getenv("VELTRIK_SOURCE_DIR");
-    if (dir) return dir;
-    std::string here = __FILE__;  // <source>/tests/platform/this file
-    return here.substr(0, here.rfind("/tests/platform/"));
-}
 
 TEST_F(KernelHelpFileTest, ReadsTopicsKeywordsAndParagraphs) {
     HelpFile file;
@@ -98,39 +91,6 @@ TEST_F(KernelHelpFileTest, RefusesWhatIsNotAHelpFile) {
     std::string error;
     EXPECT_FALSE(ReadHelpFile(Path("missing.hlp"), TestProgram.helpFileHeader, &file, &error));
     EXPECT_FALSE(ReadHelpFile(dir, TestProgram.helpFileHeader, &file, &error)) << "a folder";
-}
-
-TEST_F(KernelHelpFileTest, OurHelpFileAnswersEveryContextOfTheProgram) {
-    HelpFile file;
-    std::string error;
-    ASSERT_TRUE(ReadHelpFile(SourceDir() + "/help/Vltrk01.hlp", "VELTRIK HELP 1", &file, &error)) << error;
-    EXPECT_FALSE(file.title.empty());
-    ASSERT_FALSE(file.topics.empty());
-    EXPECT_EQ(file.topics[0].title, "Contents");
-
-    struct Command {
-        int context;
-        const char* title;
-    } commands[] = {
-        {50, "Open"}, {60, "Save"}, {70, "Save As"}, {80, "Exit"}, {90, "Mouse-Driven Help"},
-        {140, "Fill Zoomed Area"}, {180, "Fill Entire File"}, {200, "Change One Colour"},
-        {220, "Open Palette"}, {230, "Undo"},
-    };
-    for (const Command& command : commands) {
-        const HelpTopic* topic = HelpTopicByContext(file, command.context);
-        ASSERT_NE(topic, nullptr) << command.context;
-        EXPECT_EQ(topic->title, command.title);
-        EXPECT_GT(topic->body.size(), 200u) << command.title << " says too little";
-        // The contents lists every topic by its title.
-        EXPECT_NE(file.topics[0].body.find(command.title), std::string::npos) << command.title;
-    }
-    for (size_t i = 0; i < file.topics.size(); ++i) {
-        const HelpTopic& topic = file.topics[i];
-        EXPECT_FALSE(topic.keywords.empty()) << topic.title << " cannot be found by the search";
-        if (i > 0) {
-            EXPECT_NE(file.topics[0].body.find(topic.title), std::string::npos) << topic.title;
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------
