@@ -79,7 +79,7 @@ void RunOnScreen(const char* screen, ScriptedHost& host, const std::function<voi
     setenv("WIN16_SCREEN", screen, 1);
     editor = EditorState();
     layout = ScreenLayout();
-    HINSTANCE instance = PlatformStart(&host);
+    HINSTANCE instance = PlatformStart(&host, TheProgram);
     host.steps.push_back([&] {
         prepare();
         add();

@@ -67,7 +67,7 @@ bool ThumbnailPalette(Palette* palette, std::string* error) {
         ReadRawPalette(name, palette, error)) {
         return true;
     }
-    for (const std::string& folder : {ProgramDataFolder(), ProgramFolder()}) {
+    for (const std::string& folder : {ProgramDataFolder("veltrik"), ProgramFolder()}) {
         if (!folder.empty() && ReadRawPalette(folder + "/SAMPLE.PAL", palette, error)) return true;
     }
     *error = "no palette: the settings name none that can be read, and the sample palette is missing";

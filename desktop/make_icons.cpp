@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "program.h"
 
 namespace {
 

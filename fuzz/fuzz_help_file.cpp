@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteScratchFile(path, data, size);
     HelpFile file;
     std::string error;
-    if (ReadHelpFile(path, &file, &error)) {
+    // The program's header, which the corpus has.
+    if (ReadHelpFile(path, "VELTRIK HELP 1", &file, &error)) {
         for (const HelpTopic& topic : file.topics) {
             (void)topic.title.size();
             (void)topic.body.size();

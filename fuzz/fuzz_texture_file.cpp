@@ -16,7 +16,7 @@ static void StartProgram() {
     if (started) return;
     started = true;
     setenv("XDG_CONFIG_HOME", FuzzScratchFolder().c_str(), 1);
-    editor.hInstance = PlatformStart(&host);
+    editor.hInstance = PlatformStart(&host, TheProgram);
     editor.TextureBits = texture;
 }
 

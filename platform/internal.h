@@ -13,6 +13,12 @@
 
 // The host installed by PlatformStart (core/).
 Host* CurrentHost();
+// The resources of the program PlatformStart was given.
+const ResourceDirectory& CurrentResources();
+// True when the fault injector asks `call` to fail this time (never without a
+// host); InjectedCount is what GetSystemPaletteEntries then returns.
+bool FaultInjected(PlatformCall call);
+int InjectedCount(PlatformCall call);
 
 // A set of rectangles (client coordinates); they may overlap.
 struct Region {
@@ -64,35 +70,17 @@ COLORREF SystemColour(int index);
 // Hand the drawn part of a window's client area to the host.
 void WindowPresent(HWND hwnd, RECT area);
 
-// --- Icons (core/icon_pixels.cpp), for the hosts and the installed icon files
-// An icon resource as width × height pixels 0xAARRGGBB, rows from the top;
-// transparent pixels are 0.
-std::vector<uint32_t> IconPixels(const IconResource& icon);
-
-// --- Help files (core/help_file.cpp), shared by WinHelp and the hosts' viewers
-struct HelpTopic {
-    int context;                         // context number; 0 for none
-    std::string title;
-    std::vector<std::string> keywords;
-    std::string body;                    // plain text, paragraphs separated by blank lines
-};
-struct HelpFile {
-    std::string title;
-    std::vector<HelpTopic> topics;       // topics[0] is the contents
-};
-// Reads a help file; false (and `error` set) when it cannot be read or parsed.
-bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error);
-// The topic with this context number; NULL when there is none (and for 0).
-const HelpTopic* HelpTopicByContext(const HelpFile& file, int context);
+// --- Help files (core/help_file.cpp): finding and reading them for WinHelp
+// Reads a help file whose first line is `header`; false (and `error` set)
+// when it cannot be read or parsed.
+bool ReadHelpFile(const std::string& path, const std::string& header, HelpFile* file, std::string* error);
 // Where WinHelp finds `name`: the current directory, the Windows directory,
 // the program's folder and its installed data folder. Empty when not found.
 std::string FindHelpFile(const std::string& name);
-// The platform's Windows directory: $XDG_CONFIG_HOME/veltrik (made when needed).
+// The platform's Windows directory: $XDG_CONFIG_HOME/<program> (made when needed).
 std::string WindowsDirectory();
-// The folder for copies of unsaved work: $XDG_STATE_HOME/veltrik (made when needed).
+// The folder for copies of unsaved work: $XDG_STATE_HOME/<program> (made when needed).
 std::string RecoveryDirectory();
-// What the program's folders under the user's configuration and state homes are called.
-inline constexpr char kProgramFolderName[] = "veltrik";
 
 // --- Signals that end the session (core/signals.cpp) ---------------------------
 // SIGTERM, SIGHUP and SIGINT, unless they were ignored when the program
@@ -111,11 +99,3 @@ bool TakeEndingSignal();
 // A WM_QUIT read meanwhile ends the wait and is posted again.
 int ModalBegin();
 int ModalWait(int token, std::string* path = nullptr);
-
-// --- Dialog units (core/), shared with the hosts that lay out dialogs ---------
-// Pixels per 4 horizontal and per 8 vertical dialog units for a template's
-// font: (6, 13) for an 8-point font, scaled with the point size.
-POINT DialogBaseUnits(const DialogResource& tmpl);
-// A rectangle in dialog units (x, y, cx, cy) in pixels, relative to the
-// dialog's client area.
-RECT DialogUnitsToPixels(const DialogResource& tmpl, int x, int y, int cx, int cy);

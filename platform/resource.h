@@ -1,8 +1,8 @@
 /// Resources as the program supplies them: menus, dialog templates, strings, icons, cursors.
 ///
-/// The program defines `ProgramResources` (its resource file, in readable
-/// source); the platform's LoadMenu, LoadString, DialogBox, LoadIcon and
-/// LoadCursor find their resources there by name or number.
+/// The program hands its resource file, in readable source, to PlatformStart;
+/// the platform's LoadMenu, LoadString, DialogBox, LoadIcon and LoadCursor
+/// find their resources there by name or number.
 #pragma once
 
 #include <vector>
@@ -68,6 +68,3 @@ struct ResourceDirectory {
     std::vector<IconResource> icons;
     std::vector<CursorResource> cursors;
 };
-
-// Defined by the program (resources/), read by the platform.
-extern const ResourceDirectory ProgramResources;

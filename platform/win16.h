@@ -410,7 +410,7 @@ HFILE _lclose(HFILE file);
 // ends without a question (a signal, a lost display, a session manager that
 // allows none: the program then gets WM_ENDSESSION with wParam TRUE).
 // ---------------------------------------------------------------------------
-// The recovery folder, $XDG_STATE_HOME/veltrik (~/.local/state/veltrik), made
+// The recovery folder, $XDG_STATE_HOME/<program> (~/.local/state/<program>), made
 // (0700) when missing. Copies its path, without a final '/', and returns its
 // length; 0 when it cannot be made or does not fit in size - 1 characters.
 UINT GetRecoveryDirectory(LPSTR buffer, UINT size);
@@ -420,7 +420,7 @@ BOOL CreateNewFile(LPCSTR path);
 
 // ---------------------------------------------------------------------------
 // KERNEL: private profiles (INI files). A file name without a folder lives in
-// the platform's Windows directory: $XDG_CONFIG_HOME/veltrik/ (~/.config/veltrik/).
+// the platform's Windows directory: $XDG_CONFIG_HOME/<program>/ (~/.config/<program>/).
 // ---------------------------------------------------------------------------
 // Sections and keys match without case; the first of repeated ones wins.
 // Copies the value (or defaultValue when the key is missing; a key with an
@@ -559,7 +559,7 @@ BOOL GetSaveFileName(OPENFILENAME* ofn);
 DWORD CommDlgExtendedError();
 
 // The platform's own: the folder of the program's installed data files (help
-// file, sample texture and palette), <program>/../share/veltrik, or the
+// file, sample texture and palette), <its folder>/../share/<program>, or the
 // program's folder when there is none. It stands for the current directory of
 // a program started from its icon, which was the program's folder. Copies it
 // and returns its length; 0 when it does not fit in size - 1 characters.

@@ -1,5 +1,6 @@
 /// The program's resources: the menu, the About box, the string table, the icon and the help cursor.
 #include "resource.h"
+#include "program.h"
 #include "resource_ids.h"
 
 // The program's icon, also shown in the About box: a tiled texture with a paintbrush across it.

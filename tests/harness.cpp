@@ -42,7 +42,7 @@ ExitCode EditorTest::Run(ScriptedHost& runHost, const std::string& commandLine, 
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
 
-    HINSTANCE instance = PlatformStart(&runHost);
+    HINSTANCE instance = PlatformStart(&runHost, TheProgram);
     if (beforeWinMain) beforeWinMain(instance);
     int code = WinMain(instance, prevInstance, buffer.data(), SW_SHOWNORMAL);
     PlatformStop();

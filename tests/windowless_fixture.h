@@ -33,7 +33,7 @@ protected:
             WriteFile(dir_ + "/veltrik/VELTRIK.INI", "[Veltrik]\nPalette Name=" + dir_ + "/grey.pal\n");
         }
         editor = EditorState();
-        editor.hInstance = PlatformStart(host);
+        editor.hInstance = PlatformStart(host, TheProgram);
         editor.TextureBits = texels_.data();
     }
     void TearDown() override

@@ -20,7 +20,7 @@ private:
 };
 
 const DialogResource* FindDialogTemplate(LPCSTR name) {
-    for (const DialogResource& res : ProgramResources.dialogs)
+    for (const DialogResource& res : CurrentResources().dialogs)
         if (ResourceNameIs(name, res.name)) return &res;
     return nullptr;
 }
@@ -76,11 +76,20 @@ int DialogBox(HINSTANCE hInstance, LPCSTR templateName, HWND owner, FARPROC proc
     dialog->dialogToken = ModalBegin();
 
     OwnerDisabled disabled(owner);
-    host->OpenDialog(dialog, owner, *tmpl, dialog->outer, dialog->client);
+    host->OpenWindow(dialog, HostWindow{WindowKind::Dialog, dialog->title.c_str(), tmpl->style, owner, tmpl,
+                                        dialog->outer, dialog->client});
     SendMessage(dialog, WM_INITDIALOG, 0, 0);
     int result = ModalWait(dialog->dialogToken);
     DestroyWindow(dialog);
     return result;
+}
+
+void PlatformDialogCommand(HWND dialog, int id) {
+    PostMessage(dialog, WM_COMMAND, (WPARAM)id, 0);
+}
+
+void PlatformDialogClose(HWND dialog) {
+    PostMessage(dialog, WM_CLOSE, 0, 0);
 }
 
 void EndDialog(HWND dialog, int result) {

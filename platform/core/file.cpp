@@ -219,8 +219,7 @@ void SetFullPathName(const char* path, OFSTRUCT* of) {
 
 
 bool Injected(PlatformCall call) {
-    Host* host = CurrentHost();
-    return host && host->FailCall(call);
+    return FaultInjected(call);
 }
 
 void NoteIdentity(const FileIdentity& identity, OFSTRUCT* of) {

@@ -9,10 +9,10 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, UINT_PTR data) {
     // Closing the viewer needs no readable file and always succeeds.
     if (command == HELP_QUIT) {
         std::string found = FindHelpFile(helpFile);
-        host->ShowHelp(hwnd, found.empty() ? std::string(helpFile) : found, HELP_QUIT, 0);
+        host->ShowHelp(hwnd, found.empty() ? std::string(helpFile) : found, HelpFile{}, HELP_QUIT, 0);
         return TRUE;
     }
-    if (host->FailCall(PlatformCall::WinHelp)) return FALSE;
+    if (FaultInjected(PlatformCall::WinHelp)) return FALSE;
     bool known = command == HELP_CONTEXT || command == HELP_INDEX || command == HELP_PARTIALKEY;
     if (!known) return FALSE;
 
@@ -20,8 +20,8 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, UINT_PTR data) {
     if (path.empty()) return FALSE;
     HelpFile file;
     std::string error;
-    if (!ReadHelpFile(path, &file, &error)) return FALSE;
+    if (!ReadHelpFile(path, PlatformCurrentProgram().helpFileHeader, &file, &error)) return FALSE;
     if (command == HELP_CONTEXT && !HelpTopicByContext(file, (int)data)) return FALSE;
     if (command == HELP_PARTIALKEY && !data) data = (UINT_PTR) "";
-    return host->ShowHelp(hwnd, path, command, data) ? TRUE : FALSE;
+    return host->ShowHelp(hwnd, path, file, command, data) ? TRUE : FALSE;
 }

@@ -20,13 +20,13 @@
 #include "internal.h"
 #include "kernel_files.h"
 
-#ifndef PLATFORM_DATA_DIR_FROM_BIN
-#define PLATFORM_DATA_DIR_FROM_BIN "../share/veltrik"
+// Where installed programs keep their data, from their own folder (set by the build).
+#ifndef PLATFORM_DATA_ROOT_FROM_BIN
+#define PLATFORM_DATA_ROOT_FROM_BIN "../share"
 #endif
 
 namespace {
 
-constexpr const char* kHelpMagic = "VELTRIK HELP 1";
 constexpr size_t kMaxHelpBytes = 4u << 20;
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -122,9 +122,10 @@ std::string ProgramFolder() {
     return FolderOf(std::string(exe, (size_t)length));
 }
 
-std::string ProgramDataFolder() {
+std::string ProgramDataFolder(const char* programName) {
     std::string program = ProgramFolder();
-    return program.empty() ? "" : program + "/" + PLATFORM_DATA_DIR_FROM_BIN;
+    if (program.empty() || !*programName) return "";
+    return program + "/" + PLATFORM_DATA_ROOT_FROM_BIN + "/" + programName;
 }
 
 std::string UserFolder(const char* variable, const char* underHome) {
@@ -138,7 +139,7 @@ std::string UserFolder(const char* variable, const char* underHome) {
     return home ? std::string(home) + "/" + underHome : std::string(underHome);
 }
 
-bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error) {
+bool ReadHelpFile(const std::string& path, const std::string& header, HelpFile* file, std::string* error) {
     std::string text;
     int readError = 0;
     if (!ReadWholeFile(path, kMaxHelpBytes, &text, &readError)) {
@@ -159,8 +160,8 @@ bool ReadHelpFile(const std::string& path, HelpFile* file, std::string* error) {
         start = end + 1;
 
         if (lineNumber == 1) {
-            if (line != kHelpMagic) {
-                return Fail(error, 1, std::string("expected \"") + kHelpMagic + "\"");
+            if (line != header) {
+                return Fail(error, 1, "expected \"" + header + "\"");
             }
             continue;
         }
@@ -226,7 +227,7 @@ std::string FindHelpFile(const std::string& name) {
         CurrentFolder(),
         WindowsDirectory(),
         ProgramFolder(),
-        ProgramDataFolder(),
+        ProgramDataFolder(PlatformCurrentProgram().name),
     };
     for (const std::string& place : places) {
         if (place.empty()) continue;
@@ -240,7 +241,7 @@ UINT GetProgramDataDirectory(LPSTR buffer, UINT size) {
     std::string folder = ProgramFolder();
     char data[PATH_MAX];
     struct stat info;
-    if (!folder.empty() && realpath(ProgramDataFolder().c_str(), data) &&
+    if (!folder.empty() && realpath(ProgramDataFolder(PlatformCurrentProgram().name).c_str(), data) &&
         stat(data, &info) == 0 && S_ISDIR(info.st_mode)) {
         folder = data;
     }
@@ -250,13 +251,13 @@ UINT GetProgramDataDirectory(LPSTR buffer, UINT size) {
 }
 
 std::string WindowsDirectory() {
-    std::string folder = UserFolder("XDG_CONFIG_HOME", ".config") + "/" + kProgramFolderName;
+    std::string folder = UserFolder("XDG_CONFIG_HOME", ".config") + "/" + PlatformCurrentProgram().name;
     MakeFolders(folder);
     return folder;
 }
 
 std::string RecoveryDirectory() {
-    std::string folder = UserFolder("XDG_STATE_HOME", ".local/state") + "/" + kProgramFolderName;
+    std::string folder = UserFolder("XDG_STATE_HOME", ".local/state") + "/" + PlatformCurrentProgram().name;
     MakeFolders(folder);
     return folder;
 }

@@ -21,12 +21,13 @@ HFILE KernelClose(HFILE file);
 // EISDIR or EINVAL when it is no regular file).
 bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, int* error);
 
-// The folder of the running program ("" when it cannot be told), its installed data
-// folder (the data folder beside its bin/), and a folder of the user's: $variable
-// when it names an absolute folder, else `underHome` in the home folder
+// The folder of the running program ("" when it cannot be told), the installed
+// data folder of the program named (share/<programName> beside its bin/, "" when
+// the name is empty), and a folder of the user's: $variable when it names an
+// absolute folder, else `underHome` in the home folder
 // (UserFolder("XDG_CONFIG_HOME", ".config")). None of them is made.
 std::string ProgramFolder();
-std::string ProgramDataFolder();
+std::string ProgramDataFolder(const char* programName);
 std::string UserFolder(const char* variable, const char* underHome);
 
 // The folder part of a path: "." for a bare name, "/" for a name in the root.

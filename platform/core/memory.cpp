@@ -20,11 +20,6 @@ namespace {
 std::set<HGLOBAL> liveGlobalBlocks;
 std::set<HLOCAL> liveLocalBlocks;
 
-bool Injected(PlatformCall call) {
-    Host* host = CurrentHost();
-    return host && host->FailCall(call);
-}
-
 // A block of at least one byte, so that every allocation has an address of its own.
 void* AllocateBytes(size_t bytes, bool zeroed) {
     bytes = std::max<size_t>(bytes, 1);
@@ -34,7 +29,7 @@ void* AllocateBytes(size_t bytes, bool zeroed) {
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
-    if (Injected(PlatformCall::GlobalAlloc)) return nullptr;
+    if (FaultInjected(PlatformCall::GlobalAlloc)) return nullptr;
     void* block = AllocateBytes(bytes, flags & GMEM_ZEROINIT);
     if (!block) return nullptr;
     HGLOBAL mem = new PlatformMemory{block, 0};
@@ -64,7 +59,7 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
 }
 
 HLOCAL LocalAlloc(UINT flags, UINT bytes) {
-    if (Injected(PlatformCall::LocalAlloc)) return nullptr;
+    if (FaultInjected(PlatformCall::LocalAlloc)) return nullptr;
     HLOCAL block = AllocateBytes(bytes, flags & LMEM_ZEROINIT);
     if (block) liveLocalBlocks.insert(block);
     return block;

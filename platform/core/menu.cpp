@@ -107,7 +107,7 @@ void AttachMenu(HMENU menu, HWND hwnd) {
 void ResetMenus() { menus.clear(); }
 
 HMENU LoadMenu(HINSTANCE hInstance, LPCSTR name) {
-    for (const MenuResource& res : ProgramResources.menus)
+    for (const MenuResource& res : CurrentResources().menus)
         if (ResourceNameIs(name, res.name)) return BuildMenu(res.items);
     return nullptr;
 }

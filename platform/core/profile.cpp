@@ -223,8 +223,7 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
     if (!section || !key || !value || !fileName) return FALSE;
     if (!WritableEntry(section, key, value)) return FALSE;
-    Host* host = CurrentHost();
-    if (host && host->FailCall(PlatformCall::WriteProfile)) return FALSE;
+    if (FaultInjected(PlatformCall::WriteProfile)) return FALSE;
 
     std::string path = ProfilePath(fileName);
     ProfileLock lock;

@@ -65,14 +65,14 @@ void ResetCursors() {
 }
 
 int LoadString(HINSTANCE hInstance, UINT id, LPSTR buffer, int size) {
-    for (const StringResource& res : ProgramResources.strings)
+    for (const StringResource& res : CurrentResources().strings)
         if (res.id == id && res.text) return CopyText(res.text, buffer, size);
     return CopyText("", buffer, size);
 }
 
 HICON LoadIcon(HINSTANCE hInstance, LPCSTR name) {
     if (!hInstance) return name == IDI_APPLICATION ? &applicationIcon : nullptr;
-    for (const IconResource& res : ProgramResources.icons) {
+    for (const IconResource& res : CurrentResources().icons) {
         if (!ResourceNameIs(name, res.name)) continue;
         for (PlatformIcon& icon : resourceIcons)
             if (icon.image == &res) return &icon;
@@ -88,7 +88,7 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR name) {
             if (name == MAKEINTRESOURCE(cursor.predefined)) return &cursor;
         return nullptr;
     }
-    for (const CursorResource& res : ProgramResources.cursors) {
+    for (const CursorResource& res : CurrentResources().cursors) {
         if (!ResourceNameIs(name, res.name)) continue;
         for (PlatformCursor& cursor : resourceCursors)
             if (cursor.shape == &res) return &cursor;

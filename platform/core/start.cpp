@@ -12,6 +12,10 @@ struct PlatformInstance {
 namespace {
 
 Host* installedHost = nullptr;
+FaultInjector* installedInjector = nullptr;
+const ResourceDirectory kNoResources = {};
+const PlatformProgram kNoProgram = {&kNoResources, "", "", ""};
+const PlatformProgram* runningProgram = &kNoProgram;
 PlatformInstance theInstance;
 
 struct ScreenSetting {
@@ -33,12 +37,31 @@ bool ParseScreenSetting(const char* text, ScreenSetting* setting) {
 
 Host* CurrentHost() { return installedHost; }
 
-HINSTANCE PlatformStart(Host* host) {
+const PlatformProgram& PlatformCurrentProgram() { return *runningProgram; }
+
+const ResourceDirectory& CurrentResources() { return *runningProgram->resources; }
+
+FaultInjector* PlatformSetFaultInjector(FaultInjector* injector) {
+    FaultInjector* replaced = installedInjector;
+    installedInjector = injector;
+    return replaced;
+}
+
+bool FaultInjected(PlatformCall call) {
+    return installedHost && installedInjector && installedInjector->FailCall(call);
+}
+
+int InjectedCount(PlatformCall call) {
+    return installedInjector ? installedInjector->FailCount(call) : 0;
+}
+
+HINSTANCE PlatformStart(Host* host, const PlatformProgram& program) {
     installedHost = host;
+    runningProgram = &program;
     // A write past the file-size limit then fails with EFBIG, and the save
     // reports it and keeps the old file, instead of the process dying.
     signal(SIGXFSZ, SIG_IGN);
-    ScreenSetting screen = {host->ScreenWidth(), host->ScreenHeight(), 24};
+    ScreenSetting screen = {host->DesktopWidth(), host->DesktopHeight(), 24};
     if (const char* text = getenv("WIN16_SCREEN"); text && *text) {
         if (!ParseScreenSetting(text, &screen))
             fprintf(stderr,
@@ -48,6 +71,10 @@ HINSTANCE PlatformStart(Host* host) {
     ScreenConfigure(screen.width, screen.height, screen.depth);
     CatchEndingSignals();
     return &theInstance;
+}
+
+void PlatformQuit(int exitCode) {
+    PostQuitMessage(exitCode);
 }
 
 void PlatformStop() {

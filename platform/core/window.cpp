@@ -30,14 +30,13 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 // Where the system puts a window that asked for CW_USEDEFAULT: centred, inside the screen.
 int DefaultPlace(int size, int screenSize) { return std::max(0, (screenSize - size) / 2); }
 
+WindowKind KindOf(const PlatformWindow* window) {
+    return window->dialogProc ? WindowKind::Dialog : WindowKind::Frame;
+}
+
 // A window's frame shows the change: a window or dialog moved by the program.
 void TellHost(PlatformWindow* window) {
-    Host* host = CurrentHost();
-    if (!host) return;
-    if (window->dialogProc)
-        host->MoveDialog(window, window->outer, window->client);
-    else
-        host->MoveFrame(window, window->outer, window->client);
+    if (Host* host = CurrentHost()) host->PlaceWindow(window, KindOf(window), window->outer, window->client);
 }
 
 }  // namespace
@@ -105,12 +104,7 @@ void SetWindowRects(PlatformWindow* window, const RECT& outer, const RECT& clien
 void ResetWindows() {
     Host* host = CurrentHost();
     for (auto& window : windows) {
-        if (window->alive && host) {
-            if (window->dialogProc)
-                host->CloseDialog(window.get());
-            else
-                host->CloseFrame(window.get());
-        }
+        if (window->alive && host) host->CloseWindow(window.get(), KindOf(window.get()));
         if (window->surface) SurfaceDestroy(window->surface);
     }
     windows.clear();
@@ -123,10 +117,9 @@ void ResetWindows() {
 // ---------------------------------------------------------------------------
 
 ATOM RegisterClass(const WNDCLASS* wc) {
-    Host* host = CurrentHost();
     if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName)) return 0;
     if (FindClass(wc->lpszClassName)) return 0;
-    if (host && host->FailCall(PlatformCall::RegisterClass)) return 0;
+    if (FaultInjected(PlatformCall::RegisterClass)) return 0;
     auto cls = std::make_unique<WindowClass>();
     cls->wc = *wc;
     cls->name = wc->lpszClassName;
@@ -167,15 +160,15 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     Host* host = CurrentHost();
     WindowClass* cls = FindClass(className);
     if (!host || !cls) return nullptr;
-    if (host->FailCall(PlatformCall::CreateWindow)) return nullptr;
+    if (FaultInjected(PlatformCall::CreateWindow)) return nullptr;
 
     if (!menu && !cls->menuName.empty()) menu = LoadMenu(hInstance, cls->menuName.c_str());
-    if (width == CW_USEDEFAULT) width = ::ScreenWidth() * 3 / 4;
-    if (height == CW_USEDEFAULT) height = ::ScreenHeight() * 3 / 4;
+    if (width == CW_USEDEFAULT) width = ScreenWidth() * 3 / 4;
+    if (height == CW_USEDEFAULT) height = ScreenHeight() * 3 / 4;
     if (x == CW_USEDEFAULT) {
         // As on the platform, y is then ignored too.
-        x = DefaultPlace(width, ::ScreenWidth());
-        y = DefaultPlace(height, ::ScreenHeight());
+        x = DefaultPlace(width, ScreenWidth());
+        y = DefaultPlace(height, ScreenHeight());
     }
 
     PlatformWindow* window = NewWindow();
@@ -186,7 +179,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     window->edges = MetricEdges(menu != nullptr);
     window->client = ClientFromOuter(window->outer, window->edges);
     window->surface = SurfaceCreate(Width(window->client), Height(window->client));
-    host->OpenFrame(window, window->title.c_str(), style, window->outer, window->client);
+    host->OpenWindow(window, HostWindow{WindowKind::Frame, window->title.c_str(), style, nullptr, nullptr,
+                                        window->outer, window->client});
     if (menu) AttachMenu(menu, window);
 
     CREATESTRUCT create = {param, hInstance, menu, parent, height, width, y, x, LONG(style),
@@ -210,12 +204,7 @@ BOOL DestroyWindow(HWND hwnd) {
     window->alive = false;
     liveWindows.erase(window);
     window->visible = false;
-    if (Host* host = CurrentHost()) {
-        if (window->dialogProc)
-            host->CloseDialog(window);
-        else
-            host->CloseFrame(window);
-    }
+    if (Host* host = CurrentHost()) host->CloseWindow(window, KindOf(window));
     if (window->surface) SurfaceDestroy(window->surface);
     window->surface = nullptr;
     window->update.rects.clear();
@@ -294,8 +283,8 @@ void PlatformFrameMoved(HWND hwnd, RECT outer, RECT client) {
 
 int GetSystemMetrics(int index) {
     switch (index) {
-    case SM_CXSCREEN: return ::ScreenWidth();
-    case SM_CYSCREEN: return ::ScreenHeight();
+    case SM_CXSCREEN: return ScreenWidth();
+    case SM_CYSCREEN: return ScreenHeight();
     case SM_CYCAPTION: return kCaptionHeight;
     case SM_CYMENU: return kMenuHeight;
     case SM_CXFRAME:

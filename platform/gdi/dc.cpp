@@ -69,11 +69,6 @@ void DCRecordDrawn(PlatformDC* dc, const RECT& rect) {
     drawn.bottom = std::max(drawn.bottom, rect.bottom);
 }
 
-bool FaultInjected(PlatformCall call) {
-    Host* host = CurrentHost();
-    return host && host->FailCall(call);
-}
-
 // hdc NULL asks about the screen.
 int GetDeviceCaps(HDC hdc, int index) {
     if (hdc && !LiveDC(hdc)) return 0;

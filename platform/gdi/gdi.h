@@ -99,8 +99,6 @@ int DCDepth(const PlatformDC* dc);
 void DCForgetSurface(Surface* surface);
 // Adds `rect` to what the context has drawn.
 void DCRecordDrawn(PlatformDC* dc, const RECT& rect);
-// True when the installed host asks `call` to fail (never without a host).
-bool FaultInjected(PlatformCall call);
 
 // --- The system font (font.cpp) ---------------------------------------------------------
 constexpr int kGlyphWidth = 8;

@@ -99,6 +99,6 @@ UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entr
         entries[copied] = {BYTE(rgb >> 16), BYTE(rgb >> 8), BYTE(rgb), 0};
     }
     if (FaultInjected(PlatformCall::GetSystemPaletteEntries))
-        return UINT(CurrentHost()->FailCount(PlatformCall::GetSystemPaletteEntries));
+        return UINT(InjectedCount(PlatformCall::GetSystemPaletteEntries));
     return copied;
 }

@@ -8,7 +8,6 @@
 #include <strings.h>
 
 #include "dialog_box.h"
-#include "internal.h"
 #include "pictures.h"
 
 namespace {
@@ -90,7 +89,7 @@ void TemplateDialog::Place(RECT outer, RECT client) {
 }
 
 void TemplateDialog::Command(int id) {
-    PostMessage(dialog_, WM_COMMAND, (WPARAM)id, 0);
+    PlatformDialogCommand(dialog_, id);
 }
 
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {
@@ -104,5 +103,5 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
 
 void TemplateDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
-    PostMessage(dialog_, WM_CLOSE, 0, 0);
+    PlatformDialogClose(dialog_);
 }

@@ -1,71 +1,13 @@
 /// The main window in Qt: a frame with the menu bar over a client widget that shows the layer's screen.
 #pragma once
 
-#include <QImage>
 #include <QMenuBar>
-#include <QSet>
 #include <QWidget>
 
 #include <vector>
 
+#include "client_view.h"
 #include "host.h"
-
-// How the client image meets the screen: each pixel of the layer's image
-// becomes `factor` × `factor` device pixels, factor the whole part of the
-// device pixel ratio (at least 1), so texels stay crisp on any screen.
-struct PresentScale {
-    explicit PresentScale(qreal devicePixelRatio);
-    int factor;
-    qreal logicalPerPixel;  // widget (logical) units per image pixel
-    QRect ToLogical(const RECT& area) const;
-    QRect ToImage(const QRect& logical) const;  // covers every image pixel it touches
-    QPoint ToImage(QPointF logical) const;
-};
-
-// The client area: presents the image the layer draws, and turns the
-// pointer and the keyboard into the layer's input calls.
-class ClientView : public QWidget {
-public:
-    ClientView(HWND hwnd, QSize clientSize, bool resizable, QWidget* parent);
-    // The size the layer asks for, in image pixels: fixed, or the first size of a resizable window.
-    void SetClientSize(QSize clientSize);
-    // The size the layer's image has now (after the user resized the window): the image is new.
-    void SetImageSize(QSize imageSize);
-    QSize sizeHint() const override;
-    void NameWindow();
-    void Present(const PresentedImage& image, const RECT& area);
-    bool Presented() const { return presented_; }  // the program has drawn something
-
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    bool focusNextPrevChild(bool next) override;  // keeps Tab for the window procedure
-
-private:
-    void Pointer(unsigned message, QMouseEvent* event);
-    void Key(QKeyEvent* event, bool down);
-    void SyncModifiers(Qt::KeyboardModifiers modifiers);
-    PresentScale Scale() const;
-
-    HWND hwnd_;
-    bool resizable_;
-    QSize clientSize_;  // in image pixels
-    PresentedImage image_{};
-    bool haveImage_ = false;
-    bool presented_ = false;  // the program has drawn something
-    QSet<int> keysDown_;  // virtual keys pressed here and not yet released
-    QPointF windowPointer_;        // the pointer's exact position, from the client's own window
-    bool haveWindowPointer_ = false;
-};
 
 // The top-level window: title, menu bar, client view, drops, close and moves.
 class FrameWindow : public QWidget {
@@ -98,8 +40,3 @@ private:
     QRect reportedOuter_;                  // the frame as the core last knew it
     QRect reportedClient_;                 // and its client area, in image pixels from its origin
 };
-
-// Writes "first-frame <ms since process start> <wall clock in µs since the
-// epoch>" to stderr the first time a presented image reaches the screen, when
-// WIN16_TRACE_PAINT=1.
-void TraceFirstFrame();

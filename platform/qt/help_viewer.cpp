@@ -86,12 +86,10 @@ HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window) {
     connect(showButton, &QPushButton::clicked, this, [this] { ShowChosenKeyword(); });
 }
 
-bool HelpViewer::Show(const std::string& path, UINT command, UINT_PTR data, QWidget* caller) {
-    HelpFile file;
-    std::string error;
-    if (!ReadHelpFile(path, &file, &error) || file.topics.empty()) return false;
+bool HelpViewer::Show(const HelpFile& file, UINT command, UINT_PTR data, QWidget* caller) {
+    if (file.topics.empty()) return false;
     if (command == HELP_CONTEXT && !HelpTopicByContext(file, (int)data)) return false;
-    file_ = std::move(file);
+    file_ = file;
     bool opening = !isVisible();
     if (opening) {
         history_.clear();

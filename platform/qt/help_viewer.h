@@ -11,17 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
+#include "host.h"
 
 // Plain text only: the viewer never opens a program, a file or an address.
 class HelpViewer : public QWidget {
 public:
     HelpViewer();
-    // HELP_CONTEXT, HELP_INDEX or HELP_PARTIALKEY from the help file at
-    // `path`, opened beside `caller` (the program's window, may be NULL) or
+    // HELP_CONTEXT, HELP_INDEX or HELP_PARTIALKEY from `file`, opened beside `caller` (the program's window, may be NULL) or
     // brought back where it was; false when the file or the topic cannot be
     // shown, or the viewer is not on the screen.
-    bool Show(const std::string& path, UINT command, UINT_PTR data, QWidget* caller);
+    bool Show(const HelpFile& file, UINT command, UINT_PTR data, QWidget* caller);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,19 +1,13 @@
-/// The real program: Veltrik on the Qt host, with the command line joined as the platform passes it.
+/// The real program on the Qt host, with the command line joined as the platform passes it.
 #include <QApplication>
+#include <QIcon>
 
 #include <string>
 #include <vector>
 
 #include "deferred_icon_style.h"
+#include "pictures.h"
 #include "qt_host.h"
-
-namespace {
-
-// The desktop's name for the program: its desktop entry, the X window class
-// and the Wayland app id, so that a dock joins the window to its launcher.
-const char kDesktopId[] = "org.veltrik.Veltrik";
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // Whole scale factors keep the presented texels square and crisp.
@@ -26,18 +20,20 @@ int main(int argc, char** argv) {
     // resource name that gives the window its class. Qt's settings still come
     // through its environment variables (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).
     char resourceNameOption[] = "-name";
-    std::string resourceName = kDesktopId;
+    // The desktop id is also the X window class and the Wayland app id, so
+    // that a dock joins the window to its launcher.
+    std::string resourceName = TheProgram.desktopId;
     char* qtArgv[] = {argv[0], resourceNameOption, resourceName.data(), nullptr};
     int qtArgc = 3;
     QApplication app(qtArgc, qtArgv);
-    QApplication::setApplicationName(QString::fromLatin1(kDesktopId));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
+    QApplication::setApplicationName(QString::fromLatin1(TheProgram.desktopId));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(TheProgram.desktopId));
     QApplication::setStyle(new DeferredIconStyle);
     // Windows close only when the program destroys them; WM_QUIT ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // One text, as the platform gives it: `veltrik my file.R8` names "my file.R8",
-    // and `veltrik -reverse` names "-reverse".
+    // One text, as the platform gives it: `program my file.R8` names "my file.R8",
+    // and `program -reverse` names "-reverse".
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';
@@ -47,7 +43,10 @@ int main(int argc, char** argv) {
     commandLineBuffer.push_back('\0');
 
     QtHost host;
-    HINSTANCE instance = PlatformStart(&host);
+    // The program has one icon: it is the class icon of its windows, and its boxes show it too.
+    if (!TheProgram.resources->icons.empty())
+        QApplication::setWindowIcon(QIcon(PixmapFromIcon(TheProgram.resources->icons.front())));
+    HINSTANCE instance = PlatformStart(&host, TheProgram);
     int exitCode = WinMain(instance, nullptr, commandLineBuffer.data(), SW_SHOWNORMAL);
     PlatformStop();
     return exitCode;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "internal.h"
+#include "host.h"
 #include "pictures.h"
 
 namespace {
@@ -61,7 +61,7 @@ QPixmap PixmapFromIcon(const IconResource& icon) {
 }
 
 const IconResource* FindIcon(const char* name) {
-    for (const IconResource& icon : ProgramResources.icons)
+    for (const IconResource& icon : PlatformCurrentProgram().resources->icons)
         if (name && strcasecmp(icon.name, name) == 0) return &icon;
     return nullptr;
 }

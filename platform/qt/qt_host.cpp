@@ -1,22 +1,14 @@
 /// The Qt host: the platform's windows, menus, boxes, dialogs, help and cursors as Qt widgets.
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFontDatabase>
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QIcon>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <QSpacerItem>
 
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <future>
 
 #include "qt_host.h"
@@ -25,92 +17,12 @@
 #include "file_dialog.h"
 #include "frame_window.h"
 #include "help_viewer.h"
+#include "message_box.h"
+#include "modal_focus.h"
 #include "pictures.h"
 #include "resource.h"
 
 namespace {
-
-struct BoxButton {
-    QMessageBox::StandardButton button;
-    int answer;  // ID*
-};
-
-// The buttons of a message box type, in order; the first is the default.
-std::vector<BoxButton> BoxButtons(UINT type) {
-    switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-        case MB_YESNOCANCEL:
-            return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-        case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-        default: return {{QMessageBox::Ok, IDOK}};
-    }
-}
-
-QMessageBox::Icon BoxIcon(UINT type) {
-    switch (type & MB_ICONMASK) {
-        case MB_ICONHAND: return QMessageBox::Critical;
-        case MB_ICONQUESTION: return QMessageBox::Question;
-        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-        case MB_ICONASTERISK: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
-    }
-}
-
-// The width a box needs for its caption in the title bar: the title in a bold
-// face of the title bar font, with room for the frame's icon and buttons on
-// both sides, as a window manager that centres the caption on the whole bar
-// needs (some also draw minimise and maximise buttons on a box that asks for
-// neither).
-int CaptionWidth(const QString& caption) {
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(caption) + 8 * metrics.height();
-}
-
-// A row across the box's layout as wide as its caption needs: Qt sizes the box
-// to its layout, then centres it over its owner.
-void WidenForCaption(QMessageBox* box) {
-    auto* grid = qobject_cast<QGridLayout*>(box->layout());
-    if (!grid) return;
-    QMargins margins = grid->contentsMargins();
-    int width = CaptionWidth(box->windowTitle()) - margins.left() - margins.right();
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                  grid->columnCount());
-}
-
-// On X11 a click on a window blocked by a modal box moves the keyboard focus
-// there (Qt activates a window on every press), and keys then go nowhere: the
-// focus goes back to the box.
-class ModalFocusKeeper : public QAbstractNativeEventFilter {
-public:
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        const uint8_t kFocusIn = 9;
-        if (type != "xcb_generic_event_t") return false;
-        const auto* bytes = static_cast<const uint8_t*>(message);
-        if ((bytes[0] & 0x7f) != kFocusIn) return false;
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return false;
-        uint32_t window;  // the event's window, after type, detail and sequence
-        std::memcpy(&window, bytes + 4, sizeof window);
-        QWidget* focused = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->internalWinId() == window) focused = top;
-        if (!focused || focused == modal || !Blocks(modal, focused)) return false;
-        QMetaObject::invokeMethod(modal, [modal] { modal->activateWindow(); }, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    static bool Blocks(QWidget* modal, QWidget* window) {
-        if (modal->windowModality() == Qt::ApplicationModal) return true;
-        for (QWidget* owner = modal->parentWidget(); owner; owner = owner->parentWidget())
-            if (owner->window() == window) return true;
-        return false;
-    }
-};
-
-ModalFocusKeeper modalFocusKeeper;
 
 std::future<void> fontConfiguration;  // read by StartReadingFontConfiguration
 
@@ -138,10 +50,7 @@ QtHost::QtHost() {
         if (fontConfiguration.valid()) fontConfiguration.wait();
         QFontDatabase::families();
     });
-    qApp->installNativeEventFilter(&modalFocusKeeper);
-    // The program has one icon: it is the class icon of its windows.
-    if (!ProgramResources.icons.empty())
-        QApplication::setWindowIcon(QIcon(PixmapFromIcon(ProgramResources.icons.front())));
+    KeepFocusOnModalBoxes(true);
     // The end of the desktop session asks the main window, which may refuse;
     // when no question may be asked, the session simply ends.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, [this](QSessionManager& manager) {
@@ -168,7 +77,7 @@ QtHost::~QtHost() {
     runningHost = nullptr;
     delete endingSignal_;
     fontLoader_.join();
-    qApp->removeNativeEventFilter(&modalFocusKeeper);
+    KeepFocusOnModalBoxes(false);
     delete help_;
     for (auto& [hwnd, dialog] : dialogs_) delete dialog;
     for (auto& [hwnd, frame] : frames_) delete frame;
@@ -190,19 +99,40 @@ void QtHost::ReactivateOwner(QPointer<QWidget> owner) {
     }
 }
 
-// --- Screen ---------------------------------------------------------------------------
+// --- Desktop --------------------------------------------------------------------------
 
-int QtHost::ScreenWidth() {
+int QtHost::DesktopWidth() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().width() : 640;
 }
 
-int QtHost::ScreenHeight() {
+int QtHost::DesktopHeight() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().height() : 480;
 }
 
 // --- Top-level windows ---------------------------------------------------------------
+
+void QtHost::OpenWindow(HWND hwnd, const HostWindow& window) {
+    if (window.kind == WindowKind::Dialog)
+        OpenDialog(hwnd, window.owner, *window.dialog, window.outer, window.client);
+    else
+        OpenFrame(hwnd, window.title, window.style, window.outer, window.client);
+}
+
+void QtHost::PlaceWindow(HWND hwnd, WindowKind kind, RECT outer, RECT client) {
+    if (kind == WindowKind::Dialog)
+        MoveDialog(hwnd, outer, client);
+    else
+        MoveFrame(hwnd, outer, client);
+}
+
+void QtHost::CloseWindow(HWND hwnd, WindowKind kind) {
+    if (kind == WindowKind::Dialog)
+        CloseDialog(hwnd);
+    else
+        CloseFrame(hwnd);
+}
 
 void QtHost::OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) {
     auto* frame = new FrameWindow(hwnd, title, style, QSize(client.right - client.left, client.bottom - client.top));
@@ -329,30 +259,7 @@ void QtHost::BeginMessageBox(int token, HWND owner, const char* text, const char
     // A box without an owner still belongs to the program's window: it stays
     // over it, centred, and goes with it.
     if (!ownerWindow && !frames_.empty()) ownerWindow = frames_.begin()->second;
-    auto* box = new QMessageBox(ownerWindow);
-    box->setWindowFlags(BoxFrameFlags(true));
-    box->setIcon(BoxIcon(type));
-    box->setWindowTitle(QString::fromLocal8Bit(caption ? caption : "Error"));
-    box->setTextFormat(Qt::PlainText);  // the exact text, never read as markup
-    box->setText(QString::fromLocal8Bit(text ? text : ""));
-    WidenForCaption(box);
-    std::vector<BoxButton> buttons = BoxButtons(type);
-    int escapeAnswer = buttons.size() == 1 ? buttons[0].answer : IDCANCEL;
-    for (const BoxButton& button : buttons) {
-        QPushButton* added = box->addButton(button.button);
-        if (&button == &buttons.front()) box->setDefaultButton(added);
-        if (button.answer == escapeAnswer) box->setEscapeButton(added);
-    }
-    QObject::connect(box, &QMessageBox::finished, [this, box, buttons, escapeAnswer, token, ownerWindow] {
-        int answer = escapeAnswer;
-        QMessageBox::StandardButton clicked = box->standardButton(box->clickedButton());
-        for (const BoxButton& button : buttons)
-            if (button.button == clicked) answer = button.answer;
-        box->deleteLater();
-        ReactivateOwner(ownerWindow);
-        PlatformEndModal(token, answer);
-    });
-    box->open();
+    BeginQtMessageBox(token, ownerWindow, text, caption, type, [this, ownerWindow] { ReactivateOwner(ownerWindow); });
 }
 
 void QtHost::BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) {
@@ -362,7 +269,7 @@ void QtHost::BeginFileDialog(int token, HWND owner, const FileDialogRequest& req
 
 // --- Help ----------------------------------------------------------------------------------
 
-bool QtHost::ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) {
+bool QtHost::ShowHelp(HWND hwnd, const std::string& path, const HelpFile& file, UINT command, UINT_PTR data) {
     RevealWaitingFrames();
     if (command == HELP_QUIT) {
         delete help_;
@@ -370,7 +277,7 @@ bool QtHost::ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR
         return true;
     }
     if (!help_) help_ = new HelpViewer;
-    return help_->Show(path, command, data, WindowOf(hwnd));
+    return help_->Show(file, command, data, WindowOf(hwnd));
 }
 
 // --- Cursors -------------------------------------------------------------------------------

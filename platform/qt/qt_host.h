@@ -25,30 +25,33 @@ public:
     QtHost();
     ~QtHost() override;
 
-    int ScreenWidth() override;
-    int ScreenHeight() override;
-    void OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) override;
+    int DesktopWidth() override;
+    int DesktopHeight() override;
+    void OpenWindow(HWND hwnd, const HostWindow& window) override;
+    void PlaceWindow(HWND hwnd, WindowKind kind, RECT outer, RECT client) override;
+    void CloseWindow(HWND hwnd, WindowKind kind) override;
+    bool DialogFrameEdges(HWND owner, RECT* edges) override;
     void ShowFrame(HWND hwnd, bool show) override;
-    void CloseFrame(HWND hwnd) override;
     void SetFrameTitle(HWND hwnd, const char* title) override;
-    void MoveFrame(HWND hwnd, RECT outer, RECT client) override;
     void MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& menuBar) override;
     void Present(HWND hwnd, const PresentedImage& image, RECT area) override;
     void AcceptDrops(HWND hwnd, bool accept) override;
-    void OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer,
-                    RECT client) override;
-    bool DialogFrameEdges(HWND owner, RECT* edges) override;
-    void MoveDialog(HWND dialog, RECT outer, RECT client) override;
-    void CloseDialog(HWND dialog) override;
     void BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
                          UINT type) override;
     void BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) override;
-    bool ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) override;
+    bool ShowHelp(HWND hwnd, const std::string& path, const HelpFile& file, UINT command,
+                  UINT_PTR data) override;
     void SetCursorShape(const CursorResource* shape, int predefined) override;
     void WaitForEvents() override;
     void ProcessPendingEvents() override;
 
 private:
+    void OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client);
+    void MoveFrame(HWND hwnd, RECT outer, RECT client);
+    void CloseFrame(HWND hwnd);
+    void OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer, RECT client);
+    void MoveDialog(HWND dialog, RECT outer, RECT client);
+    void CloseDialog(HWND dialog);
     // The Qt window of a platform window (frame or dialog); NULL for none.
     QWidget* WindowOf(HWND hwnd) const;
     void ApplyCursor(QWidget* window);

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
 #include "png.h"
 #include "scripted_host.h"
 

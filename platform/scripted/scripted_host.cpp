@@ -3,7 +3,11 @@
 
 #include <filesystem>
 
-#include "internal.h"
+ScriptedHost::ScriptedHost() : previousInjector_(PlatformSetFaultInjector(this)) {}
+
+ScriptedHost::~ScriptedHost() {
+    PlatformSetFaultInjector(previousInjector_);
+}
 
 void ScriptedHost::FailNext(PlatformCall call, int times, int count, int passing) {
     faults_[call] = {times, count, passing};
@@ -52,21 +56,46 @@ uint32_t ScriptedHost::Pixel(HWND hwnd, int x, int y) const {
     return image.pixels[size_t(y) * image.stride + x];
 }
 
-int ScriptedHost::ScreenWidth() { return screenWidth; }
-int ScriptedHost::ScreenHeight() { return screenHeight; }
+int ScriptedHost::DesktopWidth() { return screenWidth; }
+int ScriptedHost::DesktopHeight() { return screenHeight; }
 
-void ScriptedHost::OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) { frameOpen = true; }
+void ScriptedHost::OpenWindow(HWND hwnd, const HostWindow& window) {
+    if (window.kind == WindowKind::Frame) {
+        frameOpen = true;
+        return;
+    }
+    dialogIndex_[hwnd] = dialogs.size();
+    dialogs.push_back({window.dialog->name ? window.dialog->name : "", window.owner, window.outer, window.outer, false});
+    if (dialogActions.empty()) {
+        unansweredDialogs++;
+        PlatformDialogCommand(hwnd, IDCANCEL);
+        return;
+    }
+    auto action = std::move(dialogActions.front());
+    dialogActions.pop_front();
+    action(hwnd);
+}
+
+void ScriptedHost::PlaceWindow(HWND hwnd, WindowKind kind, RECT outer, RECT client) {
+    auto shown = dialogIndex_.find(hwnd);
+    if (shown != dialogIndex_.end()) dialogs[shown->second].movedTo = outer;
+}
+
+void ScriptedHost::CloseWindow(HWND hwnd, WindowKind kind) {
+    if (kind == WindowKind::Frame) {
+        frameOpen = false;
+        frameShown = false;
+        return;
+    }
+    auto shown = dialogIndex_.find(hwnd);
+    if (shown == dialogIndex_.end()) return;
+    dialogs[shown->second].closed = true;
+    dialogIndex_.erase(shown);
+}
 
 void ScriptedHost::ShowFrame(HWND hwnd, bool show) { frameShown = show; }
 
-void ScriptedHost::CloseFrame(HWND hwnd) {
-    frameOpen = false;
-    frameShown = false;
-}
-
 void ScriptedHost::SetFrameTitle(HWND hwnd, const char* title) { titles.push_back(title ? title : ""); }
-
-void ScriptedHost::MoveFrame(HWND hwnd, RECT outer, RECT client) {}
 
 void ScriptedHost::MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& bar) { menuBar = bar; }
 
@@ -75,32 +104,6 @@ void ScriptedHost::Present(HWND hwnd, const PresentedImage& image, RECT area) {
 }
 
 void ScriptedHost::AcceptDrops(HWND hwnd, bool accept) { dropsAccepted = accept; }
-
-void ScriptedHost::OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer,
-                              RECT client) {
-    dialogIndex_[dialog] = dialogs.size();
-    dialogs.push_back({tmpl.name ? tmpl.name : "", owner, outer, outer, false});
-    if (dialogActions.empty()) {
-        unansweredDialogs++;
-        PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-        return;
-    }
-    auto action = std::move(dialogActions.front());
-    dialogActions.pop_front();
-    action(dialog);
-}
-
-void ScriptedHost::MoveDialog(HWND dialog, RECT outer, RECT client) {
-    auto shown = dialogIndex_.find(dialog);
-    if (shown != dialogIndex_.end()) dialogs[shown->second].movedTo = outer;
-}
-
-void ScriptedHost::CloseDialog(HWND dialog) {
-    auto shown = dialogIndex_.find(dialog);
-    if (shown == dialogIndex_.end()) return;
-    dialogs[shown->second].closed = true;
-    dialogIndex_.erase(shown);
-}
 
 void ScriptedHost::BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
                                    UINT type) {
@@ -145,7 +148,8 @@ void ScriptedHost::BeginFileDialog(int token, HWND owner, const FileDialogReques
     }
 }
 
-bool ScriptedHost::ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) {
+bool ScriptedHost::ShowHelp(HWND hwnd, const std::string& path, const HelpFile& file, UINT command,
+                            UINT_PTR data) {
     HelpCall call = {path, command, data, "", true};
     if (command == HELP_PARTIALKEY && data) call.key = reinterpret_cast<const char*>(data);
     helpCalls.push_back(std::move(call));
@@ -172,7 +176,7 @@ void ScriptedHost::WaitForEvents() {
     }
     // Nothing more will happen: end the program rather than hang (again, if it carried on).
     scriptExhausted = true;
-    PostQuitMessage(exitWhenExhausted);
+    PlatformQuit(exitWhenExhausted);
 }
 
 void ScriptedHost::ProcessPendingEvents() {}

@@ -15,8 +15,13 @@
 #include "host.h"
 #include "resource.h"
 
-class ScriptedHost : public Host {
+// While it exists it is the core's fault injector (the one made last, when
+// there are several).
+class ScriptedHost : public Host, public FaultInjector {
 public:
+    ScriptedHost();
+    ~ScriptedHost() override;
+
     // --- Set by the test -------------------------------------------------------
     int screenWidth = 1024;
     int screenHeight = 768;
@@ -76,7 +81,7 @@ public:
         std::string templateName;
         HWND owner;
         RECT outer;          // where it opened
-        RECT movedTo;        // its rectangle after any MoveDialog
+        RECT movedTo;        // its rectangle after any move
         bool closed;
     };
     struct HelpCall {
@@ -115,27 +120,26 @@ public:
     bool WritePng(HWND hwnd, const std::string& path) const;
 
     // --- Host ----------------------------------------------------------------------
-    int ScreenWidth() override;
-    int ScreenHeight() override;
-    void OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) override;
+    int DesktopWidth() override;
+    int DesktopHeight() override;
+    void OpenWindow(HWND hwnd, const HostWindow& window) override;
+    void PlaceWindow(HWND hwnd, WindowKind kind, RECT outer, RECT client) override;
+    void CloseWindow(HWND hwnd, WindowKind kind) override;
     void ShowFrame(HWND hwnd, bool show) override;
-    void CloseFrame(HWND hwnd) override;
     void SetFrameTitle(HWND hwnd, const char* title) override;
-    void MoveFrame(HWND hwnd, RECT outer, RECT client) override;
     void MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& menuBar) override;
     void Present(HWND hwnd, const PresentedImage& image, RECT area) override;
     void AcceptDrops(HWND hwnd, bool accept) override;
-    void OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, RECT outer,
-                    RECT client) override;
-    void MoveDialog(HWND dialog, RECT outer, RECT client) override;
-    void CloseDialog(HWND dialog) override;
     void BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
                          UINT type) override;
     void BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) override;
-    bool ShowHelp(HWND hwnd, const std::string& path, UINT command, UINT_PTR data) override;
+    bool ShowHelp(HWND hwnd, const std::string& path, const HelpFile& file, UINT command,
+                  UINT_PTR data) override;
     void SetCursorShape(const CursorResource* shape, int predefined) override;
     void WaitForEvents() override;
     void ProcessPendingEvents() override;
+
+    // --- FaultInjector -------------------------------------------------------------
     bool FailCall(PlatformCall call) override;
     int FailCount(PlatformCall call) override;
 
@@ -151,4 +155,5 @@ private:
     std::function<void()> hook_;  // empty: none
     std::vector<int> openBoxes_;  // tokens of the boxes left open, oldest first
     std::map<HWND, size_t> dialogIndex_;
+    FaultInjector* previousInjector_;
 };

@@ -1,6 +1,7 @@
 /// Device capabilities per depth, palette objects, the system palette and the erase colour.
 #include "gdi_fixture.h"
 #include "scripted_host.h"
+#include "test_program.h"
 
 TEST_F(GdiTest, DeviceCapsFollowTheScreenDepth) {
     struct Case {
@@ -47,7 +48,7 @@ TEST_F(GdiTest, SixteenColourSystemPaletteIsTheStandardSixteen) {
 // or 0 entries, and a palette that cannot be made.
 TEST_F(GdiTest, InjectedFaultsReachThePaletteCalls) {
     ScriptedHost host;
-    PlatformStart(&host);
+    PlatformStart(&host, TestProgram);
     MakeScreen(4);
     PALETTEENTRY entries[16];
     for (int count : {20, 0}) {

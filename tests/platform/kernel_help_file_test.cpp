@@ -1,4 +1,4 @@
-/// Tests of the help-file reader, of our help file itself, and of where help files are found.
+/// Tests of the help-file reader and of where help files are found.
 
 #include <cstdlib>
 #include <set>
@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/kernel_files.h"
 #include "internal.h"
 #include "kernel_support.h"
+#include "test_program.h"
 
 namespace {
 
@@ -16,26 +18,14 @@ class KernelHelpFileTest : public TempFolderTest {
 protected:
     bool Parse(const std::string& text, HelpFile* file, std::string* error) {
         WriteText(Path("test.hlp"), text);
-        return ReadHelpFile(Path("test.hlp"), file, error);
+        return ReadHelpFile(Path("test.hlp"), TestProgram.helpFileHeader, file, error);
     }
 };
-
-// Where the installed data folder lies from the program's folder (set by the build).
-#ifndef PLATFORM_DATA_DIR_FROM_BIN
-#define PLATFORM_DATA_DIR_FROM_BIN "../share/veltrik"
-#endif
-
-std::string SourceDir() {
-    const char* dir = getenv("VELTRIK_SOURCE_DIR");
-    if (dir) return dir;
-    std::string here = __FILE__;  // <source>/tests/platform/this file
-    return here.substr(0, here.rfind("/tests/platform/"));
-}
 
 TEST_F(KernelHelpFileTest, ReadsTopicsKeywordsAndParagraphs) {
     HelpFile file;
     std::string error;
-    ASSERT_TRUE(Parse("VELTRIK HELP 1\r\n"
+    ASSERT_TRUE(Parse("TEST HELP 1\r\n"
                       "@title  Test Help \r\n"
                       "@# a comment\n"
                       "\n"
@@ -72,7 +62,7 @@ TEST_F(KernelHelpFileTest, ReadsTopicsKeywordsAndParagraphs) {
 }
 
 TEST_F(KernelHelpFileTest, RefusesWhatIsNotAHelpFile) {
-    const std::string head = "VELTRIK HELP 1\n@title T\n";
+    const std::string head = "TEST HELP 1\n@title T\n";
     struct Case {
         const char* name;
         std::string text;
@@ -80,8 +70,8 @@ TEST_F(KernelHelpFileTest, RefusesWhatIsNotAHelpFile) {
     } cases[] = {
         {"empty", "", "line 1"},
         {"no magic line", "@title T\n@topic 0 C\n", "line 1"},
-        {"binary", "VELTRIK HELP 1\n\x01\x02\x00\xff", "line 1"},
-        {"no title", "VELTRIK HELP 1\n@topic 0 C\n", "line 1"},
+        {"binary", "TEST HELP 1\n\x01\x02\x00\xff", "line 1"},
+        {"no title", "TEST HELP 1\n@topic 0 C\n", "line 1"},
         {"no topics", head, "line 1"},
         {"text before the first topic", head + "stray\n@topic 0 C\n", "line 3"},
         {"unknown directive", head + "@topic 0 C\n@link other.hlp\n", "line 4"},
@@ -100,41 +90,8 @@ TEST_F(KernelHelpFileTest, RefusesWhatIsNotAHelpFile) {
     }
     HelpFile file;
     std::string error;
-    EXPECT_FALSE(ReadHelpFile(Path("missing.hlp"), &file, &error));
-    EXPECT_FALSE(ReadHelpFile(dir, &file, &error)) << "a folder";
-}
-
-TEST_F(KernelHelpFileTest, OurHelpFileAnswersEveryContextOfTheProgram) {
-    HelpFile file;
-    std::string error;
-    ASSERT_TRUE(ReadHelpFile(SourceDir() + "/help/Vltrk01.hlp", &file, &error)) << error;
-    EXPECT_FALSE(file.title.empty());
-    ASSERT_FALSE(file.topics.empty());
-    EXPECT_EQ(file.topics[0].title, "Contents");
-
-    struct Command {
-        int context;
-        const char* title;
-    } commands[] = {
-        {50, "Open"}, {60, "Save"}, {70, "Save As"}, {80, "Exit"}, {90, "Mouse-Driven Help"},
-        {140, "Fill Zoomed Area"}, {180, "Fill Entire File"}, {200, "Change One Colour"},
-        {220, "Open Palette"}, {230, "Undo"},
-    };
-    for (const Command& command : commands) {
-        const HelpTopic* topic = HelpTopicByContext(file, command.context);
-        ASSERT_NE(topic, nullptr) << command.context;
-        EXPECT_EQ(topic->title, command.title);
-        EXPECT_GT(topic->body.size(), 200u) << command.title << " says too little";
-        // The contents lists every topic by its title.
-        EXPECT_NE(file.topics[0].body.find(command.title), std::string::npos) << command.title;
-    }
-    for (size_t i = 0; i < file.topics.size(); ++i) {
-        const HelpTopic& topic = file.topics[i];
-        EXPECT_FALSE(topic.keywords.empty()) << topic.title << " cannot be found by the search";
-        if (i > 0) {
-            EXPECT_NE(file.topics[0].body.find(topic.title), std::string::npos) << topic.title;
-        }
-    }
+    EXPECT_FALSE(ReadHelpFile(Path("missing.hlp"), TestProgram.helpFileHeader, &file, &error));
+    EXPECT_FALSE(ReadHelpFile(dir, TestProgram.helpFileHeader, &file, &error)) << "a folder";
 }
 
 // ---------------------------------------------------------------------------
@@ -163,7 +120,8 @@ void RemoveFolders(const std::vector<std::string>& madeFolders) {
 }
 
 TEST_F(KernelHelpFileTest, ProgramDataDirectoryIsTheInstalledDataFolderElseTheProgramsOwn) {
-    std::string dataFolder = ProgramFolder() + "/" + PLATFORM_DATA_DIR_FROM_BIN;
+    ScopedTestPlatform platform;
+    std::string dataFolder = ProgramDataFolder(PlatformCurrentProgram().name);
     std::vector<std::string> madeFolders = MakeDataFolder(dataFolder);
     char resolved[4096];
     ASSERT_NE(realpath(dataFolder.c_str(), resolved), nullptr);
@@ -186,18 +144,19 @@ TEST_F(KernelHelpFileTest, ProgramDataDirectoryIsTheInstalledDataFolderElseThePr
 TEST_F(KernelHelpFileTest, FindsTheFileInEachPlaceInTurn) {
     // A name of this test's own, so that other tests running meanwhile see nothing of it.
     std::string name = "kernel-help-" + std::to_string(getpid()) + ".hlp";
+    ScopedTestPlatform platform;
     ScopedEnvironment config("XDG_CONFIG_HOME", Path("config"));
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     mkdir(Path("work").c_str(), 0755);
     ASSERT_EQ(chdir(Path("work").c_str()), 0);
 
-    std::string dataFolder = ProgramFolder() + "/" + PLATFORM_DATA_DIR_FROM_BIN;
+    std::string dataFolder = ProgramDataFolder(PlatformCurrentProgram().name);
     std::vector<std::string> madeFolders = MakeDataFolder(dataFolder);
     // From the last place to the first: each new copy must win over the ones before.
     const std::string places[] = {dataFolder, ProgramFolder(), WindowsDirectory(), Path("work")};
     for (const std::string& place : places) {
-        WriteText(place + "/" + name, "VELTRIK HELP 1\n");
+        WriteText(place + "/" + name, "TEST HELP 1\n");
         EXPECT_EQ(FindHelpFile(name), place + "/" + name);
     }
     for (const std::string& place : places) unlink((place + "/" + name).c_str());

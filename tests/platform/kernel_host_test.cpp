@@ -11,6 +11,7 @@
 #include "internal.h"
 #include "kernel_support.h"
 #include "scripted_host.h"
+#include "test_program.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class KernelHostTest : public TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
-        PlatformStart(&host);
+        PlatformStart(&host, TestProgram);
     }
     void TearDown() override {
         PlatformStop();
@@ -262,7 +263,7 @@ protected:
 };
 
 TEST_F(KernelWinHelpTest, ShowsContentsTopicsAndSearchFromTheFileFound) {
-    WriteText(Path(name), "VELTRIK HELP 1\n@title T\n@topic 0 Contents\n@topic 50 Open\nText\n");
+    WriteText(Path(name), "TEST HELP 1\n@title T\n@topic 0 Contents\n@topic 50 Open\nText\n");
     EXPECT_EQ(WinHelp(nullptr, name.c_str(), HELP_INDEX, 0), TRUE);
     EXPECT_EQ(WinHelp(nullptr, name.c_str(), HELP_CONTEXT, 50), TRUE);
     EXPECT_EQ(WinHelp(nullptr, name.c_str(), HELP_PARTIALKEY, (UINT_PTR) ""), TRUE);
@@ -282,7 +283,7 @@ TEST_F(KernelWinHelpTest, FailsWhenTheFileCannotBeFoundOrRead) {
     EXPECT_EQ(WinHelp(nullptr, name.c_str(), HELP_INDEX, 0), FALSE) << "unreadable";
     EXPECT_TRUE(host.helpCalls.empty()) << "the viewer is not asked";
 
-    WriteText(Path(name), "VELTRIK HELP 1\n@title T\n@topic 0 Contents\n");
+    WriteText(Path(name), "TEST HELP 1\n@title T\n@topic 0 Contents\n");
     host.FailNext(PlatformCall::WinHelp);
     EXPECT_EQ(WinHelp(nullptr, name.c_str(), HELP_QUIT, 0), TRUE) << "the fault waits for a real request";
     EXPECT_EQ(WinHelp(nullptr, name.c_str(), HELP_INDEX, 0), FALSE);

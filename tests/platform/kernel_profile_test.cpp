@@ -7,6 +7,7 @@
 
 #include "internal.h"
 #include "kernel_support.h"
+#include "test_program.h"
 #include "win16.h"
 
 namespace {
@@ -178,16 +179,18 @@ TEST_F(KernelProfileTest, AHugeFileIsNeitherReadNorCutDown) {
 }
 
 TEST_F(KernelProfileTest, ABareNameLivesInTheWindowsDirectory) {
+    ScopedTestPlatform platform;
+    const std::string program = TestProgram.name;
     ScopedEnvironment config("XDG_CONFIG_HOME", Path("config"));
-    EXPECT_EQ(WindowsDirectory(), Path("config/veltrik"));
+    EXPECT_EQ(WindowsDirectory(), Path("config/" + program));
     EXPECT_EQ(WritePrivateProfileString("Veltrik", "Key", "v", "VELTRIK.INI"), TRUE);
-    EXPECT_EQ(ReadText(Path("config/veltrik/VELTRIK.INI")), "[Veltrik]\nKey=v\n");
+    EXPECT_EQ(ReadText(Path("config/" + program + "/VELTRIK.INI")), "[Veltrik]\nKey=v\n");
     char buffer[100];
     EXPECT_EQ(GetPrivateProfileString("Veltrik", "Key", "", buffer, 100, "VELTRIK.INI"), 1);
 
     ScopedEnvironment relative("XDG_CONFIG_HOME", "relative/is/ignored");
     ScopedEnvironment home("HOME", Path("home"));
-    EXPECT_EQ(WindowsDirectory(), Path("home/.config/veltrik"));
+    EXPECT_EQ(WindowsDirectory(), Path("home/.config/" + program));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "internal.h"
 #include "kernel_support.h"
+#include "test_program.h"
 
 namespace {
 
@@ -95,10 +96,12 @@ TEST_F(RecoveryFolderTest, FolderComesFromTheStateHomeAndIsPrivate)
         std::string stateHome;
         std::string expected;
     };
+    ScopedTestPlatform platform;
+    const std::string program = TestProgram.name;
     const Case cases[] = {
-        {"absolute", dir + "/state", dir + "/state/veltrik"},
-        {"relative is ignored", "state", dir + "/home/.local/state/veltrik"},
-        {"empty", "", dir + "/home/.local/state/veltrik"},
+        {"absolute", dir + "/state", dir + "/state/" + program},
+        {"relative is ignored", "state", dir + "/home/.local/state/" + program},
+        {"empty", "", dir + "/home/.local/state/" + program},
     };
     ScopedEnvironment home("HOME", dir + "/home");
     for (const Case& c : cases) {

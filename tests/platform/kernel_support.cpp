@@ -1,6 +1,7 @@
 /// Helpers for the KERNEL tests: temporary folders and child processes.
 
 #include "kernel_support.h"
+#include "test_program.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr unsigned kNobody = 65534;
+}
+
+ScopedTestPlatform::ScopedTestPlatform() {
+    PlatformStart(&host_, TestProgram);
+}
+
+ScopedTestPlatform::~ScopedTestPlatform() {
+    PlatformStop();
 }
 
 void TempFolderTest::SetUp() {

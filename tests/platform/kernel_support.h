@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scripted_host.h"
 #include "support.h"
 
 // A fresh folder under /tmp for each test, removed afterwards.
@@ -25,6 +26,17 @@ protected:
 
 private:
     TempFolder folder_;
+};
+
+// The platform started with the test program for the life of this object:
+// the Windows directory, the recovery folder and the data folder are named after it.
+class ScopedTestPlatform {
+public:
+    ScopedTestPlatform();
+    ~ScopedTestPlatform();
+
+private:
+    ScriptedHost host_;
 };
 
 // Sets an environment variable for the life of this object.

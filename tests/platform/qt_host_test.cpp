@@ -38,6 +38,7 @@
 #include "keys.h"
 #include "pictures.h"
 #include "qt_host.h"
+#include "test_program.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ protected:
     void SetUp() override {
         seen.clear();
         refuseClose = false;
-        instance = PlatformStart(&host);
+        instance = PlatformStart(&host, TestProgram);
         WNDCLASS wc{};
         wc.lpfnWndProc = RecordingProc;
         wc.hInstance = instance;
@@ -120,7 +121,7 @@ protected:
         wc.lpszClassName = "QTHOSTTEST";
         ASSERT_TRUE(RegisterClass(&wc));
         hwnd = CreateWindow("QTHOSTTEST", "Test", WS_OVERLAPPEDWINDOW, 10, 10, 320, 240, nullptr,
-                            LoadMenu(instance, "VELTRIK"), instance, nullptr);
+                            LoadMenu(instance, "MainMenu"), instance, nullptr);
         ASSERT_TRUE(hwnd);
         ShowWindow(hwnd, SW_SHOWNORMAL);
         Pump();
@@ -299,7 +300,7 @@ TEST_F(QtHostTest, TheCursorCoversTheWindowAndItsMenus) {
     EXPECT_EQ(seen[0].message, (UINT)WM_SETCURSOR);
     EXPECT_EQ(LOWORD(seen[0].lParam), HTMENU);
 
-    SetCursor(LoadCursor(instance, "VeltrikHelpCursor"));
+    SetCursor(LoadCursor(instance, "TestCursor"));
     for (QWidget* part : {(QWidget*)frame, (QWidget*)frame->Client(), (QWidget*)bar,
                           (QWidget*)bar->actions()[0]->menu()})
         EXPECT_EQ(part->cursor().shape(), Qt::BitmapCursor);
@@ -491,7 +492,7 @@ TEST_F(QtHostTest, MenuBarFollowsTheMenu) {
     HMENU file = GetSubMenu(menu, 0);
     AppendMenu(file, MF_SEPARATOR, 0, nullptr);
     AppendMenu(file, MF_STRING, 1300, "&1 /tmp/last.R8");
-    EnableMenuItem(menu, 2020, MF_BYCOMMAND | MF_GRAYED);
+    EnableMenuItem(menu, kCommandUndo, MF_BYCOMMAND | MF_GRAYED);
     QMenu* fileMenu = bar->actions()[0]->menu();
     QMenu* editMenu = bar->actions()[1]->menu();
     ASSERT_TRUE(fileMenu && editMenu);
@@ -626,11 +627,14 @@ TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
     std::string path = testing::TempDir() + "qt_host_test.hlp";
     FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_TRUE(file);
-    std::fputs("VELTRIK HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
+    std::fputs("TEST HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
                "@topic 60 Save\n@keywords saving; Save command\nSaving <a href=\"file:///bin/sh\">text</a>.\n"
                "@topic 50 Open\n@keywords opening\nOpening.\n",
                file);
     std::fclose(file);
+    HelpFile help;
+    std::string error;
+    ASSERT_TRUE(ReadHelpFile(path, TestProgram.helpFileHeader, &help, &error)) << error;
     auto viewerText = [] {
         QPlainTextEdit* shown = nullptr;
         for (QPlainTextEdit* text : Shown<HelpViewer>()->findChildren<QPlainTextEdit*>())
@@ -638,18 +642,18 @@ TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
         return shown ? shown->toPlainText().toStdString() : std::string();
     };
 
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_CONTEXT, 60));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_CONTEXT, 60));
     ASSERT_TRUE(Shown<HelpViewer>());
     EXPECT_EQ(Shown<HelpViewer>()->windowTitle(), "Save - Test Help");
     EXPECT_EQ(viewerText(), "Saving <a href=\"file:///bin/sh\">text</a>.");  // text, never a link
-    EXPECT_FALSE(host.ShowHelp(hwnd, path, HELP_CONTEXT, 999));
+    EXPECT_FALSE(host.ShowHelp(hwnd, path, help, HELP_CONTEXT, 999));
 
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_INDEX, 0));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_INDEX, 0));
     EXPECT_EQ(Shown<HelpViewer>()->windowTitle(), "Contents - Test Help");
     EXPECT_EQ(viewerText(), "The topics.");
 
     // The search starts from the key given and lists the keywords it begins.
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_PARTIALKEY, (UINT_PTR) "sa"));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_PARTIALKEY, (UINT_PTR) "sa"));
     HelpViewer* viewer = Shown<HelpViewer>();
     EXPECT_EQ(viewer->findChild<QLineEdit*>()->text(), "sa");
     QStringList listed;
@@ -661,7 +665,7 @@ TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
     SendKey(viewer->findChild<QLineEdit*>(), Qt::Key_Return, true);
     EXPECT_EQ(viewer->windowTitle(), "Save - Test Help");
 
-    EXPECT_TRUE(host.ShowHelp(hwnd, path, HELP_QUIT, 0));
+    EXPECT_TRUE(host.ShowHelp(hwnd, path, help, HELP_QUIT, 0));
     EXPECT_FALSE(Shown<HelpViewer>());
     std::remove(path.c_str());
 }
@@ -672,12 +676,15 @@ TEST_F(QtHostTest, HelpViewerBehavesAsAWindowOfTheDesktop) {
     std::string path = testing::TempDir() + "qt_host_test_desktop.hlp";
     FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_TRUE(file);
-    std::fputs("VELTRIK HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
+    std::fputs("TEST HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
                "@topic 60 Save\n@keywords saving\nSaving.\n@topic 50 Open\n@keywords opening\nOpening.\n",
                file);
     std::fclose(file);
+    HelpFile help;
+    std::string error;
+    ASSERT_TRUE(ReadHelpFile(path, TestProgram.helpFileHeader, &help, &error)) << error;
 
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_INDEX, 0));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_INDEX, 0));
     HelpViewer* viewer = Shown<HelpViewer>();
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->screen()->availableGeometry().contains(viewer->frameGeometry()));
@@ -704,7 +711,7 @@ TEST_F(QtHostTest, HelpViewerBehavesAsAWindowOfTheDesktop) {
     EXPECT_FALSE(back->isEnabled());
 
     // The search's text is selected, so that typing replaces it.
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_PARTIALKEY, (UINT_PTR) "sav"));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_PARTIALKEY, (UINT_PTR) "sav"));
     QLineEdit* key = viewer->findChild<QLineEdit*>();
     EXPECT_EQ(key->selectedText(), "sav");
     back->click();
@@ -712,14 +719,14 @@ TEST_F(QtHostTest, HelpViewerBehavesAsAWindowOfTheDesktop) {
 
     // Minimised, it comes back when help is asked again.
     viewer->showMinimized();
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_CONTEXT, 60));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_CONTEXT, 60));
     EXPECT_FALSE(viewer->isMinimized());
     EXPECT_EQ(viewer->windowTitle(), "Save - Test Help");
 
     // Esc closes it, from the topic's text or the search field alike.
     SendKey(viewer->findChild<QPlainTextEdit*>(), Qt::Key_Escape, true);
     EXPECT_FALSE(viewer->isVisible());
-    ASSERT_TRUE(host.ShowHelp(hwnd, path, HELP_PARTIALKEY, (UINT_PTR) ""));
+    ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_PARTIALKEY, (UINT_PTR) ""));
     SendKey(key, Qt::Key_Escape, true);
     EXPECT_FALSE(viewer->isVisible());
     std::remove(path.c_str());
@@ -802,7 +809,7 @@ TEST_F(QtHostTest, DialogsArePlacedByTheFrameTheHostReports) {
         }
         return AboutProc(dialog, message, wParam, lParam);
     };
-    DialogBox(instance, "IDDlgAbout", hwnd, (FARPROC)+proc);
+    DialogBox(instance, "TestDialog", hwnd, (FARPROC)+proc);
     QRect frame = Frame()->frameGeometry(), inside = Frame()->geometry();
     int side = inside.left() - frame.left();
     EXPECT_EQ(outer.right - outer.left - client.right, frame.width() - inside.width());
@@ -811,8 +818,8 @@ TEST_F(QtHostTest, DialogsArePlacedByTheFrameTheHostReports) {
 
 TEST_F(QtHostTest, DialogBoxFromItsTemplate) {
     const DialogResource* about = nullptr;
-    for (const DialogResource& dialog : ProgramResources.dialogs)
-        if (std::string(dialog.name) == "IDDlgAbout") about = &dialog;
+    for (const DialogResource& dialog : TestProgram.resources->dialogs)
+        if (std::string(dialog.name) == "TestDialog") about = &dialog;
     ASSERT_TRUE(about);
     RECT okPlace{};
     for (const DialogControlResource& control : about->controls)
@@ -836,7 +843,7 @@ TEST_F(QtHostTest, DialogBoxFromItsTemplate) {
             button = dialog->findChild<QPushButton*>()->geometry();
             c.end(dialog);
         });
-        int result = DialogBox(instance, "IDDlgAbout", hwnd, (FARPROC)AboutProc);
+        int result = DialogBox(instance, "TestDialog", hwnd, (FARPROC)AboutProc);
         EXPECT_EQ(result, c.result) << c.how;
         EXPECT_EQ(title.toStdString(), about->caption) << c.how;
         EXPECT_EQ(button, QRect(okPlace.left, okPlace.top, okPlace.right - okPlace.left, okPlace.bottom - okPlace.top));

@@ -4,6 +4,7 @@
 
 #include "host.h"
 #include "scripted_host.h"
+#include "test_program.h"
 #include "win16.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // its blocks behind; they go when the platform stops, and their handles with them.
 TEST(RobustMemoryTest, StopFreesTheBlocksLeftBehind) {
     ScriptedHost host;
-    PlatformStart(&host);
+    PlatformStart(&host, TestProgram);
     HGLOBAL global = GlobalAlloc(GMEM_FIXED, 65536);
     ASSERT_NE(GlobalLock(global), nullptr);
     HLOCAL local = LocalAlloc(LMEM_FIXED, 1032);

@@ -9,6 +9,7 @@
 
 #include "kernel_support.h"
 #include "scripted_host.h"
+#include "test_program.h"
 #include "win16.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(RobustProfileTest, ALockNeverHadIsAFailedWrite) {
 // land on the settings, which are written the same way.
 TEST_F(RobustProfileTest, FlushAndCloseFaultsStayWithTheProgramsFiles) {
     ScriptedHost host;
-    PlatformStart(&host);
+    PlatformStart(&host, TestProgram);
     for (PlatformCall call : {PlatformCall::FlushFile, PlatformCall::CloseFile}) {
         host.FailNext(call);
         std::string value = std::to_string((int)call);  // a new value each time: a real write

@@ -205,8 +205,8 @@ TEST_F(UserTest, BoxesLeftOpenTakeTheLaterAnswersInnermostFirst)
 TEST_F(UserTest, HelpCallsAreRecordedWithTheirKey)
 {
     const char* key = "pal";
-    EXPECT_TRUE(host.ShowHelp(nullptr, "/x/Vltrk01.hlp", HELP_PARTIALKEY, (UINT_PTR)key));
-    EXPECT_TRUE(host.ShowHelp(nullptr, "/x/Vltrk01.hlp", HELP_CONTEXT, 60));
+    EXPECT_TRUE(host.ShowHelp(nullptr, "/x/Vltrk01.hlp", HelpFile{}, HELP_PARTIALKEY, (UINT_PTR)key));
+    EXPECT_TRUE(host.ShowHelp(nullptr, "/x/Vltrk01.hlp", HelpFile{}, HELP_CONTEXT, 60));
     ASSERT_EQ(host.helpCalls.size(), 2u);
     EXPECT_EQ(host.helpCalls[0].key, "pal");
     EXPECT_EQ(host.helpCalls[1].data, 60u);

@@ -21,7 +21,7 @@ protected:
     }
     int About() {
         FARPROC thunk = MakeProcInstance((FARPROC)DialogProc, instance);
-        int result = DialogBox(instance, "IDDlgAbout", owner, thunk);
+        int result = DialogBox(instance, "TestDialog", owner, thunk);
         FreeProcInstance(thunk);
         return result;
     }
@@ -96,7 +96,7 @@ TEST_F(DialogTest, DialogOpensFromItsTemplateInDialogUnits)
     EXPECT_EQ(outer.right - outer.left, 225 + 8);
     EXPECT_EQ(outer.bottom - outer.top, 134 + 20 + 8);
     ASSERT_EQ(host.dialogs.size(), 1u);
-    EXPECT_EQ(host.dialogs[0].templateName, "IDDlgAbout");
+    EXPECT_EQ(host.dialogs[0].templateName, "TestDialog");
     EXPECT_EQ(host.dialogs[0].owner, owner);
     EXPECT_EQ(host.dialogs[0].outer.left, outer.left);
     EXPECT_EQ(host.dialogs[0].movedTo.left, 100);

@@ -10,6 +10,7 @@
 #include "internal.h"
 #include "scripted_host.h"
 #include "support.h"
+#include "test_program.h"
 
 class UserTest : public ::testing::Test {
 protected:
@@ -23,14 +24,14 @@ protected:
     void SetUp() override {
         current_ = this;
         host.recordPresented = true;
-        instance = PlatformStart(&host);
+        instance = PlatformStart(&host, TestProgram);
     }
     void TearDown() override {
         PlatformStop();
         current_ = nullptr;
     }
 
-    // Registers the test class: the program's menu when `menuName` is given,
+    // Registers the test class: the test program's menu when `menuName` is given,
     // the arrow and the grey-text background.
     void Register(const char* menuName = nullptr) {
         WNDCLASS wc = {};

@@ -1,7 +1,7 @@
-/// Tests of menus from the program's menu resource: reading them, greying, appending, the host's menu bar and commands.
+/// Tests of menus from a menu resource: reading them, greying, appending, the host's menu bar and commands.
 #include <cstring>
 
-#include "resource_ids.h"
+#include "test_program.h"
 #include "user_fixture.h"
 
 namespace {
@@ -20,7 +20,7 @@ const HostMenuItem* ShownItem(const std::vector<HostMenuItem>& bar, UINT id) {
 
 TEST_F(UserTest, ClassMenuIsBuiltFromTheResource)
 {
-    HWND hwnd = Shown("VELTRIK");
+    HWND hwnd = Shown("MainMenu");
     HMENU bar = GetMenu(hwnd);
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(GetMenuItemCount(bar), 3);
@@ -32,10 +32,10 @@ TEST_F(UserTest, ClassMenuIsBuiltFromTheResource)
     HMENU file = GetSubMenu(bar, 0);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(GetMenuItemCount(file), 7);
-    EXPECT_EQ(GetMenuItemID(file, 0), (UINT)IDM_OPEN);
+    EXPECT_EQ(GetMenuItemID(file, 0), (UINT)kCommandOpen);
     EXPECT_EQ(GetMenuItemID(file, 3), 0u);  // a separator
     EXPECT_EQ(GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR, (UINT)MF_SEPARATOR);
-    EXPECT_EQ(GetMenuString(bar, IDM_SAVEAS, text, 5, MF_BYCOMMAND), 4);  // cut to fit
+    EXPECT_EQ(GetMenuString(bar, kCommandSaveAs, text, 5, MF_BYCOMMAND), 4);  // cut to fit
     EXPECT_STREQ(text, "Save");
     EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION) & MF_POPUP, (UINT)MF_POPUP);
     EXPECT_EQ(GetMenuState(bar, 9999, MF_BYCOMMAND), (UINT)-1);
@@ -49,24 +49,24 @@ TEST_F(UserTest, ClassMenuIsBuiltFromTheResource)
 
 TEST_F(UserTest, GreyingByCommandFindsItemsInPopupsAndReportsTheOldState)
 {
-    HWND hwnd = Shown("VELTRIK");
+    HWND hwnd = Shown("MainMenu");
     HMENU bar = GetMenu(hwnd);
-    EXPECT_EQ(EnableMenuItem(bar, IDM_UNDO, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
-    EXPECT_TRUE(ShownItem(host.menuBar, IDM_UNDO)->grayed);
-    EXPECT_EQ(GetMenuState(bar, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED, (UINT)MF_GRAYED);
-    EXPECT_EQ(EnableMenuItem(bar, IDM_UNDO, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
-    EXPECT_FALSE(ShownItem(host.menuBar, IDM_UNDO)->grayed);
+    EXPECT_EQ(EnableMenuItem(bar, kCommandUndo, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    EXPECT_TRUE(ShownItem(host.menuBar, kCommandUndo)->grayed);
+    EXPECT_EQ(GetMenuState(bar, kCommandUndo, MF_BYCOMMAND) & MF_GRAYED, (UINT)MF_GRAYED);
+    EXPECT_EQ(EnableMenuItem(bar, kCommandUndo, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_FALSE(ShownItem(host.menuBar, kCommandUndo)->grayed);
     EXPECT_EQ(EnableMenuItem(bar, 9999, MF_BYCOMMAND | MF_GRAYED), -1);
     EXPECT_EQ(EnableMenuItem(GetSubMenu(bar, 1), 0, MF_BYPOSITION | MF_GRAYED), MF_ENABLED);
-    EXPECT_TRUE(ShownItem(host.menuBar, IDM_UNDO)->grayed);
+    EXPECT_TRUE(ShownItem(host.menuBar, kCommandUndo)->grayed);
 }
 
 TEST_F(UserTest, AppendedItemsShowOnTheMenuBar)
 {
-    HWND hwnd = Shown("VELTRIK");
+    HWND hwnd = Shown("MainMenu");
     HMENU file = GetSubMenu(GetMenu(hwnd), 0);
     EXPECT_TRUE(AppendMenu(file, MF_SEPARATOR, 0, nullptr));
-    EXPECT_TRUE(AppendMenu(file, MF_STRING, IDM_RECENT, "&1 /tmp/a.R8"));
+    EXPECT_TRUE(AppendMenu(file, MF_STRING, kCommandRecent, "&1 /tmp/a.R8"));
     EXPECT_TRUE(AppendMenu(file, MF_STRING | MF_GRAYED, 77, "Greyed"));
     EXPECT_FALSE(AppendMenu(file, MF_STRING, 78, nullptr));
     EXPECT_EQ(GetMenuItemCount(file), 10);
@@ -75,21 +75,21 @@ TEST_F(UserTest, AppendedItemsShowOnTheMenuBar)
     ASSERT_EQ(shownFile.size(), 10u);
     EXPECT_TRUE(shownFile[7].separator);
     EXPECT_EQ(shownFile[8].text, "&1 /tmp/a.R8");
-    EXPECT_EQ(shownFile[8].id, (UINT)IDM_RECENT);
+    EXPECT_EQ(shownFile[8].id, (UINT)kCommandRecent);
     EXPECT_TRUE(shownFile[9].grayed);
 }
 
 TEST_F(UserTest, MenuCommandsArePostedUnlessGreyed)
 {
-    HWND hwnd = Shown("VELTRIK");
-    EnableMenuItem(GetMenu(hwnd), IDM_UNDO, MF_BYCOMMAND | MF_GRAYED);
-    PlatformMenuCommand(hwnd, IDM_UNDO);
+    HWND hwnd = Shown("MainMenu");
+    EnableMenuItem(GetMenu(hwnd), kCommandUndo, MF_BYCOMMAND | MF_GRAYED);
+    PlatformMenuCommand(hwnd, kCommandUndo);
     PlatformMenuCommand(hwnd, 9999);  // no such item
-    PlatformMenuCommand(hwnd, IDM_ABOUT);
+    PlatformMenuCommand(hwnd, kCommandAbout);
     EXPECT_TRUE(received.empty());  // posted, not sent
     Drain();
     ASSERT_EQ(Messages(), (std::vector<UINT>{WM_COMMAND}));
-    EXPECT_EQ(received[0].wParam, (WPARAM)IDM_ABOUT);
+    EXPECT_EQ(received[0].wParam, (WPARAM)kCommandAbout);
 }
 
 }  // namespace

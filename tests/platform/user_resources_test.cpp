@@ -1,7 +1,7 @@
 /// Tests of the string table, icons and cursors: loading, the shown cursor and the display count.
 #include <cstring>
 
-#include "resource_ids.h"
+#include "test_program.h"
 #include "user_fixture.h"
 
 namespace {
@@ -15,10 +15,10 @@ TEST_F(UserTest, LoadStringCopiesWhatFitsAndCountsIt)
         int count;
         const char* text;
     } cases[] = {
-        {IDS_REGISTERCLASS, 80, 30, full},
-        {IDS_REGISTERCLASS, 31, 30, full},
-        {IDS_REGISTERCLASS, 6, 5, "Error"},
-        {IDS_REGISTERCLASS, 1, 0, ""},
+        {kTestString, 80, 30, full},
+        {kTestString, 31, 30, full},
+        {kTestString, 6, 5, "Error"},
+        {kTestString, 1, 0, ""},
         {9999, 80, 0, ""},  // no such string
     };
     for (const auto& c : cases) {
@@ -29,17 +29,17 @@ TEST_F(UserTest, LoadStringCopiesWhatFitsAndCountsIt)
         EXPECT_STREQ(buffer, c.text);
     }
     char untouched = 'x';
-    EXPECT_EQ(LoadString(instance, IDS_REGISTERCLASS, &untouched, 0), 0);
+    EXPECT_EQ(LoadString(instance, kTestString, &untouched, 0), 0);
     EXPECT_EQ(untouched, 'x');
 }
 
 TEST_F(UserTest, CursorsPredefinedAndFromResourcesReachTheHost)
 {
     HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
-    HCURSOR help = LoadCursor(instance, "VeltrikHelpCursor");
+    HCURSOR help = LoadCursor(instance, "TestCursor");
     ASSERT_NE(arrow, nullptr);
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(LoadCursor(instance, "VeltrikHelpCursor"), help);
+    EXPECT_EQ(LoadCursor(instance, "TestCursor"), help);
     EXPECT_NE(LoadCursor(nullptr, IDC_WAIT), arrow);
     EXPECT_NE(LoadCursor(nullptr, IDC_IBEAM), nullptr);
     EXPECT_NE(LoadCursor(nullptr, IDC_CROSS), nullptr);
@@ -49,8 +49,8 @@ TEST_F(UserTest, CursorsPredefinedAndFromResourcesReachTheHost)
     EXPECT_EQ(host.cursorPredefined, 32512);
     EXPECT_EQ(SetCursor(help), arrow);
     ASSERT_NE(host.cursorShape, nullptr);
-    EXPECT_STREQ(host.cursorShape->name, "VeltrikHelpCursor");
-    EXPECT_EQ(host.cursorShape->width, 32);
+    EXPECT_STREQ(host.cursorShape->name, "TestCursor");
+    EXPECT_EQ(host.cursorShape->width, 16);
 }
 
 TEST_F(UserTest, HiddenCursorComesBackWhenTheCountDoes)
@@ -68,9 +68,9 @@ TEST_F(UserTest, HiddenCursorComesBackWhenTheCountDoes)
 
 TEST_F(UserTest, IconsFromResourcesAndThePredefinedOne)
 {
-    HICON icon = LoadIcon(instance, "VeltrikIcon");
+    HICON icon = LoadIcon(instance, "TestIcon");
     EXPECT_NE(icon, nullptr);
-    EXPECT_EQ(LoadIcon(instance, "veltrikicon"), icon);  // names are not case-sensitive
+    EXPECT_EQ(LoadIcon(instance, "testicon"), icon);  // names are not case-sensitive
     EXPECT_NE(LoadIcon(nullptr, IDI_APPLICATION), nullptr);
     EXPECT_EQ(LoadIcon(instance, "NoSuchIcon"), nullptr);
 }

@@ -16,8 +16,8 @@ TEST_F(UserTest, ClientAreaIsTheOuterSizeLessCaptionMenuAndFrames)
         int width, height;
         int clientWidth, clientHeight;
     } cases[] = {
-        {"VELTRIK", 784, 532 + 46, 776, 532},  // the large layout's main window
-        {"VELTRIK", 492, 464 + 46, 484, 464},  // the small layout's
+        {"MainMenu", 784, 532 + 46, 776, 532},  // the large layout's main window
+        {"MainMenu", 492, 464 + 46, 484, 464},  // the small layout's
         {nullptr, 300, 200, 292, 200 - 28},    // no menu bar
     };
     for (const auto& c : cases) {
@@ -48,7 +48,7 @@ TEST_F(UserTest, DefaultPlaceLiesInsideTheScreen)
     host.screenWidth = 800;
     host.screenHeight = 600;
     PlatformStop();
-    instance = PlatformStart(&host);
+    instance = PlatformStart(&host, TestProgram);
     Register();
     HWND hwnd = Create(784, 578, CW_USEDEFAULT, 0);
     RECT outer;
@@ -76,7 +76,7 @@ TEST_F(UserTest, ScreenSettingOverridesTheHostsScreenUnlessInvalid)
         SCOPED_TRACE(c.setting);
         PlatformStop();
         setenv("WIN16_SCREEN", c.setting, 1);
-        instance = PlatformStart(&host);
+        instance = PlatformStart(&host, TestProgram);
         unsetenv("WIN16_SCREEN");
         EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), c.width);
         EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), c.height);
@@ -86,7 +86,7 @@ TEST_F(UserTest, ScreenSettingOverridesTheHostsScreenUnlessInvalid)
 
 TEST_F(UserTest, CreationSendsCreateWithItsArgumentsThenSizeAndMove)
 {
-    Register("VELTRIK");
+    Register("MainMenu");
     int param = 7;
     CREATESTRUCT seen = {};
     HMENU menuSeen = nullptr;
@@ -166,7 +166,7 @@ TEST_F(UserTest, DestroyedWindowIsGoneForEveryCall)
 
 TEST_F(UserTest, StopLeavesNothingForTheNextRun)
 {
-    HWND hwnd = Shown("VELTRIK");
+    HWND hwnd = Shown("MainMenu");
     PostMessage(hwnd, WM_COMMAND, 1, 0);
     PostQuitMessage(1);
     PlatformKey(hwnd, VK_SHIFT, true, false);
@@ -177,7 +177,7 @@ TEST_F(UserTest, StopLeavesNothingForTheNextRun)
     PlatformStop();
     EXPECT_FALSE(host.frameOpen);
 
-    instance = PlatformStart(&host);
+    instance = PlatformStart(&host, TestProgram);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
     MSG msg;
