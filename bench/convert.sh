@@ -42,17 +42,21 @@ per_texture_runs() {
     echo "${times[@]}"
 }
 
-# Textures of random texels (the worst case for compression); truecolour pictures of such a texture
-# with a little noise on every pixel (about 2000 colours off the palette, each near a palette colour,
-# as a texture painted elsewhere comes back), and of random colours (the worst case: 65536 colours,
-# far from most of the palette). Copies of one picture each: nothing is kept from one file to the next
-# but the palette's search cells.
+# Textures of random texels (the worst case for compression); truecolour pictures, each of its own
+# texture with a little noise on every pixel (about 2000 colours off the palette, each near a palette
+# colour, as a texture painted elsewhere comes back), and each of its own random colours (the worst
+# case: 65536 colours, far from most of the palette). Every picture is another, so what the
+# converter keeps from one file to the next is measured as a real batch would use it.
 mkdir r8 png truecolour noise
 head -c $((65536 * textures)) /dev/urandom | split -b 65536 -a 4 -d --additional-suffix=.R8 - r8/T
 "$convert_bin" --palette "$palette" --output-dir png r8/*.R8 >/dev/null
-/usr/bin/convert png/T0000.png -attenuate 0.3 +noise Uniform -alpha off PNG24:near.png
-/usr/bin/convert -size 256x256 xc: +noise Random -alpha off PNG24:random.png
-for i in $(seq -w 1 "$textures"); do cp near.png "truecolour/N$i.png" && cp random.png "noise/R$i.png"; done
+/usr/bin/mogrify -path truecolour -attenuate 0.3 +noise Uniform -alpha off -define png:format=png24 png/*.png
+# In lists of 100, so ImageMagick holds a few pictures at a time.
+for first in $(seq 0 100 $((textures - 1))); do
+    count=$((textures - first < 100 ? textures - first : 100))
+    /usr/bin/convert -size 256x256 $(printf 'xc: %.0s' $(seq "$count")) +noise Random -alpha off \
+        -scene "$first" -define png:format=png24 noise/R%04d.png
+done
 
 read -r -a r8_to_png <<<"$(per_texture_runs out1 --palette "$palette" --to png r8/*.R8)"
 read -r -a png_to_r8 <<<"$(per_texture_runs out2 --palette "$palette" --exact --to r8 png/*.png)"

@@ -17,9 +17,6 @@ namespace {
 // The RGB cube is searched in cells of 8 x 8 x 8 levels.
 constexpr int kCellShift = 3;
 constexpr int kCellsPerSide = 256 >> kCellShift;
-// Slots of the table of colours already searched in one picture.
-constexpr int kFoundBits = 14;
-constexpr size_t kFoundSlots = size_t{1} << kFoundBits;
 
 int Distance(Rgb a, Rgb b) {
     int red = a.red - b.red, green = a.green - b.green, blue = a.blue - b.blue;
@@ -108,7 +105,7 @@ void FloydSteinbergDither(const Picture& picture, const MappingOptions& options,
 
 NearestColour::NearestColour(const Palette& palette)
     : palette_(palette), candidates_(kCellsPerSide * kCellsPerSide * kCellsPerSide),
-      built_(candidates_.size(), false) {}
+      built_(candidates_.size(), false), found_(kFoundSlots) {}
 
 // The entries that can be nearest to some colour of the cell: those no farther at their
 // nearest than the best entry is at its farthest, the nearest to the cell first.
@@ -170,12 +167,12 @@ bool PictureToTexture(const Picture& picture, NearestColour* nearest, const Mapp
     }
     // Each colour to the palette index of the same colour (the first of several), or the nearest.
     // An indexed picture whose entry is the palette's colour at the same index keeps that index.
-    Texture mapped(kTextureBytes);
+    // The texture is written in place: on failure its content is of no use to anyone.
+    texture->resize(kTextureBytes);
     size_t transparent = 0;
     long firstMissing = -1;  // the first opaque pixel whose colour the palette lacks
-    auto texel = [&mapped](size_t pixel) -> uint8_t& {
-        return mapped[(kTextureSide - 1 - pixel / kTextureSide) * kTextureSide + pixel % kTextureSide];
-    };
+    // Picture row y is texture row 255 - y.
+    auto textureRow = [texture](int y) { return &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide]; };
     if (picture.Indexed()) {
         // Every table entry in use is looked at once.
         std::array<size_t, kPaletteColours> uses{};
@@ -197,30 +194,30 @@ bool PictureToTexture(const Picture& picture, NearestColour* nearest, const Mapp
                 anyMissing = anyMissing || entryMissing[i];
             }
         }
-        for (size_t pixel = 0; pixel < kTextureBytes; ++pixel) texel(pixel) = entryIndex[picture.indices[pixel]];
+        for (int y = 0; y < kTextureSide; ++y) {
+            const uint8_t* indices = &picture.indices[(size_t)y * kTextureSide];
+            uint8_t* row = textureRow(y);
+            for (int x = 0; x < kTextureSide; ++x) row[x] = entryIndex[indices[x]];
+        }
         for (size_t pixel = 0; anyMissing && firstMissing < 0; ++pixel) {
             if (entryMissing[picture.indices[pixel]]) firstMissing = (long)pixel;
         }
     } else {
-        // A picture holds far fewer colours than pixels: each colour is searched once, and
-        // kept in a small table by colour (one slot a hash value, the latest colour wins).
-        struct Found {
-            uint32_t colour = UINT32_MAX;  // red, green, blue in the low 24 bits; none yet
-            uint8_t index = 0;
-        };
-        std::vector<Found> found(kFoundSlots);
-        for (size_t pixel = 0; pixel < kTextureBytes; ++pixel) {
-            const Rgba& colour = picture.pixels[pixel];
-            if (colour.alpha != 255) {
-                ++transparent;
-                texel(pixel) = (uint8_t)options.transparentIndex;
-                continue;
+        for (int y = 0; y < kTextureSide; ++y) {
+            const Rgba* colours = &picture.pixels[(size_t)y * kTextureSide];
+            uint8_t* row = textureRow(y);
+            for (int x = 0; x < kTextureSide; ++x) {
+                const Rgba& colour = colours[x];
+                if (colour.alpha != 255) {
+                    ++transparent;
+                    row[x] = (uint8_t)options.transparentIndex;
+                    continue;
+                }
+                row[x] = nearest->FindCached(colour.Colour());
+                if (firstMissing < 0 && !(palette[row[x]] == colour.Colour())) {
+                    firstMissing = (long)y * kTextureSide + x;
+                }
             }
-            uint32_t key = (uint32_t)colour.red << 16 | colour.green << 8 | colour.blue;
-            Found& slot = found[(key * 2654435761u) >> (32 - kFoundBits)];
-            if (slot.colour != key) slot = {key, nearest->Find(colour.Colour())};
-            texel(pixel) = slot.index;
-            if (firstMissing < 0 && !(palette[slot.index] == colour.Colour())) firstMissing = (long)pixel;
         }
     }
     if (transparent > 0 && options.transparentIndex < 0) {
@@ -234,11 +231,7 @@ bool PictureToTexture(const Picture& picture, NearestColour* nearest, const Mapp
         return false;
     }
     // A picture of the palette's own colours is never dithered: its indices stay as they are.
-    if (firstMissing < 0 || options.dither == Dither::None) {
-        *texture = std::move(mapped);
-        return true;
-    }
-    texture->assign(kTextureBytes, 0);
+    if (firstMissing < 0 || options.dither == Dither::None) return true;
     if (options.dither == Dither::Ordered) OrderedDither(picture, options, nearest, texture);
     else FloydSteinbergDither(picture, options, nearest, texture);
     return true;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ using Palette = std::array<Rgb, kPaletteColours>;
 // 65536 palette indices; texel (x, y) at y * 256 + x, row 0 the bottom row of the picture.
 using Texture = std::vector<uint8_t>;
 using Bytes = std::vector<uint8_t>;
+// The bytes of a file as read, wherever they are kept.
+using ByteView = std::span<const uint8_t>;
 
 // A picture as read from a file, rows top-down.
 struct Picture {
@@ -45,6 +48,8 @@ struct Picture {
 // Reads a whole regular file of at most `limit` bytes; FIFOs, devices and folders are refused
 // without waiting on them.
 bool ReadInputFile(const std::string& path, size_t limit, Bytes* bytes, std::string* error);
+// The same into a buffer whose room is kept from one file to the next.
+bool ReadInputFile(const std::string& path, size_t limit, std::string* bytes, std::string* error);
 // A texture file: exactly 65536 bytes.
 bool ReadTextureFile(const std::string& path, Texture* texture, std::string* error);
 // Writes `bytes` to `path` through a temporary in the same folder that is flushed and renamed
@@ -66,10 +71,11 @@ bool ReadPalette(const std::string& path, Palette* palette, std::string* error);
 
 // --- picture_files.cpp: PNG and BMP -----------------------------------------------------------
 // Any PNG libpng reads; the size is checked against 256 x 256 before the pixels are read
-// when `onlyTextureSize`.
-bool DecodePng(const Bytes& bytes, bool onlyTextureSize, Picture* picture, std::string* error);
+// when `onlyTextureSize`. A PNG is decoded into *picture's own buffers, so a picture used for
+// many files is allocated once; after a failure it holds nothing of use.
+bool DecodePng(ByteView bytes, bool onlyTextureSize, Picture* picture, std::string* error);
 // 8-bit, 4-bit and 24-bit BMPs, uncompressed or (8-bit) RLE8.
-bool DecodeBmp(const Bytes& bytes, bool onlyTextureSize, Picture* picture, std::string* error);
+bool DecodeBmp(ByteView bytes, bool onlyTextureSize, Picture* picture, std::string* error);
 // A colour type 3, bit depth 8 PNG with all 256 palette colours as its PLTE; rows[r] is the
 // picture's row r from the top, `width` indices long.
 bool EncodeIndexedPng(int width, const std::vector<const uint8_t*>& rows, const Palette& palette,
@@ -90,6 +96,14 @@ class NearestColour {
 public:
     explicit NearestColour(const Palette& palette);
     uint8_t Find(Rgb colour);
+    // Find through a small table of the colours met so far: a picture holds far fewer colours
+    // than pixels, and the pictures of one palette share many. Inline, as it runs once a pixel.
+    uint8_t FindCached(Rgb colour) {
+        uint32_t key = (uint32_t)colour.red << 16 | colour.green << 8 | colour.blue;
+        Found& slot = found_[(key * 2654435761u) >> (32 - kFoundBits)];
+        if (slot.key != key) slot = {key, Find(colour)};
+        return slot.index;
+    }
     const Palette& Colours() const { return palette_; }
     struct Candidate {
         int nearSquare;  // the least squared distance from the entry to any colour of the cell
@@ -101,8 +115,16 @@ private:
     Palette palette_;
     std::vector<std::vector<Candidate>> candidates_;  // per cell of the RGB cube; built when first asked
     std::vector<bool> built_;
+    static constexpr int kFoundBits = 14;
+    static constexpr size_t kFoundSlots = size_t{1} << kFoundBits;
+    struct Found {
+        uint32_t key = UINT32_MAX;  // red, green, blue in the low 24 bits; none yet
+        uint8_t index = 0;
+    };
+    std::vector<Found> found_;  // one slot a hash of the colour, the latest colour wins
 };
 // With one NearestColour for many pictures of one palette, each part of the search is built once.
+// On failure *texture holds nothing of use.
 bool PictureToTexture(const Picture& picture, NearestColour* nearest, const MappingOptions& options,
                       Texture* texture, std::string* error);
 bool PictureToTexture(const Picture& picture, const Palette& palette, const MappingOptions& options,

@@ -22,13 +22,16 @@ std::string ReadErrorText(int readError, size_t limit) {
 
 }  // namespace
 
+bool ReadInputFile(const std::string& path, size_t limit, std::string* bytes, std::string* error) {
+    int readError = 0;
+    if (ReadWholeFile(path, limit, bytes, &readError)) return true;
+    *error = ReadErrorText(readError, limit);
+    return false;
+}
+
 bool ReadInputFile(const std::string& path, size_t limit, Bytes* bytes, std::string* error) {
     std::string text;
-    int readError = 0;
-    if (!ReadWholeFile(path, limit, &text, &readError)) {
-        *error = ReadErrorText(readError, limit);
-        return false;
-    }
+    if (!ReadInputFile(path, limit, &text, error)) return false;
     bytes->assign(text.begin(), text.end());
     return true;
 }

@@ -239,17 +239,15 @@ private:
     }
 
     bool PictureToTextureFile(const std::string& input, const std::string& output, std::string* error) {
-        Bytes bytes;
-        Picture picture;
-        if (!ReadInputFile(input, kMaxPictureBytes, &bytes, error)) return false;
-        bool decoded = ExtensionOf(input) == ".bmp" ? DecodeBmp(bytes, true, &picture, error)
-                                                    : DecodePng(bytes, true, &picture, error);
-        Texture texture;
+        if (!ReadInputFile(input, kMaxPictureBytes, &pictureFile_, error)) return false;
+        ByteView bytes{(const uint8_t*)pictureFile_.data(), pictureFile_.size()};
+        bool decoded = ExtensionOf(input) == ".bmp" ? DecodeBmp(bytes, true, &picture_, error)
+                                                    : DecodePng(bytes, true, &picture_, error);
         if (!decoded || !TexturePalette(error) ||
-            !PictureToTexture(picture, &*nearest_, options_.mapping, &texture, error)) {
+            !PictureToTexture(picture_, &*nearest_, options_.mapping, &texture_, error)) {
             return false;
         }
-        return Write(output, texture, error);
+        return Write(output, texture_, error);
     }
 
     bool GridToPalette(const std::string& input, const std::string& output, Kind kind, std::string* error) {
@@ -289,6 +287,10 @@ private:
     Palette palette_{};
     bool paletteRead_ = false;
     std::optional<NearestColour> nearest_;  // the search of palette_, shared by every picture
+    // Kept from one picture to the next, so a batch allocates (and the kernel maps) them once.
+    std::string pictureFile_;
+    Picture picture_;
+    Texture texture_;
 };
 
 int Run(const Options& options) {

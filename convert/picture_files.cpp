@@ -47,7 +47,7 @@ bool CheckIndices(const Picture& picture, std::string* error) {
 
 // --- PNG ------------------------------------------------------------------------------------------
 struct PngSource {
-    const Bytes* bytes;
+    ByteView bytes;
     size_t offset;
 };
 
@@ -64,8 +64,8 @@ void PngWarning(png_structp, png_const_charp) {}
 
 void ReadFromBytes(png_structp png, png_bytep data, size_t length) {
     auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (source->bytes->size() - source->offset < length) png_error(png, "file is cut short");
-    memcpy(data, source->bytes->data() + source->offset, length);
+    if (source->bytes.size() - source->offset < length) png_error(png, "file is cut short");
+    memcpy(data, source->bytes.data() + source->offset, length);
     source->offset += length;
 }
 
@@ -88,6 +88,9 @@ bool ReadPng(png_structp png, png_infop info, bool onlyTextureSize, Picture* pic
     size_t pixels = (size_t)width * height;
     picture->width = (int)width;
     picture->height = (int)height;
+    picture->table.clear();
+    picture->indices.clear();
+    picture->pixels.clear();
     png_set_interlace_handling(png);
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
         png_set_packing(png);  // 1, 2 and 4 bits a pixel become one byte each
@@ -175,7 +178,7 @@ bool DecodeRle8(const uint8_t* data, size_t length, int width, int height, uint8
 
 }  // namespace
 
-bool DecodePng(const Bytes& bytes, bool onlyTextureSize, Picture* picture, std::string* error) {
+bool DecodePng(ByteView bytes, bool onlyTextureSize, Picture* picture, std::string* error) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
         *error = "not a PNG file";
         return false;
@@ -188,14 +191,13 @@ bool DecodePng(const Bytes& bytes, bool onlyTextureSize, Picture* picture, std::
         *error = "out of memory";
         return false;
     }
-    PngSource source{&bytes, 0};
+    PngSource source{bytes, 0};
     std::vector<png_bytep> rows(kLargestSide);
-    Picture read;
     volatile bool done = false;  // set after the setjmp: it must survive a longjmp
     std::string sizeError;
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_set_read_fn(png, &source, ReadFromBytes);
-        done = ReadPng(png, info, onlyTextureSize, &read, &rows, &sizeError);
+        done = ReadPng(png, info, onlyTextureSize, picture, &rows, &sizeError);
         if (!done) failure.message = sizeError;
     } else {
         failure.message = "damaged PNG: " + failure.message;
@@ -205,9 +207,7 @@ bool DecodePng(const Bytes& bytes, bool onlyTextureSize, Picture* picture, std::
         *error = failure.message;
         return false;
     }
-    if (!CheckIndices(read, error)) return false;
-    *picture = std::move(read);
-    return true;
+    return CheckIndices(*picture, error);
 }
 
 bool EncodeIndexedPng(int width, const std::vector<const uint8_t*>& rows, const Palette& palette,
@@ -279,7 +279,7 @@ Bytes EncodeTextureBmp(const Texture& texture, const Palette& palette) {
     return bytes;
 }
 
-bool DecodeBmp(const Bytes& bytes, bool onlyTextureSize, Picture* picture, std::string* error) {
+bool DecodeBmp(ByteView bytes, bool onlyTextureSize, Picture* picture, std::string* error) {
     if (bytes.size() < kFileHeaderBytes + 4 || bytes[0] != 'B' || bytes[1] != 'M') {
         *error = "not a BMP file";
         return false;

@@ -117,9 +117,7 @@ TEST(ConvertMapping, TheCellSearchAgreesWithAFullSearch) {
     Palette palette;
     for (Rgb& colour : palette) colour = {(uint8_t)random(), (uint8_t)random(), (uint8_t)random()};
     palette[200] = palette[10];  // a duplicate: index 10 wins
-    NearestColour nearest(palette);
-    for (int i = 0; i < 20000; ++i) {
-        Rgb colour = i == 0 ? palette[10] : Rgb{(uint8_t)random(), (uint8_t)random(), (uint8_t)random()};
+    auto fullSearch = [&palette](Rgb colour) {
         int best = 0, bestDistance = 1 << 30;
         for (int k = 0; k < kPaletteColours; ++k) {
             int r = colour.red - palette[k].red, g = colour.green - palette[k].green, b = colour.blue - palette[k].blue;
@@ -128,7 +126,26 @@ TEST(ConvertMapping, TheCellSearchAgreesWithAFullSearch) {
                 bestDistance = r * r + g * g + b * b;
             }
         }
-        ASSERT_EQ(nearest.Find(colour), best) << "colour " << i;
+        return best;
+    };
+    NearestColour nearest(palette);
+    for (int i = 0; i < 20000; ++i) {
+        Rgb colour = i == 0 ? palette[10] : Rgb{(uint8_t)random(), (uint8_t)random(), (uint8_t)random()};
+        ASSERT_EQ(nearest.Find(colour), fullSearch(colour)) << "colour " << i;
+    }
+    // Pictures of 65536 random colours through one search: far more colours than its table of
+    // colours already met holds, so slots are taken over within a picture and between pictures.
+    for (int pictureNumber = 0; pictureNumber < 2; ++pictureNumber) {
+        Picture picture = SolidPicture({0, 0, 0, 255});
+        for (Rgba& pixel : picture.pixels) pixel = {(uint8_t)random(), (uint8_t)random(), (uint8_t)random(), 255};
+        Texture texture;
+        std::string error;
+        ASSERT_TRUE(PictureToTexture(picture, &nearest, MappingOptions{}, &texture, &error)) << error;
+        for (size_t pixel = 0; pixel < kTextureBytes; ++pixel) {
+            ASSERT_EQ(TexelAtPicturePixel(texture, (int)(pixel % kTextureSide), (int)(pixel / kTextureSide)),
+                      fullSearch(picture.pixels[pixel].Colour()))
+                << "picture " << pictureNumber << ", pixel " << pixel;
+        }
     }
 }
 
