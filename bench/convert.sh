@@ -5,7 +5,7 @@
 # including its process start. Usage: bench/convert.sh [BUILD_DIR]
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${1:-${BUILD_DIR:-$source_dir/build-bench}}"
+build_dir="${1:-${VELTRIK_BUILD_DIR:-$source_dir/build-bench}}"
 build_dir="$(cd "$build_dir" && pwd)"
 textures="${TEXTURES:-1000}"
 runs="${RUNS:-5}"

@@ -5,15 +5,11 @@
 # the Google Benchmark programs.
 set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${BUILD_DIR:-$source_dir/build-bench}"
+build_dir="${VELTRIK_BUILD_DIR:-$source_dir/build-bench}"
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVELTRIK_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build_dir" --target veltrik_bench veltrik_program_bench veltrik veltrik_reference_window \
-  veltrik_peer_watch veltrik_floor_window sample -j8 >/dev/null
-# The thumbnailer is timed when the tree has it.
-if cmake --build "$build_dir" --target help | grep -q '^veltrik-convert:'; then
-  cmake --build "$build_dir" --target veltrik-convert -j8 >/dev/null
-fi
+  veltrik_peer_watch veltrik_floor_window veltrik-convert sample -j8 >/dev/null
 "$build_dir/bench/veltrik_bench" "$@"
 "$build_dir/bench/veltrik_program_bench" "$@"
 REFERENCE_WINDOW="$build_dir/bench/veltrik_reference_window" bash "$source_dir/bench/startup.sh" "$build_dir/veltrik"
