@@ -144,7 +144,7 @@ public:
     // client area on each side (left, top with the caption, right, bottom),
     // as the desktop really draws it, so that the core places and centres the
     // dialog by its real outer rectangle. False when the host cannot tell: the
-    // core then takes the platform's metrics.
+    // core then takes Windows 3.x's metrics.
     virtual bool DialogFrameEdges(HWND owner, RECT* edges) { return false; }
 
     // --- The main window's frame ------------------------------------------------
@@ -161,7 +161,7 @@ public:
     // The host shows the request and later calls PlatformEndModal(token, ...);
     // the core runs its own message loop meanwhile, so WM_PAINT goes on. A host
     // may also answer before it returns.
-    // caption NULL: the platform's default caption "Error". The answer is an ID* value.
+    // caption NULL: Windows 3.x's default caption "Error". The answer is an ID* value.
     virtual void BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
                                  UINT type) = 0;
     // The answer is the chosen path, or an empty text for Cancel.
@@ -199,7 +199,7 @@ public:
     virtual int FailCount(PlatformCall call) = 0;
 };
 
-// --- The program the platform runs -----------------------------------------------
+// --- The program the core runs -----------------------------------------------
 struct PlatformProgram {
     // Its menus, dialog templates, strings, icons and cursors, which LoadMenu,
     // DialogBox, LoadString, LoadIcon and LoadCursor find by name or number.
@@ -218,8 +218,8 @@ struct PlatformProgram {
 // Defined by the program, like WinMain: what a host's main runs.
 extern const PlatformProgram TheProgram;
 
-// --- Start and end of the platform (called by a host's main or a test) --------
-// Installs the host and the program and reads the platform's screen setting
+// --- Start and end of the core (called by a host's main or a test) --------
+// Installs the host and the program and reads the core's screen setting
 // WIN16_SCREEN ("WIDTHxHEIGHTxDEPTH", depth 4, 8 or 24; default the host's
 // screen size, 24). The program must outlive the run.
 HINSTANCE PlatformStart(Host* host, const PlatformProgram& program);
@@ -257,7 +257,7 @@ bool PlatformQueryEndSession(HWND hwnd);
 // The session ends now and no question may be asked (a session manager that
 // allows none, a lost display; the core does the same for SIGTERM, SIGHUP and
 // SIGINT): every main window gets WM_ENDSESSION with wParam TRUE, then the
-// quit message is posted. Once per run of the platform. A host may call it
+// quit message is posted. Once per run of the core. A host may call it
 // from an exit hook, as long as it shows nothing more afterwards.
 void PlatformEndSession();
 // Becomes readable when a signal asks the session to end. A host whose wait

@@ -1,4 +1,4 @@
-/// What the platform's own parts share behind the API: the installed host,
+/// What the core's own parts share behind the API: the installed host,
 /// regions, and the window surfaces and device contexts between USER (core/)
 /// and GDI (gdi/). Never included by the program.
 #pragma once
@@ -38,7 +38,7 @@ RECT RectIntersect(const RECT& a, const RECT& b);
 void MemoryReset();
 
 // --- Provided by GDI (gdi/) --------------------------------------------------
-// The screen as the platform's screen setting describes it.
+// The screen as the core's screen setting describes it.
 void ScreenConfigure(int width, int height, int depth);  // depth 4, 8 or 24
 int ScreenDepth();
 int ScreenWidth();
@@ -65,7 +65,7 @@ void GdiReset();
 uint32_t StandardColour(int index);
 
 // --- Provided by USER (core/) -----------------------------------------------
-// The system colour COLOR_* of the platform's default colour scheme.
+// The system colour COLOR_* of Windows 3.x's default colour scheme.
 COLORREF SystemColour(int index);
 // Hand the drawn part of a window's client area to the host.
 void WindowPresent(HWND hwnd, RECT area);
@@ -77,7 +77,7 @@ bool ReadHelpFile(const std::string& path, const std::string& header, HelpFile* 
 // Where WinHelp finds `name`: the current directory, the Windows directory,
 // the program's folder and its installed data folder. Empty when not found.
 std::string FindHelpFile(const std::string& name);
-// The platform's Windows directory: $XDG_CONFIG_HOME/<program> (made when needed).
+// The core's Windows directory: $XDG_CONFIG_HOME/<program> (made when needed).
 std::string WindowsDirectory();
 // The folder for copies of unsaved work: $XDG_STATE_HOME/<program> (made when needed).
 std::string RecoveryDirectory();

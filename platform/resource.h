@@ -1,7 +1,7 @@
 /// Resources as the program supplies them: menus, dialog templates, strings, icons, cursors.
 ///
 /// The program hands its resource file, in readable source, to PlatformStart;
-/// the platform's LoadMenu, LoadString, DialogBox, LoadIcon and LoadCursor
+/// the core's LoadMenu, LoadString, DialogBox, LoadIcon and LoadCursor
 /// find their resources there by name or number.
 #pragma once
 

@@ -1,8 +1,8 @@
-/// The Windows 3.x API as this platform layer offers it: types, constants and calls.
+/// The Windows 3.x API as the core offers it: types, constants and calls.
 ///
 /// Our own declarations, written for what the program calls. Handles are
 /// opaque pointers; WPARAM and LPARAM are wide enough for a pointer. Every call
-/// behaves as the program expects of the platform; where this platform differs
+/// behaves as the program expects of Windows 3.x; where the core differs
 /// (paths with '/', the settings folder, GetClassWord's width), it says so here.
 #pragma once
 
@@ -80,7 +80,7 @@ struct RECT {
 };
 
 // ---------------------------------------------------------------------------
-// Program entry: the platform calls the program's WinMain with the joined
+// Program entry: the core calls the program's WinMain with the joined
 // command line (the program's arguments separated by single blanks).
 // ---------------------------------------------------------------------------
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
@@ -297,7 +297,7 @@ int LoadString(HINSTANCE hInstance, UINT id, LPSTR buffer, int size);
 #define IDYES 6
 #define IDNO 7
 
-// caption NULL: the platform's default caption "Error".
+// caption NULL: Windows 3.x's default caption "Error".
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 #define DS_MODALFRAME 0x80L
@@ -420,7 +420,7 @@ BOOL CreateNewFile(LPCSTR path);
 
 // ---------------------------------------------------------------------------
 // KERNEL: private profiles (INI files). A file name without a folder lives in
-// the platform's Windows directory: $XDG_CONFIG_HOME/<program>/ (~/.config/<program>/).
+// the core's Windows directory: $XDG_CONFIG_HOME/<program>/ (~/.config/<program>/).
 // ---------------------------------------------------------------------------
 // Sections and keys match without case; the first of repeated ones wins.
 // Copies the value (or defaultValue when the key is missing; a key with an
@@ -558,7 +558,7 @@ BOOL GetSaveFileName(OPENFILENAME* ofn);
 #define FNERR_BUFFERTOOSMALL 0x3003
 DWORD CommDlgExtendedError();
 
-// The platform's own: the folder of the program's installed data files (help
+// The core's own: the folder of the program's installed data files (help
 // file, sample texture and palette), <its folder>/../share/<program>, or the
 // program's folder when there is none. It stands for the current directory of
 // a program started from its icon, which was the program's folder. Copies it

@@ -24,7 +24,7 @@ bool IdentityOf(int fd, FileIdentity* identity);
 // The largest file a copy back keeps in memory; a larger one is refused (DOS error 8).
 constexpr size_t kMaxCopyBackBytes = 64u << 20;
 
-// Which of a host's faults may land on a file: none for the platform's own
+// Which of a host's faults may land on a file: none for the core's own
 // files (settings, help), the test host's for the program's.
 using FaultCheck = bool (*)(PlatformCall call);
 

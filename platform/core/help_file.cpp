@@ -1,4 +1,4 @@
-/// Help files: reading our plain-text help format, finding a help file, and the platform's folders (Windows directory, recovery folder, the program's data folder).
+/// Help files: reading our plain-text help format, finding a help file, and the core's folders (Windows directory, recovery folder, the program's data folder).
 ///
 /// The format is described in help/FORMAT.md. It holds text and nothing else:
 /// no links to files, programs or addresses, so a help file can never make a

@@ -72,7 +72,7 @@ HLOCAL LocalFree(HLOCAL mem) {
     return nullptr;
 }
 
-// Everything still allocated when the platform stops goes, as a task's memory
+// Everything still allocated when the core stops goes, as a task's memory
 // does when the task ends.
 void MemoryReset() {
     for (HGLOBAL mem : liveGlobalBlocks) {

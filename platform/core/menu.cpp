@@ -22,7 +22,7 @@ namespace {
 
 constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED;
 
-std::vector<std::unique_ptr<PlatformMenu>> menus;  // every menu made, until the platform stops
+std::vector<std::unique_ptr<PlatformMenu>> menus;  // every menu made, until the core stops
 
 HMENU NewMenu() {
     menus.push_back(std::make_unique<PlatformMenu>());

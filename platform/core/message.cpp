@@ -61,7 +61,7 @@ PlatformWindow* WindowToPaint(HWND filter) {
     return nullptr;
 }
 
-// One look at the queue, in the platform's order: posted messages, then the
+// One look at the queue, in Windows 3.x's order: posted messages, then the
 // quit message, then paints.
 bool TakeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
     if (Host* host = CurrentHost()) host->ProcessPendingEvents();

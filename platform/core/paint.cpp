@@ -29,7 +29,7 @@ bool SendErase(PlatformWindow* window, HDC hdc) {
 bool EraseWithClassBrush(PlatformWindow* window) {
     if (!window->surface || !window->cls) return false;
     // A background given as a system colour index + 1 (COLOR_SCROLLBAR to
-    // COLOR_BTNHIGHLIGHT); the platform makes no other brushes.
+    // COLOR_BTNHIGHLIGHT); the core makes no other brushes.
     constexpr UINT_PTR kLastSystemColourBrush = 20 + 1;
     UINT_PTR brush = (UINT_PTR)window->cls->wc.hbrBackground;
     if (brush == 0 || brush > kLastSystemColourBrush) return false;

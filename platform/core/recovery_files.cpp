@@ -1,4 +1,4 @@
-/// The platform's own calls for copies of unsaved work: the recovery folder and files made only when new.
+/// The core's own calls for copies of unsaved work: the recovery folder and files made only when new.
 #include <cstring>
 
 #include <fcntl.h>

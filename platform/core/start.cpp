@@ -1,4 +1,4 @@
-/// Start and end of the platform: the host, the screen setting WIN16_SCREEN, and a clean slate for the next run.
+/// Start and end of the core: the host, the screen setting WIN16_SCREEN, and a clean slate for the next run.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

@@ -24,7 +24,7 @@ struct PlatformWindow {
     RECT outer = {0, 0, 0, 0};    // screen coordinates
     RECT client = {0, 0, 0, 0};   // screen coordinates
     // How far the client area lies inside the outer rectangle on each side:
-    // frame, caption and menu bar. The platform's metrics until the host
+    // frame, caption and menu bar. Windows 3.x's metrics until the host
     // reports the real frame.
     RECT edges = {0, 0, 0, 0};
     bool visible = false;
@@ -42,9 +42,9 @@ struct PlatformWindow {
 PlatformWindow* LiveWindow(HWND hwnd);
 // Every window made so far (dead ones included), for the queue's paint search.
 const std::vector<std::unique_ptr<PlatformWindow>>& AllWindows();
-// A new window object, kept until the platform stops so that stale handles stay safe.
+// A new window object, kept until the core stops so that stale handles stay safe.
 PlatformWindow* NewWindow();
-// The edges of a window by the platform's metrics (SM_CXFRAME, SM_CYCAPTION, SM_CYMENU).
+// The edges of a window by Windows 3.x's metrics (SM_CXFRAME, SM_CYCAPTION, SM_CYMENU).
 RECT MetricEdges(bool hasMenu);
 // The client rectangle that goes with an outer one, and back.
 RECT ClientFromOuter(const RECT& outer, const RECT& edges);

@@ -14,7 +14,7 @@ constexpr int kMenuHeight = 18;
 constexpr int kFrameWidth = 4;
 
 std::vector<std::unique_ptr<WindowClass>> classes;
-std::vector<std::unique_ptr<PlatformWindow>> windows;  // every window made, until the platform stops
+std::vector<std::unique_ptr<PlatformWindow>> windows;  // every window made, until the core stops
 std::unordered_set<PlatformWindow*> liveWindows;
 
 WindowClass* FindClass(LPCSTR name) {
@@ -166,7 +166,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     if (width == CW_USEDEFAULT) width = ScreenWidth() * 3 / 4;
     if (height == CW_USEDEFAULT) height = ScreenHeight() * 3 / 4;
     if (x == CW_USEDEFAULT) {
-        // As on the platform, y is then ignored too.
+        // As in Windows 3.x, y is then ignored too.
         x = DefaultPlace(width, ScreenWidth());
         y = DefaultPlace(height, ScreenHeight());
     }
@@ -294,7 +294,7 @@ int GetSystemMetrics(int index) {
 }
 
 COLORREF SystemColour(int index) {
-    // The platform's default colour scheme, COLOR_SCROLLBAR (0) to COLOR_BTNHIGHLIGHT (20).
+    // Windows 3.x's default colour scheme, COLOR_SCROLLBAR (0) to COLOR_BTNHIGHLIGHT (20).
     static const COLORREF scheme[] = {
         RGB(192, 192, 192), RGB(192, 192, 192), RGB(0, 0, 128),     RGB(255, 255, 255),
         RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),

@@ -70,7 +70,7 @@ struct Palette {
     std::vector<uint8_t> systemIndex;
     unsigned mappedGeneration = ~0u;
 };
-// The platform's default palette: the twenty static colours.
+// Windows 3.x's default palette: the twenty static colours.
 const std::shared_ptr<Palette>& DefaultPalette();
 HPALETTE PaletteHandle(const Palette& palette);
 // Brings palette->systemIndex up to date with the system palette (nearest match).

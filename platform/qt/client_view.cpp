@@ -150,7 +150,7 @@ void ClientView::Pointer(unsigned message, QMouseEvent* event) {
     if (haveWindowPointer_ && windowPointer_.toPoint() == position.toPoint()) position = windowPointer_;
     haveWindowPointer_ = false;
     QPoint at = Scale().ToImage(position);
-    // Like the platform without a capture: only what happens over the client area.
+    // Like Windows 3.x without a capture: only what happens over the client area.
     if (at.x() < 0 || at.y() < 0 || at.x() >= clientSize_.width() || at.y() >= clientSize_.height())
         return;
     PlatformPointer(hwnd_, message, at.x(), at.y(), PointerKeyState(event->buttons(), event->modifiers()));
@@ -179,14 +179,14 @@ void ClientView::Key(QKeyEvent* event, bool down) {
         event->ignore();
         return;
     }
-    // Qt repeats a held key as release-press pairs; the platform only repeats the press.
+    // Qt repeats a held key as release-press pairs; Windows 3.x only repeats the press.
     if (!down && event->isAutoRepeat()) return;
     if (down && vk != VK_SHIFT && vk != VK_CONTROL) SyncModifiers(event->modifiers());
     if (down) keysDown_.insert(vk);
     else keysDown_.remove(vk);
     bool alt = (event->modifiers() & Qt::AltModifier) != 0 && vk != VK_MENU;
     PlatformKey(hwnd_, vk, down, alt);
-    // F10 opens the first menu, as the platform's menu key does.
+    // F10 opens the first menu, as Windows 3.x's menu key does.
     if (down && vk == VK_F10 && !event->isAutoRepeat()) {
         if (QMenuBar* bar = window()->findChild<QMenuBar*>()) {
             if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().first());
@@ -195,7 +195,7 @@ void ClientView::Key(QKeyEvent* event, bool down) {
 }
 
 // Shift or Ctrl pressed or let go while another window had the keyboard (an
-// open menu, a dialog) reach the platform with the next key, so that
+// open menu, a dialog) reach the core with the next key, so that
 // GetKeyState tells the truth about Shift+F1.
 void ClientView::SyncModifiers(Qt::KeyboardModifiers modifiers) {
     const struct {

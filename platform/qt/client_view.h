@@ -7,7 +7,7 @@
 
 #include "host.h"
 
-// How the client image meets the screen: each pixel of the layer's image
+// How the client image meets the screen: each pixel of the core's image
 // becomes `factor` × `factor` device pixels, factor the whole part of the
 // device pixel ratio (at least 1), so texels stay crisp on any screen.
 struct PresentScale {
@@ -19,14 +19,14 @@ struct PresentScale {
     QPoint ToImage(QPointF logical) const;
 };
 
-// The client area: presents the image the layer draws, and turns the
-// pointer and the keyboard into the layer's input calls.
+// The client area: presents the image the core draws, and turns the
+// pointer and the keyboard into the core's input calls.
 class ClientView : public QWidget {
 public:
     ClientView(HWND hwnd, QSize clientSize, bool resizable, QWidget* parent);
-    // The size the layer asks for, in image pixels: fixed, or the first size of a resizable window.
+    // The size the core asks for, in image pixels: fixed, or the first size of a resizable window.
     void SetClientSize(QSize clientSize);
-    // The size the layer's image has now (after the user resized the window): the image is new.
+    // The size the core's image has now (after the user resized the window): the image is new.
     void SetImageSize(QSize imageSize);
     QSize sizeHint() const override;
     void NameWindow();

@@ -8,7 +8,7 @@
 
 #include "host.h"
 
-// A filter pattern of the platform ("*.R8;*.BMP") as Qt name-filter patterns
+// A Windows 3.x filter pattern ("*.R8;*.BMP") as Qt name-filter patterns
 // that match without regard to case ("*.[rR]8 *.[bB][mM][pP]").
 QString CaselessPatterns(const std::string& patterns);
 

@@ -1,4 +1,4 @@
-/// The main window in Qt: a frame with the menu bar over a client widget that shows the layer's screen.
+/// The main window in Qt: a frame with the menu bar over a client widget that shows the core's screen.
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -25,7 +25,7 @@ RECT ToRECT(const QRect& rect) {
     return RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
-// The files of this machine in a drop, as the platform's paths. The bytes
+// The files of this machine in a drop, as the core's paths. The bytes
 // come from the URL's own percent-encoding, since QUrl::toLocalFile would turn
 // a name that is not UTF-8 into another one; a path with a zero byte names no file.
 std::vector<std::string> DroppedPaths(const QMimeData* data) {
@@ -60,7 +60,7 @@ FrameWindow::FrameWindow(HWND hwnd, const char* title, DWORD style, QSize client
     layout->setMenuBar(menuBar_);
     client_ = new ClientView(hwnd, clientSize, resizable, this);
     layout->addWidget(client_);
-    // Without a sizing frame the client size is the layer's alone: the frame fits around it.
+    // Without a sizing frame the client size is the core's alone: the frame fits around it.
     if (!resizable) layout->setSizeConstraint(QLayout::SetFixedSize);
     client_->setFocus();
 }

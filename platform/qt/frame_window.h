@@ -1,4 +1,4 @@
-/// The main window in Qt: a frame with the menu bar over a client widget that shows the layer's screen.
+/// The main window in Qt: a frame with the menu bar over a client widget that shows the core's screen.
 #pragma once
 
 #include <QMenuBar>

@@ -1,4 +1,4 @@
-/// Qt key codes and pointer state turned into the platform's virtual-key codes and MK_* flags.
+/// Qt key codes and pointer state turned into Windows 3.x virtual-key codes and MK_* flags.
 #include "keys.h"
 
 #include "win16.h"

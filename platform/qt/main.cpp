@@ -1,4 +1,4 @@
-/// The real program on the Qt host, with the command line joined as the platform passes it.
+/// The real program on the Qt host, with the command line joined as Windows 3.x passes it.
 #include <QApplication>
 #include <QIcon>
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     // Windows close only when the program destroys them; WM_QUIT ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // One text, as the platform gives it: `program my file.R8` names "my file.R8",
+    // One text, as Windows 3.x gives it: `program my file.R8` names "my file.R8",
     // and `program -reverse` names "-reverse".
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

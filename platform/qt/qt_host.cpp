@@ -1,4 +1,4 @@
-/// The Qt host: the platform's windows, menus, boxes, dialogs, help and cursors as Qt widgets.
+/// The Qt host: the core's windows, menus, boxes, dialogs, help and cursors as Qt widgets.
 #include <QApplication>
 #include <QFontDatabase>
 #include <QMenu>

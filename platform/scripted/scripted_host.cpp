@@ -29,7 +29,7 @@ bool ScriptedHost::AnswerOpenBox(int answer) {
 
 bool ScriptedHost::FailCall(PlatformCall call) {
     if (hook_ && call == hookedCall_ && --callsBeforeHook_ == 0) {
-        // Taken out first: the hook may end the process, or call the platform again.
+        // Taken out first: the hook may end the process, or call the core again.
         std::function<void()> run = std::move(hook_);
         hook_ = nullptr;
         run();

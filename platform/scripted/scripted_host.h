@@ -1,4 +1,4 @@
-/// The scripted host: the platform with no window, for tests.
+/// The scripted host: the core with no window, for tests.
 ///
 /// It answers each message box and file dialog from the test's queues,
 /// records everything it was asked to show, runs the test's steps whenever the

@@ -249,7 +249,7 @@ TEST_F(UserTest, MovesAndResizesTellTheWindowAndRepaintNewParts)
 
 // The desktop's frame (here 1 pixel at the sides, a 30-pixel caption and menu
 // bar, a 5-pixel grip) is the one the core keeps: the program's MoveWindow
-// then sizes the client area by it, not by the platform's metrics.
+// then sizes the client area by it, not by Windows 3.x's metrics.
 TEST_F(UserTest, TheFrameTheHostReportsStaysForLaterMoves)
 {
     HWND hwnd = Shown();
