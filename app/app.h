@@ -4,12 +4,12 @@
 #include "win16.h"
 
 // Functions in app/winmain.cpp
-int RegisterMainClass();    // 0, or -1 when RegisterClass failed
+int RegisterMainClass();  // 0, or -1 when RegisterClass failed
 void UnregisterMainClass();
-void SelectLayout();        // the large or small layout from the screen width
+void SelectLayout();  // the large or small layout from the screen width
 
 // Functions in app/mainwindow.cpp
-LRESULT OnCreate(HWND hwnd);           // 0, or -1 when the texture memory is missing
+LRESULT OnCreate(HWND hwnd);  // 0, or -1 when the texture memory is missing
 void OnClose(HWND hwnd);
 LRESULT OnQueryEndSession(HWND hwnd);  // QuerySaveChanges' answer
 void OnEndSession(HWND hwnd, BOOL ending);
@@ -20,10 +20,10 @@ LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Functions in app/commands.cpp
 // These three return TRUE when they handled the message and FALSE when it goes
 // on to DefWindowProc.
-BOOL OnCommand(HWND hwnd, UINT id);      // FALSE for ids outside the command table
-BOOL OnKeyDown(HWND hwnd, UINT key);     // FALSE when Shift+F1 enters help mode
-BOOL OnSetCursor(HWND hwnd);             // FALSE outside help mode
-void ShowHelpError();       // "Error invoking HELP"
+BOOL OnCommand(HWND hwnd, UINT id);   // FALSE for ids outside the command table
+BOOL OnKeyDown(HWND hwnd, UINT key);  // FALSE when Shift+F1 enters help mode
+BOOL OnSetCursor(HWND hwnd);          // FALSE outside help mode
+void ShowHelpError();                 // "Error invoking HELP"
 
 // Functions in app/about.cpp
 void ShowAboutBox(HWND hwnd);

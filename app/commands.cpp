@@ -9,28 +9,20 @@
 // The commands that live here
 // ---------------------------------------------------------------------------
 
-static void ExitCommand(HWND hwnd)
-{
-    SendMessage(hwnd, WM_CLOSE, 0, 0);
-}
+static void ExitCommand(HWND hwnd) { SendMessage(hwnd, WM_CLOSE, 0, 0); }
 
-static void HelpContentsCommand(HWND hwnd)
-{
+static void HelpContentsCommand(HWND hwnd) {
     if (!WinHelp(hwnd, HELP_FILE, HELP_INDEX, 0)) ShowHelpError();
 }
 
 // Opens the help viewer's search with nothing filled in.
-static void HelpSearchCommand(HWND hwnd)
-{
+static void HelpSearchCommand(HWND hwnd) {
     static const char emptyKey[] = "";
     if (!WinHelp(hwnd, HELP_FILE, HELP_PARTIALKEY, (UINT_PTR)emptyKey)) ShowHelpError();
 }
 
 // Shows how help mode works; only Shift+F1 switches it on.
-static void MouseHelpCommand(HWND hwnd)
-{
-    WinHelp(hwnd, HELP_FILE, HELP_CONTEXT, HELPID_MOUSEHELP);
-}
+static void MouseHelpCommand(HWND hwnd) { WinHelp(hwnd, HELP_FILE, HELP_CONTEXT, HELPID_MOUSEHELP); }
 
 // ---------------------------------------------------------------------------
 // The command table. A command with a help context shows that topic instead
@@ -61,8 +53,7 @@ static const MenuCommand commandTable[] = {
     {IDM_MOUSEHELP, 0, MouseHelpCommand},
 };
 
-BOOL OnCommand(HWND hwnd, UINT id)
-{
+BOOL OnCommand(HWND hwnd, UINT id) {
     for (const MenuCommand& command : commandTable) {
         if (command.id != id) continue;
         if (command.helpContext != 0 && editor.helpMode) {
@@ -81,8 +72,7 @@ BOOL OnCommand(HWND hwnd, UINT id)
 // Keys: Shift+F1 enters help mode, F1 shows the contents, Esc leaves help mode.
 // ---------------------------------------------------------------------------
 
-BOOL OnKeyDown(HWND hwnd, UINT key)
-{
+BOOL OnKeyDown(HWND hwnd, UINT key) {
     bool shiftDown = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
 
     if (key == VK_F1 && shiftDown) {
@@ -102,8 +92,7 @@ BOOL OnKeyDown(HWND hwnd, UINT key)
 }
 
 // In help mode the help cursor shows over the whole window, menu bar and frame included.
-BOOL OnSetCursor(HWND hwnd)
-{
+BOOL OnSetCursor(HWND hwnd) {
     if (!editor.helpMode) return FALSE;
     SetCursor(editor.helpCursor);
     return TRUE;
@@ -111,8 +100,7 @@ BOOL OnSetCursor(HWND hwnd)
 
 // Owned by the main window, which it disables while it is up: a second F1
 // then cannot stack a second box on the first.
-void ShowHelpError()
-{
+void ShowHelpError() {
     char text[80] = "";
     LoadString(editor.hInstance, IDS_HELPERROR, text, sizeof text);
     MessageBox(editor.hwndMain, text, NULL, MB_OK | MB_ICONEXCLAMATION);

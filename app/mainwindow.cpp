@@ -11,8 +11,7 @@
 // WM_CREATE: hwndMain is still 0 here, so everything uses hwnd.
 // ---------------------------------------------------------------------------
 
-LRESULT OnCreate(HWND hwnd)
-{
+LRESULT OnCreate(HWND hwnd) {
     editor.hTextureMem = GlobalAlloc(GMEM_FIXED, textureBytes);
     if (editor.hTextureMem == 0) {
         MessageBox(NULL, "Cannot allocate enough global memory", NULL, MB_OK | MB_ICONEXCLAMATION);
@@ -41,8 +40,7 @@ LRESULT OnCreate(HWND hwnd)
 // WM_CLOSE: after the save question, free what the window owns, then destroy it.
 // ---------------------------------------------------------------------------
 
-void OnClose(HWND hwnd)
-{
+void OnClose(HWND hwnd) {
     if (QuerySaveChanges("Exit Confirmation") == 0) return;  // Cancel: everything stays
 
     GlobalUnlock(editor.hTextureMem);
@@ -59,10 +57,7 @@ void OnClose(HWND hwnd)
 // WM_QUERYENDSESSION: 1 lets the session end, 0 (Cancel) refuses.
 // ---------------------------------------------------------------------------
 
-LRESULT OnQueryEndSession(HWND hwnd)
-{
-    return QuerySaveChanges("Veltrik Shutdown Confirmation");
-}
+LRESULT OnQueryEndSession(HWND hwnd) { return QuerySaveChanges("Veltrik Shutdown Confirmation"); }
 
 // ---------------------------------------------------------------------------
 // WM_ENDSESSION: the session ends now without the save question (a signal, a
@@ -70,7 +65,6 @@ LRESULT OnQueryEndSession(HWND hwnd)
 // is kept as a recovery copy. Nothing is shown: the display may be gone.
 // ---------------------------------------------------------------------------
 
-void OnEndSession(HWND hwnd, BOOL ending)
-{
+void OnEndSession(HWND hwnd, BOOL ending) {
     if (ending) WriteRecoveryCopy();
 }

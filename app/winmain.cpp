@@ -11,8 +11,7 @@
 // The window class
 // ---------------------------------------------------------------------------
 
-int RegisterMainClass()
-{
+int RegisterMainClass() {
     WNDCLASS wc;
     memset(&wc, 0, sizeof wc);
     wc.style = CS_BYTEALIGNWINDOW | CS_HREDRAW | CS_VREDRAW;
@@ -28,17 +27,13 @@ int RegisterMainClass()
     return RegisterClass(&wc) == 0 ? -1 : 0;
 }
 
-void UnregisterMainClass()
-{
-    UnregisterClass(editor.appName, editor.hInstance);
-}
+void UnregisterMainClass() { UnregisterClass(editor.appName, editor.hInstance); }
 
 // ---------------------------------------------------------------------------
 // The screen layout: large from 800 pixels of screen width, small below
 // ---------------------------------------------------------------------------
 
-void SelectLayout()
-{
+void SelectLayout() {
     if (GetSystemMetrics(SM_CXSCREEN) >= 800) {
         layout.overviewX = 0;
         layout.overviewY = 0;
@@ -76,20 +71,15 @@ void SelectLayout()
 }
 
 // The main window's outer size; no frame width is added to the width.
-static int MainWindowWidth()
-{
-    return layout.paletteX + layout.paletteSize + 40;
-}
+static int MainWindowWidth() { return layout.paletteX + layout.paletteSize + 40; }
 
-static int MainWindowHeight()
-{
+static int MainWindowHeight() {
     return layout.zoomY + layout.zoomSize + 20 + GetSystemMetrics(SM_CYCAPTION) +
            GetSystemMetrics(SM_CYMENU) + 2 * GetSystemMetrics(SM_CYFRAME);
 }
 
 // A start-up failure, shown before any window exists.
-static void ShowStartupMessage(UINT stringId)
-{
+static void ShowStartupMessage(UINT stringId) {
     char message[128] = "";  // stays empty for an unknown string
     LoadString(editor.hInstance, stringId, message, sizeof message);
     MessageBox(NULL, message, NULL, MB_OK | MB_ICONEXCLAMATION);
@@ -99,8 +89,7 @@ static void ShowStartupMessage(UINT stringId)
 // WinMain
 // ---------------------------------------------------------------------------
 
-int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
-{
+int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
     strcpy(editor.appName, "VELTRIK");
     editor.hInstance = hInstance;
 
@@ -111,9 +100,9 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     }
 
     SelectLayout();
-    editor.hwndMain = CreateWindow(editor.appName, "Veltrik", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                   CW_USEDEFAULT, 0, MainWindowWidth(), MainWindowHeight(), NULL,
-                                   NULL, editor.hInstance, NULL);
+    editor.hwndMain =
+        CreateWindow(editor.appName, "Veltrik", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, 0,
+                     MainWindowWidth(), MainWindowHeight(), NULL, NULL, editor.hInstance, NULL);
     if (editor.hwndMain == 0) {
         ShowStartupMessage(IDS_CREATEWINDOW);
         return 2;

@@ -4,12 +4,13 @@
 #include "document.h"
 #include "edit.h"
 
-LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     short x = (short)LOWORD(lParam);
     short y = (short)HIWORD(lParam);
 
     // Handlers that return BOOL return FALSE to hand the message on to DefWindowProc.
+    // One message a line, the handlers in a column.
+    // clang-format off
     switch (message) {
     case WM_CREATE:          return OnCreate(hwnd);
     case WM_MOVE:            return 0;  // the views keep their places
@@ -26,5 +27,6 @@ LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:       OnLButtonUp(hwnd); return 0;
     case WM_DROPFILES:       OnDropFiles(hwnd, (HDROP)wParam); return 0;
     }
+    // clang-format on
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -9,52 +9,42 @@
 #include "display.h"
 #include "editor_state.h"
 
-void SummaryReporter::ReportRuns(const std::vector<Run>& runs)
-{
+void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         if (run.error_occurred) {
             fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
             continue;
         }
-        if (run.run_type != Run::RT_Aggregate)
-            continue;
+        if (run.run_type != Run::RT_Aggregate) continue;
         const std::string name = run.run_name.function_name;
-        const double micros = run.GetAdjustedRealTime() *
-                              (1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit));
-        if (!figures.count(name))
-            names.push_back(name);
+        const double micros =
+            run.GetAdjustedRealTime() * (1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit));
+        if (!figures.count(name)) names.push_back(name);
         Figure& figure = figures[name];
-        if (run.aggregate_name == "median")
-            figure.median = micros;
-        else if (run.aggregate_name == "min")
-            figure.min = micros;
-        else if (run.aggregate_name == "max")
-            figure.max = micros;
+        if (run.aggregate_name == "median") figure.median = micros;
+        else if (run.aggregate_name == "min") figure.min = micros;
+        else if (run.aggregate_name == "max") figure.max = micros;
     }
 }
 
-void PresentingHost::Present(HWND hwnd, const PresentedImage& image, RECT area)
-{
+void PresentingHost::Present(HWND hwnd, const PresentedImage& image, RECT area) {
     widgetImage_.resize((size_t)image.width * image.height);
     const int left = std::max(0, (int)area.left), right = std::min(image.width, (int)area.right);
     const int top = std::max(0, (int)area.top), bottom = std::min(image.height, (int)area.bottom);
     for (int y = top; y < bottom && left < right; y++)
-        memcpy(&widgetImage_[(size_t)y * image.width + left],
-               image.pixels + (size_t)y * image.stride + left, (size_t)(right - left) * 4);
+        memcpy(&widgetImage_[(size_t)y * image.width + left], image.pixels + (size_t)y * image.stride + left,
+               (size_t)(right - left) * 4);
 }
 
-static double Smallest(const std::vector<double>& values)
-{
+static double Smallest(const std::vector<double>& values) {
     return *std::min_element(values.begin(), values.end());
 }
 
-static double Largest(const std::vector<double>& values)
-{
+static double Largest(const std::vector<double>& values) {
     return *std::max_element(values.begin(), values.end());
 }
 
-benchmark::internal::Benchmark* Measured(benchmark::internal::Benchmark* bench)
-{
+benchmark::internal::Benchmark* Measured(benchmark::internal::Benchmark* bench) {
     return bench->Unit(benchmark::kMicrosecond)
         ->Repetitions(15)
         ->ReportAggregatesOnly(true)
@@ -62,8 +52,7 @@ benchmark::internal::Benchmark* Measured(benchmark::internal::Benchmark* bench)
         ->ComputeStatistics("max", Largest);
 }
 
-std::string UsePrivateSettingsFolder()
-{
+std::string UsePrivateSettingsFolder() {
     char folder[] = "/tmp/veltrik-bench-XXXXXX";
     if (mkdtemp(folder) == NULL) {
         perror("mkdtemp");
@@ -74,8 +63,7 @@ std::string UsePrivateSettingsFolder()
 }
 
 void RunOnScreen(const char* screen, ScriptedHost& host, const std::function<void()>& prepare,
-                 const std::function<void()>& add, SummaryReporter* reporter)
-{
+                 const std::function<void()>& add, SummaryReporter* reporter) {
     setenv("WIN16_SCREEN", screen, 1);
     editor = EditorState();
     layout = ScreenLayout();
@@ -93,8 +81,7 @@ void RunOnScreen(const char* screen, ScriptedHost& host, const std::function<voi
     unsetenv("WIN16_SCREEN");
 }
 
-void FillBenchDocument()
-{
+void FillBenchDocument() {
     for (int k = 0; k < 256; k++) {
         editor.PaletteRGB[3 * k] = (BYTE)(k * 37);
         editor.PaletteRGB[3 * k + 1] = (BYTE)(k * 91 + 40);
@@ -108,12 +95,10 @@ void FillBenchDocument()
     editor.currentColour = 77;
 }
 
-void PrintFigures(const SummaryReporter& reporter)
-{
+void PrintFigures(const SummaryReporter& reporter) {
     printf("%-20s %10s %10s %10s  unit\n", "name", "median", "min", "max");
     for (const std::string& name : reporter.names) {
         const SummaryReporter::Figure& figure = reporter.figures.at(name);
-        printf("%-20s %10.2f %10.2f %10.2f  us\n", name.c_str(), figure.median, figure.min,
-               figure.max);
+        printf("%-20s %10.2f %10.2f %10.2f  us\n", name.c_str(), figure.median, figure.min, figure.max);
     }
 }

@@ -13,8 +13,7 @@
 
 namespace {
 
-void FullRepaint(benchmark::State& state)
-{
+void FullRepaint(benchmark::State& state) {
     for (auto _ : state) {
         InvalidateRect(editor.hwndMain, NULL, FALSE);
         UpdateWindow(editor.hwndMain);
@@ -22,8 +21,7 @@ void FullRepaint(benchmark::State& state)
 }
 
 // What a repaint must at least cost: copying the client area's pixels once.
-void FramebufferCopy(benchmark::State& state)
-{
+void FramebufferCopy(benchmark::State& state) {
     RECT client;
     GetClientRect(editor.hwndMain, &client);
     const size_t bytes = (size_t)(client.right * client.bottom) * sizeof(uint32_t);
@@ -35,8 +33,7 @@ void FramebufferCopy(benchmark::State& state)
     }
 }
 
-void DitherBuild(benchmark::State& state)
-{
+void DitherBuild(benchmark::State& state) {
     const PALETTEENTRY* system = &editor.systemColours->palPalEntry[0];
     for (auto _ : state) {
         for (short k = 0; k < 256; k++)
@@ -47,34 +44,36 @@ void DitherBuild(benchmark::State& state)
 }
 
 // The ratio of the medians, and of the minimums, which a busy machine disturbs least.
-void PrintRatio(const SummaryReporter& reporter, const char* name, const char* base, const char* goal)
-{
-    if (!reporter.figures.count(name) || !reporter.figures.count(base))
-        return;
+void PrintRatio(const SummaryReporter& reporter, const char* name, const char* base, const char* goal) {
+    if (!reporter.figures.count(name) || !reporter.figures.count(base)) return;
     const SummaryReporter::Figure& figure = reporter.figures.at(name);
     const SummaryReporter::Figure& baseFigure = reporter.figures.at(base);
-    printf("ratio %s / %s: median %.2f, min %.2f (goal %s)\n", name, base,
-           figure.median / baseFigure.median, figure.min / baseFigure.min, goal);
+    printf("ratio %s / %s: median %.2f, min %.2f (goal %s)\n", name, base, figure.median / baseFigure.median,
+           figure.min / baseFigure.min, goal);
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (UsePrivateSettingsFolder().empty())
-        return 1;
+    if (UsePrivateSettingsFolder().empty()) return 1;
 
     SummaryReporter reporter;
     ScriptedHost deepScreenHost, sixteenColourHost;
-    RunOnScreen("1024x768x24", deepScreenHost, FillBenchDocument, [] {
-        Measured(benchmark::RegisterBenchmark("Paint/24bit/large", FullRepaint));
-        Measured(benchmark::RegisterBenchmark("FramebufferCopy", FramebufferCopy));
-    }, &reporter);
-    RunOnScreen("1024x768x4", sixteenColourHost, FillBenchDocument, [] {
-        Measured(benchmark::RegisterBenchmark("Paint/4bit/large", FullRepaint));
-        Measured(benchmark::RegisterBenchmark("DitherBuild", DitherBuild));
-    }, &reporter);
+    RunOnScreen(
+        "1024x768x24", deepScreenHost, FillBenchDocument,
+        [] {
+            Measured(benchmark::RegisterBenchmark("Paint/24bit/large", FullRepaint));
+            Measured(benchmark::RegisterBenchmark("FramebufferCopy", FramebufferCopy));
+        },
+        &reporter);
+    RunOnScreen(
+        "1024x768x4", sixteenColourHost, FillBenchDocument,
+        [] {
+            Measured(benchmark::RegisterBenchmark("Paint/4bit/large", FullRepaint));
+            Measured(benchmark::RegisterBenchmark("DitherBuild", DitherBuild));
+        },
+        &reporter);
 
     PrintFigures(reporter);
     PrintRatio(reporter, "Paint/24bit/large", "FramebufferCopy", "at most 2");

@@ -16,8 +16,7 @@ std::string PalettePath() { return std::string(getenv("XDG_CONFIG_HOME")) + "/BE
 // File > Open's load once the file is chosen: the palette named in the
 // settings, the texture, the title, the logical palette, the whole window
 // invalidated and the texture remembered in the settings.
-void TextureLoad(benchmark::State& state)
-{
+void TextureLoad(benchmark::State& state) {
     const std::string texture = TexturePath();
     for (auto _ : state) {
         if (!LoadTexture(texture.c_str())) {
@@ -29,8 +28,7 @@ void TextureLoad(benchmark::State& state)
 }
 
 // File > Save's write of the 65536 texels.
-void TextureSave(benchmark::State& state)
-{
+void TextureSave(benchmark::State& state) {
     const std::string texture = TexturePath();
     for (auto _ : state) {
         if (!WriteTexture(texture.c_str())) {
@@ -41,20 +39,17 @@ void TextureSave(benchmark::State& state)
 }
 
 // Writes the files the load reads and names the palette in the settings.
-bool WriteDocumentFiles()
-{
+bool WriteDocumentFiles() {
     FILE* palette = fopen(PalettePath().c_str(), "wb");
     if (palette == NULL) return false;
     fwrite(editor.PaletteRGB, 1, sizeof editor.PaletteRGB, palette);
     fclose(palette);
-    return WriteTexture(TexturePath().c_str()) &&
-           WriteSetting("Palette Name", PalettePath().c_str());
+    return WriteTexture(TexturePath().c_str()) && WriteSetting("Palette Name", PalettePath().c_str());
 }
 
 }  // namespace
 
-void AddDocumentBenchmarks()
-{
+void AddDocumentBenchmarks() {
     if (!WriteDocumentFiles()) {
         fprintf(stderr, "cannot write the document's files in %s\n", getenv("XDG_CONFIG_HOME"));
         return;

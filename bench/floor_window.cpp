@@ -7,8 +7,8 @@ int main() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 1;
     const int screen = DefaultScreen(display), side = 512, cell = 16;
-    Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, side, side, 0, 0,
-                                        0x808080);
+    Window window =
+        XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, side, side, 0, 0, 0x808080);
     XStoreName(display, window, "veltrik-floor");
     XSelectInput(display, window, ExposureMask | ButtonPressMask | Button1MotionMask);
     XMapWindow(display, window);

@@ -157,7 +157,8 @@ Options Parse(int argc, char** argv) {
         }
     }
     if (!options.command || !*options.command) Fail("no command after --");
-    if ((options.locate || options.haveMark) && !options.haveColour) Fail("--locate and --mark need --colour");
+    if ((options.locate || options.haveMark) && !options.haveColour)
+        Fail("--locate and --mark need --colour");
     return options;
 }
 
@@ -190,8 +191,8 @@ public:
         std::vector<double> dragUs, pressUs;
         double startMs = Start();
         if (options_.haveMark) {
-            double shown = WaitForPixels(options_.mark, [&](const XImage* image) { return AllColour(image); },
-                                         15000);
+            double shown = WaitForPixels(
+                options_.mark, [&](const XImage* image) { return AllColour(image); }, 15000);
             if (shown < 0) Fail("the mark never showed");
             windowKnown_ = true;
             std::printf("start_ms %.3f\n", shown - startMs);
@@ -291,7 +292,8 @@ private:
         }
         // utime and stime are fields 14 and 15; the list starts at field 3.
         if (fields.size() < 13) return 0;
-        return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) * 1000.0 / sysconf(_SC_CLK_TCK);
+        return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) * 1000.0 /
+               sysconf(_SC_CLK_TCK);
     }
 
     // Waits for the next event until `deadlineMs`; false when the time ran out.
@@ -303,7 +305,8 @@ private:
             poll(&fd, 1, (int)left + 1);
         }
         XNextEvent(display_, event);
-        if (event->type == MapNotify && !existing_.count(event->xmap.window)) mapped_.push_back(event->xmap.window);
+        if (event->type == MapNotify && !existing_.count(event->xmap.window))
+            mapped_.push_back(event->xmap.window);
         return true;
     }
 
@@ -312,8 +315,9 @@ private:
         int format;
         unsigned long items, after;
         unsigned char* data = nullptr;
-        bool has = XGetWindowProperty(display_, window, wmState_, 0, 2, False, AnyPropertyType, &type, &format,
-                                      &items, &after, &data) == Success && type != None;
+        bool has = XGetWindowProperty(display_, window, wmState_, 0, 2, False, AnyPropertyType, &type,
+                                      &format, &items, &after, &data) == Success &&
+                   type != None;
         if (data) XFree(data);
         return has;
     }
@@ -342,7 +346,8 @@ private:
         long largest = 0;
         for (Window frame : mapped_) {
             XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display_, frame, &attributes) || attributes.map_state != IsViewable) continue;
+            if (!XGetWindowAttributes(display_, frame, &attributes) || attributes.map_state != IsViewable)
+                continue;
             if (attributes.override_redirect) continue;
             Window client = ClientOf(frame);
             if (client && (long)attributes.width * attributes.height > largest) {
@@ -403,8 +408,8 @@ private:
             if (area.x >= onRoot.x + kConfirmSide || area.y >= onRoot.y + kConfirmSide ||
                 area.x + area.width <= onRoot.x || area.y + area.height <= onRoot.y)
                 continue;
-            XImage* image = XGetImage(display_, root_, onRoot.x, onRoot.y, kConfirmSide, kConfirmSide, AllPlanes,
-                                      ZPixmap);
+            XImage* image = XGetImage(display_, root_, onRoot.x, onRoot.y, kConfirmSide, kConfirmSide,
+                                      AllPlanes, ZPixmap);
             if (!image) continue;
             bool confirmed = confirms(image);
             XDestroyImage(image);
@@ -415,13 +420,15 @@ private:
 
     // Waits for the square at `at` to differ from `before`.
     double WaitForChange(Point at, const std::vector<unsigned long>& before, double timeoutMs) {
-        return WaitForPixels(at, [&](const XImage* image) { return Pixels(image) != before; }, timeoutMs);
+        return WaitForPixels(
+            at, [&](const XImage* image) { return Pixels(image) != before; }, timeoutMs);
     }
 
     static std::vector<unsigned long> Pixels(const XImage* image) {
         std::vector<unsigned long> pixels;
         for (int y = 0; y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x) pixels.push_back(XGetPixel(const_cast<XImage*>(image), x, y));
+            for (int x = 0; x < image->width; ++x)
+                pixels.push_back(XGetPixel(const_cast<XImage*>(image), x, y));
         return pixels;
     }
 
@@ -435,7 +442,9 @@ private:
 
     // The square a cell is checked by: its centre, clear of any grid lines
     // (the X server is run without a cursor, so the pointer draws nothing there).
-    static Point CheckPoint(Point centre) { return {centre.x - kConfirmSide / 2, centre.y - kConfirmSide / 2}; }
+    static Point CheckPoint(Point centre) {
+        return {centre.x - kConfirmSide / 2, centre.y - kConfirmSide / 2};
+    }
 
     // Calibration only, never during a timed run: grabs the whole window until
     // the mark shows (a busy machine may take a while to redraw), for 5 s at most.
@@ -492,7 +501,8 @@ private:
         KeyCode code = keysym ? XKeysymToKeycode(display_, keysym) : 0;
         if (!code) Fail("unknown key");
         // Keys go to the focus, which a tool window of the program may have taken.
-        if (ActiveWindow() != window_ && !Activate(window_)) Fail("the window manager did not activate the window");
+        if (ActiveWindow() != window_ && !Activate(window_))
+            Fail("the window manager did not activate the window");
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
         XFlush(display_);
@@ -529,7 +539,8 @@ private:
             WaitForChange(CheckPoint(first), before, 500);
             for (int i = 1; i < cells && moves < grid.count; ++i, ++moves) {
                 Point centre = grid.Centre(i);
-                double sent = TimeChange(CheckPoint(centre), [&] { MoveTo(centre); }, 500, latencies);
+                double sent = TimeChange(
+                    CheckPoint(centre), [&] { MoveTo(centre); }, 500, latencies);
                 double wait = sent + spacing(random) - NowMs();
                 if (wait > 0) Settle(wait);
             }
@@ -562,7 +573,8 @@ private:
         unsigned char* data = nullptr;
         Window active = None;
         if (XGetWindowProperty(display_, root_, activeWindow_, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                               &after, &data) == Success && data && items == 1)
+                               &after, &data) == Success &&
+            data && items == 1)
             active = *reinterpret_cast<Window*>(data);
         if (data) XFree(data);
         return active;
@@ -605,7 +617,8 @@ private:
             MoveTo(centre);
             XFlush(display_);
             Settle(50);
-            TimeChange(CheckPoint(centre), [&] { Button(true); }, 1000, latencies);
+            TimeChange(
+                CheckPoint(centre), [&] { Button(true); }, 1000, latencies);
             Button(false);
             XFlush(display_);
             Settle(50);

@@ -10,17 +10,15 @@
 
 namespace {
 
-void PrintGoal(const SummaryReporter& reporter, const char* name, double goalMicros)
-{
+void PrintGoal(const SummaryReporter& reporter, const char* name, double goalMicros) {
     if (reporter.figures.count(name))
-        printf("%s median %.3f ms (goal at most %.1f ms)\n", name,
-               reporter.figures.at(name).median / 1000.0, goalMicros / 1000.0);
+        printf("%s median %.3f ms (goal at most %.1f ms)\n", name, reporter.figures.at(name).median / 1000.0,
+               goalMicros / 1000.0);
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const std::string settingsFolder = UsePrivateSettingsFolder();
     if (settingsFolder.empty()) return 1;
@@ -28,16 +26,19 @@ int main(int argc, char** argv)
     SummaryReporter reporter;
     {
         PresentingHost host;
-        RunOnScreen("1024x768x24", host, PrepareEditing, [] {
-            AddEditingBenchmarks();
-            AddDocumentBenchmarks();
-        }, &reporter);
+        RunOnScreen(
+            "1024x768x24", host, PrepareEditing,
+            [] {
+                AddEditingBenchmarks();
+                AddDocumentBenchmarks();
+            },
+            &reporter);
     }
     {
         PresentingHost host;
-        RunOnScreen("1024x768x4", host, PrepareEditing, [] {
-            Measured(benchmark::RegisterBenchmark("DragStep/4bit", DragStep));
-        }, &reporter);
+        RunOnScreen(
+            "1024x768x4", host, PrepareEditing,
+            [] { Measured(benchmark::RegisterBenchmark("DragStep/4bit", DragStep)); }, &reporter);
     }
 
     PrintFigures(reporter);

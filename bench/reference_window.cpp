@@ -31,7 +31,8 @@ void DrawTexture(QImage& image, const QByteArray& texels, const QByteArray& pale
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         const char* texelRow = texels.constData() + (255 - y / 2) * 256;
         for (int x = 0; x < 512; ++x) {
-            const auto* rgb = reinterpret_cast<const unsigned char*>(palette.constData()) + 3 * (unsigned char)texelRow[x / 2];
+            const auto* rgb = reinterpret_cast<const unsigned char*>(palette.constData()) +
+                              3 * (unsigned char)texelRow[x / 2];
             row[x] = qRgb(rgb[0], rgb[1], rgb[2]);
         }
     }
@@ -46,7 +47,8 @@ public:
             for (int x = 0; x < image_.width(); ++x) row[x] = qRgb(x, y, x ^ y);
         }
         QFile texture(texturePath), palette(palettePath);
-        if (!texturePath.isEmpty() && texture.open(QIODevice::ReadOnly) && palette.open(QIODevice::ReadOnly)) {
+        if (!texturePath.isEmpty() && texture.open(QIODevice::ReadOnly) &&
+            palette.open(QIODevice::ReadOnly)) {
             QByteArray texels = texture.read(65536), colours = palette.read(768);
             if (texels.size() == 65536 && colours.size() == 768) DrawTexture(image_, texels, colours);
         }

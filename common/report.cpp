@@ -6,8 +6,7 @@
 #include "resource_ids.h"
 
 // Both buffers hold 79 characters and the terminating zero; a longer message is cut.
-void ReportError(const char* caption, UINT stringId, const char* detail)
-{
+void ReportError(const char* caption, UINT stringId, const char* detail) {
     char format[80] = "";  // stays empty for an unknown string
     char message[80];
     LoadString(editor.hInstance, stringId, format, sizeof format);
@@ -19,8 +18,7 @@ void ReportError(const char* caption, UINT stringId, const char* detail)
 // ---------------------------------------------------------------------------
 // ReportOpenError: a failed OpenFile, with its DOS error number as the detail.
 // ---------------------------------------------------------------------------
-void ReportOpenError(const char* caption, const OFSTRUCT* of)
-{
+void ReportOpenError(const char* caption, const OFSTRUCT* of) {
     char errorNumber[8];
     snprintf(errorNumber, sizeof(errorNumber), "%d", (int)of->nErrCode);
     ReportError(caption, IDS_OPENERROR, errorNumber);

@@ -5,4 +5,4 @@
 
 // Functions in common/report.cpp
 void ReportError(const char* caption, UINT stringId, const char* detail);
-void ReportOpenError(const char* caption, const OFSTRUCT* of);   // string 13 with nErrCode
+void ReportOpenError(const char* caption, const OFSTRUCT* of);  // string 13 with nErrCode

@@ -60,8 +60,8 @@ void OrderedDither(const Picture& picture, const MappingOptions& options, Neares
                 continue;
             }
             int offset = 2 * kBayer[y % 4][x % 4] - 15;
-            row[x] = nearest->Find({Clamp(colour.red + offset), Clamp(colour.green + offset),
-                                    Clamp(colour.blue + offset)});
+            row[x] = nearest->Find(
+                {Clamp(colour.red + offset), Clamp(colour.green + offset), Clamp(colour.blue + offset)});
         }
     }
 }
@@ -104,8 +104,10 @@ void FloydSteinbergDither(const Picture& picture, const MappingOptions& options,
 }  // namespace
 
 NearestColour::NearestColour(const Palette& palette)
-    : palette_(palette), candidates_(kCellsPerSide * kCellsPerSide * kCellsPerSide),
-      built_(candidates_.size(), false), found_(kFoundSlots) {}
+    : palette_(palette),
+      candidates_(kCellsPerSide * kCellsPerSide * kCellsPerSide),
+      built_(candidates_.size(), false),
+      found_(kFoundSlots) {}
 
 // The entries that can be nearest to some colour of the cell: those no farther at their
 // nearest than the best entry is at its farthest, the nearest to the cell first.
@@ -221,13 +223,14 @@ bool PictureToTexture(const Picture& picture, NearestColour* nearest, const Mapp
         }
     }
     if (transparent > 0 && options.transparentIndex < 0) {
-        *error = std::to_string(transparent) + " transparent pixels (--transparent INDEX gives them an index)";
+        *error =
+            std::to_string(transparent) + " transparent pixels (--transparent INDEX gives them an index)";
         return false;
     }
     if (firstMissing >= 0 && options.exact) {
         *error = "colour " + HexColour(picture.At((size_t)firstMissing).Colour()) + " of pixel (" +
-                 std::to_string(firstMissing % kTextureSide) + ", " + std::to_string(firstMissing / kTextureSide) +
-                 ") is not in the palette";
+                 std::to_string(firstMissing % kTextureSide) + ", " +
+                 std::to_string(firstMissing / kTextureSide) + ") is not in the palette";
         return false;
     }
     // A picture of the palette's own colours is never dithered: its indices stay as they are.

@@ -88,8 +88,8 @@ Bytes EncodeTextureBmp(const Texture& texture, const Palette& palette);
 enum class Dither { None, Ordered, FloydSteinberg };
 struct MappingOptions {
     Dither dither = Dither::None;
-    bool exact = false;           // refuse any colour that is not in the palette
-    int transparentIndex = -1;    // the index transparent pixels take, or -1 to refuse them
+    bool exact = false;         // refuse any colour that is not in the palette
+    int transparentIndex = -1;  // the index transparent pixels take, or -1 to refuse them
 };
 // The palette index nearest to a colour by squared RGB distance, the lowest index on a tie.
 class NearestColour {

@@ -47,8 +47,8 @@ struct KindName {
     Kind kind;
 };
 constexpr KindName kKinds[] = {
-    {"r8", ".R8", Kind::R8},     {"png", ".png", Kind::Png},  {"bmp", ".bmp", Kind::Bmp},
-    {"pal", ".PAL", Kind::Pal},  {"gpl", ".gpl", Kind::Gpl},  {"jasc", ".pal", Kind::Jasc},
+    {"r8", ".R8", Kind::R8},    {"png", ".png", Kind::Png}, {"bmp", ".bmp", Kind::Bmp},
+    {"pal", ".PAL", Kind::Pal}, {"gpl", ".gpl", Kind::Gpl}, {"jasc", ".pal", Kind::Jasc},
     {"act", ".act", Kind::Act},
 };
 
@@ -97,7 +97,8 @@ int UsageError(const std::string& message) {
 }
 
 bool ParseNumber(const std::string& text, int low, int high, int* value) {
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     *value = std::stoi(text);
     return *value >= low && *value <= high;
 }
@@ -181,7 +182,8 @@ bool OutputKindFor(const Options& options, const std::string& input, const std::
                 return true;
             }
         }
-        *error = "cannot tell the kind of output from its name (.R8, .png, .bmp, .PAL, .gpl, .act; or --to KIND)";
+        *error =
+            "cannot tell the kind of output from its name (.R8, .png, .bmp, .PAL, .gpl, .act; or --to KIND)";
         return false;
     }
     switch (InputKindOf(input)) {
@@ -199,8 +201,9 @@ public:
     bool Convert(const std::string& input, const std::string& output, Kind kind, std::string* error) {
         switch (InputKindOf(input)) {
         case InputKind::Texture: return TextureToPicture(input, output, kind, error);
-        case InputKind::Picture: return kind == Kind::R8 ? PictureToTextureFile(input, output, error)
-                                                         : GridToPalette(input, output, kind, error);
+        case InputKind::Picture:
+            return kind == Kind::R8 ? PictureToTextureFile(input, output, error)
+                                    : GridToPalette(input, output, kind, error);
         case InputKind::Palette: return PaletteToPalette(input, output, kind, error);
         case InputKind::Unknown: break;
         }
@@ -225,7 +228,8 @@ private:
         return true;
     }
 
-    bool TextureToPicture(const std::string& input, const std::string& output, Kind kind, std::string* error) {
+    bool TextureToPicture(const std::string& input, const std::string& output, Kind kind,
+                          std::string* error) {
         if (kind != Kind::Png && kind != Kind::Bmp) {
             *error = "a texture becomes a .png or .bmp picture";
             return false;
@@ -260,7 +264,8 @@ private:
         return ReadPalette(input, &palette, error) && WritePalette(output, palette, paletteKind, error);
     }
 
-    bool PaletteToPalette(const std::string& input, const std::string& output, Kind kind, std::string* error) {
+    bool PaletteToPalette(const std::string& input, const std::string& output, Kind kind,
+                          std::string* error) {
         PaletteKind paletteKind;
         Palette palette;
         if (!PaletteOutput(kind, &paletteKind)) {
@@ -270,7 +275,8 @@ private:
         return ReadPalette(input, &palette, error) && WritePalette(output, palette, paletteKind, error);
     }
 
-    bool WritePalette(const std::string& output, const Palette& palette, PaletteKind kind, std::string* error) {
+    bool WritePalette(const std::string& output, const Palette& palette, PaletteKind kind,
+                      std::string* error) {
         Bytes bytes;
         return EncodePalette(kind, palette, &bytes, error) && Write(output, bytes, error);
     }
@@ -316,8 +322,8 @@ int Run(const Options& options) {
     if (batch) {
         std::string names;
         for (const std::string& name : failed) names += (names.empty() ? "" : ", ") + name;
-        fprintf(stderr, "veltrik-convert: %zu of %zu files failed: %s\n", failed.size(), options.inputs.size(),
-                names.c_str());
+        fprintf(stderr, "veltrik-convert: %zu of %zu files failed: %s\n", failed.size(),
+                options.inputs.size(), names.c_str());
     }
     return 1;
 }

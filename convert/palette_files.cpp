@@ -47,8 +47,8 @@ bool ParseColour(const std::string& line, Rgb* colour) {
 
 // Colour lines from `first` on; `skip` says which other lines to pass over.
 template <typename Skip>
-bool ParseColourLines(const std::vector<std::string>& lines, size_t first, Skip skip,
-                      Palette* palette, std::string* error) {
+bool ParseColourLines(const std::vector<std::string>& lines, size_t first, Skip skip, Palette* palette,
+                      std::string* error) {
     int count = 0;
     for (size_t i = first; i < lines.size() && count < kPaletteColours; ++i) {
         if (skip(lines[i])) continue;
@@ -90,14 +90,15 @@ bool DecodeJasc(const Bytes& bytes, Palette* palette, std::string* error) {
         *error = "has " + std::to_string(count) + " colours, a palette needs 256";
         return false;
     }
-    return ParseColourLines(lines, 3, [](const std::string&) { return false; }, palette, error);
+    return ParseColourLines(
+        lines, 3, [](const std::string&) { return false; }, palette, error);
 }
 
 bool DecodeAct(const Bytes& bytes, Palette* palette, std::string* error) {
     // 768 bytes of colours, optionally followed by a big-endian count and transparent index.
     if (bytes.size() != kPaletteFileBytes && bytes.size() != kPaletteFileBytes + 4) {
-        *error = "wrong length for a colour table (" + std::to_string(bytes.size()) +
-                 " bytes, not 768 or 772)";
+        *error =
+            "wrong length for a colour table (" + std::to_string(bytes.size()) + " bytes, not 768 or 772)";
         return false;
     }
     if (bytes.size() == kPaletteFileBytes + 4) {
@@ -115,8 +116,8 @@ bool DecodeGrid(const Bytes& bytes, Palette* palette, std::string* error) {
     Picture grid;
     if (!DecodePng(bytes, false, &grid, error)) return false;
     if (grid.width != kGridSide || grid.height != kGridSide) {
-        *error = "palette grid is " + std::to_string(grid.width) + " x " +
-                 std::to_string(grid.height) + ", not 16 x 16";
+        *error = "palette grid is " + std::to_string(grid.width) + " x " + std::to_string(grid.height) +
+                 ", not 16 x 16";
         return false;
     }
     // Index k is the cell in column k mod 16 of row k div 16, row 0 at the top, as the editor shows it.
@@ -195,9 +196,9 @@ bool ReadPalette(const std::string& path, Palette* palette, std::string* error) 
     PaletteKind kind = PaletteKind::Raw;
     if (!PaletteKindOfExtension(ExtensionOf(path), &kind) || kind == PaletteKind::Raw) {
         // A .pal may hold a JASC-PAL text; any other name is read as the editor reads it.
-        kind = StartsWith(bytes, "JASC-PAL") ? PaletteKind::Jasc
-             : StartsWith(bytes, "GIMP Palette") ? PaletteKind::Gimp
-                                                 : PaletteKind::Raw;
+        kind = StartsWith(bytes, "JASC-PAL")       ? PaletteKind::Jasc
+               : StartsWith(bytes, "GIMP Palette") ? PaletteKind::Gimp
+                                                   : PaletteKind::Raw;
     }
     return DecodePalette(kind, bytes, palette, error);
 }

@@ -223,7 +223,8 @@ bool EncodeIndexedPng(int width, const std::vector<const uint8_t*>& rows, const 
     bytes->clear();
     bytes->reserve(80000);
     png_color entries[kPaletteColours];
-    for (int k = 0; k < kPaletteColours; ++k) entries[k] = {palette[k].red, palette[k].green, palette[k].blue};
+    for (int k = 0; k < kPaletteColours; ++k)
+        entries[k] = {palette[k].red, palette[k].green, palette[k].blue};
     volatile bool done = false;  // set after the setjmp: it must survive a longjmp
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_set_write_fn(png, bytes, AppendToBytes, NoFlush);
@@ -292,7 +293,8 @@ bool DecodeBmp(ByteView bytes, bool onlyTextureSize, Picture* picture, std::stri
         return false;
     }
     // The later Windows headers (V4, V5) begin with the same 40 bytes.
-    if (headerBytes < kInfoHeaderBytes || headerBytes > 1024 || kFileHeaderBytes + headerBytes > bytes.size()) {
+    if (headerBytes < kInfoHeaderBytes || headerBytes > 1024 ||
+        kFileHeaderBytes + headerBytes > bytes.size()) {
         *error = "damaged BMP: header of " + std::to_string(headerBytes) + " bytes";
         return false;
     }
@@ -317,7 +319,8 @@ bool DecodeBmp(ByteView bytes, bool onlyTextureSize, Picture* picture, std::stri
         return false;
     }
     if (bitCount != 4 && bitCount != 8 && bitCount != 24) {
-        *error = "unsupported BMP variant: " + std::to_string(bitCount) + " bits a pixel (8, 4 or 24 are read)";
+        *error =
+            "unsupported BMP variant: " + std::to_string(bitCount) + " bits a pixel (8, 4 or 24 are read)";
         return false;
     }
     if (compression == kRle8 && (bitCount != 8 || topDown)) {
@@ -355,7 +358,8 @@ bool DecodeBmp(ByteView bytes, bool onlyTextureSize, Picture* picture, std::stri
         if (!DecodeRle8(bits, available, width, (int)rows, bottomUp.data(), error)) return false;
         read.indices.resize(pixels);
         for (long y = 0; y < rows; ++y) {
-            memcpy(&read.indices[(size_t)y * width], &bottomUp[(size_t)(rows - 1 - y) * width], (size_t)width);
+            memcpy(&read.indices[(size_t)y * width], &bottomUp[(size_t)(rows - 1 - y) * width],
+                   (size_t)width);
         }
     } else {
         size_t stride = (((size_t)width * bitCount + 31) / 32) * 4;

@@ -22,14 +22,16 @@ int HexDigit(char c) {
 }
 
 bool ParseSize(const std::string& text, int* size) {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     *size = std::stoi(text);
     return *size > 0;
 }
 
 bool ReadRawPalette(const std::string& path, Palette* palette, std::string* error) {
     Bytes bytes;
-    return ReadInputFile(path, 16u << 20, &bytes, error) && DecodePalette(PaletteKind::Raw, bytes, palette, error);
+    return ReadInputFile(path, 16u << 20, &bytes, error) &&
+           DecodePalette(PaletteKind::Raw, bytes, palette, error);
 }
 
 }  // namespace
@@ -75,7 +77,8 @@ bool ThumbnailPalette(Palette* palette, std::string* error) {
     return false;
 }
 
-bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, Bytes* bytes, std::string* error) {
+bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, Bytes* bytes,
+                     std::string* error) {
     // Square texels: each texel becomes `factor` x `factor` pixels, or, below 256, every
     // `step`-th texel of every `step`-th row is kept (the top-left one of each block).
     int factor = std::min(size / kTextureSide, kLargestFactor);
@@ -83,7 +86,8 @@ bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, B
     int step = 1;
     while (factor == 0 && kTextureSide / step > size) step *= 2;
     int side = factor > 0 ? kTextureSide * factor : kTextureSide / step;
-    int texelsAcross = factor > 0 ? kTextureSide : side;  // also the rows made: each is repeated `factor` times
+    int texelsAcross =
+        factor > 0 ? kTextureSide : side;  // also the rows made: each is repeated `factor` times
     std::vector<uint8_t> pixels((size_t)side * texelsAcross);
     std::vector<const uint8_t*> rows;
     for (int y = 0; y < texelsAcross; ++y) {

@@ -17,6 +17,8 @@ namespace {
 
 // Small sizes are drawn for their own grid: a scaled icon there has uneven
 // lines. Each hex digit is one of the sixteen standard colours, '.' transparent.
+// The table is laid out by hand, one row of pixels a line.
+// clang-format off
 const IconResource Drawn16 = {
     "VeltrikIcon", 16, 16,
     {
@@ -150,6 +152,7 @@ const IconResource Drawn48 = {
         "................................................",
     },
 };
+// clang-format on
 
 const IconResource* ProgramIcon() {
     for (const IconResource& icon : ProgramResources.icons)
@@ -170,7 +173,8 @@ std::vector<uint32_t> Enlarged(const std::vector<uint32_t>& pixels, int side, in
     int size = side * factor;
     std::vector<uint32_t> out(size_t(size) * size);
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) out[size_t(y) * size + x] = pixels[size_t(y / factor) * side + x / factor];
+        for (int x = 0; x < size; ++x)
+            out[size_t(y) * size + x] = pixels[size_t(y / factor) * side + x / factor];
     return out;
 }
 
@@ -234,14 +238,16 @@ int main(int argc, char** argv) {
         int size = std::atoi(argv[i]);
         const IconResource* drawing = size > 0 ? DrawingFor(drawings, size) : nullptr;
         if (!drawing) {
-            std::fprintf(stderr, "make_icons: no drawing for size %s (nor one it is a whole multiple of)\n", argv[i]);
+            std::fprintf(stderr, "make_icons: no drawing for size %s (nor one it is a whole multiple of)\n",
+                         argv[i]);
             return 2;
         }
         std::filesystem::path folder = std::filesystem::path(argv[1]) / argv[i];
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         std::string path = (folder / (std::string(argv[2]) + ".png")).string();
-        if (!WriteIndexedPng(path, Enlarged(IconPixels(*drawing), drawing->width, size / drawing->width), size)) {
+        if (!WriteIndexedPng(path, Enlarged(IconPixels(*drawing), drawing->width, size / drawing->width),
+                             size)) {
             std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -12,7 +12,7 @@ int InitPalette();
 extern const short ditherPatterns[10][9];
 // Always 1, also when no pair came close enough and nothing was written.
 int FindDitherPair(short k, const PALETTEENTRY* system, BYTE* outA, BYTE* outB, short* outLevel);
-BYTE DitherTilePixel(int k, int x, int y);   // system colour of tile pixel (x, y) from the bottom left
+BYTE DitherTilePixel(int k, int x, int y);  // system colour of tile pixel (x, y) from the bottom left
 
 // Functions in display/paint.cpp
 void PaintMainWindow(HWND hwnd);

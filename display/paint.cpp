@@ -14,26 +14,18 @@ static const UINT imageHeaderBytes = sizeof(BITMAPINFOHEADER) + paletteColours *
 // both layouts.
 static const int overviewRightEdge = overviewSquareSide;
 
-static WORD* PaletteIndexTable(BITMAPINFO* info)
-{
-    return (WORD*)((BYTE*)info + sizeof(BITMAPINFOHEADER));
-}
+static WORD* PaletteIndexTable(BITMAPINFO* info) { return (WORD*)((BYTE*)info + sizeof(BITMAPINFOHEADER)); }
 
-static RGBQUAD* ColourTable(BITMAPINFO* info)
-{
-    return (RGBQUAD*)((BYTE*)info + sizeof(BITMAPINFOHEADER));
-}
+static RGBQUAD* ColourTable(BITMAPINFO* info) { return (RGBQUAD*)((BYTE*)info + sizeof(BITMAPINFOHEADER)); }
 
-static void SetImageSize(BITMAPINFO* info, LONG width, LONG height)
-{
+static void SetImageSize(BITMAPINFO* info, LONG width, LONG height) {
     info->bmiHeader.biWidth = width;
     info->bmiHeader.biHeight = height;
     info->bmiHeader.biSizeImage = (DWORD)(width * height);
 }
 
 // The 16 x 16 image of the palette grid, its colour table the palette indices 0 to 255.
-static void FillGridInfo(BITMAPINFO* info)
-{
+static void FillGridInfo(BITMAPINFO* info) {
     BITMAPINFOHEADER* header = &info->bmiHeader;
     header->biSize = sizeof(BITMAPINFOHEADER);
     header->biPlanes = 1;
@@ -45,22 +37,18 @@ static void FillGridInfo(BITMAPINFO* info)
     header->biClrImportant = 0;
     SetImageSize(info, 16, 16);
     WORD* indices = PaletteIndexTable(info);
-    for (int k = 0; k < paletteColours; k++)
-        indices[k] = (WORD)k;
+    for (int k = 0; k < paletteColours; k++) indices[k] = (WORD)k;
 }
 
 // A side x side tile of palette index k by the tile rule; rowLength bytes a
 // row. The rule repeats every third pixel across and up, so one 3 x 3 block
 // is worked out and laid out along the first three rows, and the rows done
 // so far are then copied above themselves, always a multiple of three of them.
-static void FillTile(BYTE* bits, int rowLength, int side, int k)
-{
+static void FillTile(BYTE* bits, int rowLength, int side, int k) {
     for (int y = 0; y < 3; y++) {
         BYTE* row = bits + y * rowLength;
-        for (int x = 0; x < 3; x++)
-            row[x] = DitherTilePixel(k, x, y);
-        for (int x = 3; x < side; x++)
-            row[x] = row[x - 3];
+        for (int x = 0; x < 3; x++) row[x] = DitherTilePixel(k, x, y);
+        for (int x = 3; x < side; x++) row[x] = row[x - 3];
     }
     for (int done = 3; done < side; done *= 2) {
         const int rows = side - done < done ? side - done : done;
@@ -71,39 +59,34 @@ static void FillTile(BYTE* bits, int rowLength, int side, int k)
 // ---------------------------------------------------------------------------
 // The views
 // ---------------------------------------------------------------------------
-static void DrawPaletteGrid(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo)
-{
+static void DrawPaletteGrid(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo) {
     if (!IsDitheredScreen()) {
         // The negative height mirrors the image: indices 0 to 15 are the top row.
-        StretchDIBits(hdc, layout.paletteX, layout.paletteBottom, layout.paletteSize,
-                      -layout.paletteSize, 0, 0, 16, 16, gridBits, gridInfo, DIB_PAL_COLORS,
-                      SRCCOPY);
+        StretchDIBits(hdc, layout.paletteX, layout.paletteBottom, layout.paletteSize, -layout.paletteSize, 0,
+                      0, 16, 16, gridBits, gridInfo, DIB_PAL_COLORS, SRCCOPY);
         return;
     }
     const int cell = layout.paletteCell;
     for (int k = 0; k < paletteColours; k++) {
         FillTile(gridBits, 16, cell, k);
-        StretchDIBits(hdc, layout.paletteX + (k % 16) * cell, (k / 16) * cell, cell, cell, 0, 0,
-                      cell, cell, gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(hdc, layout.paletteX + (k % 16) * cell, (k / 16) * cell, cell, cell, 0, 0, cell, cell,
+                      gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
     }
 }
 
 // One pixel less high than wide: the core's stretching decides which
 // texture row gets one screen row fewer.
-static void DrawOverview(HDC hdc, BITMAPINFO* textureInfo)
-{
-    StretchDIBits(hdc, layout.overviewX, layout.overviewY, layout.overviewSize,
-                  layout.overviewSize - 1, 0, 0, textureSide, textureSide, editor.TextureBits,
-                  textureInfo, DIB_PAL_COLORS, SRCCOPY);
+static void DrawOverview(HDC hdc, BITMAPINFO* textureInfo) {
+    StretchDIBits(hdc, layout.overviewX, layout.overviewY, layout.overviewSize, layout.overviewSize - 1, 0, 0,
+                  textureSide, textureSide, editor.TextureBits, textureInfo, DIB_PAL_COLORS, SRCCOPY);
 }
 
 // Row zoomOriginY of the block is drawn at the bottom of the view.
-static void DrawZoomView(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo, BITMAPINFO* textureInfo)
-{
+static void DrawZoomView(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo, BITMAPINFO* textureInfo) {
     if (!IsDitheredScreen()) {
-        StretchDIBits(hdc, layout.zoomX, layout.zoomY, layout.zoomSize, layout.zoomSize,
-                      editor.zoomOriginX, editor.zoomOriginY, blockSide, blockSide,
-                      editor.TextureBits, textureInfo, DIB_PAL_COLORS, SRCCOPY);
+        StretchDIBits(hdc, layout.zoomX, layout.zoomY, layout.zoomSize, layout.zoomSize, editor.zoomOriginX,
+                      editor.zoomOriginY, blockSide, blockSide, editor.TextureBits, textureInfo,
+                      DIB_PAL_COLORS, SRCCOPY);
         return;
     }
     const int cell = layout.zoomCell;
@@ -111,22 +94,21 @@ static void DrawZoomView(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo, BITMAPIN
         for (int col = 0; col < blockSide; col++) {
             int k = *Texel(editor.zoomOriginX + col, editor.zoomOriginY + r);
             FillTile(gridBits, 16, cell, k);
-            StretchDIBits(hdc, layout.zoomX + col * cell, layout.zoomY + (blockSide - 1 - r) * cell,
-                          cell, cell, 0, 0, cell, cell, gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
+            StretchDIBits(hdc, layout.zoomX + col * cell, layout.zoomY + (blockSide - 1 - r) * cell, cell,
+                          cell, 0, 0, cell, cell, gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
         }
     }
 }
 
 // The swatch of currentColour; 0 when the dithered swatch's tile could not be
 // taken (reported), in which case nothing is drawn.
-static int DrawSwatch(HDC hdc, BITMAPINFO* swatchInfo)
-{
+static int DrawSwatch(HDC hdc, BITMAPINFO* swatchInfo) {
     const int side = layout.swatchSize;
     if (!IsDitheredScreen()) {
         BYTE onePixel[4] = {(BYTE)editor.currentColour, 0, 0, 0};
         SetImageSize(swatchInfo, 1, 1);
-        StretchDIBits(hdc, layout.swatchX, layout.swatchY, side, side, 0, 0, 1, 1, onePixel,
-                      swatchInfo, DIB_PAL_COLORS, SRCCOPY);
+        StretchDIBits(hdc, layout.swatchX, layout.swatchY, side, side, 0, 0, 1, 1, onePixel, swatchInfo,
+                      DIB_PAL_COLORS, SRCCOPY);
         return 1;
     }
     // A row of 28 or 32 bytes needs no padding.
@@ -137,16 +119,15 @@ static int DrawSwatch(HDC hdc, BITMAPINFO* swatchInfo)
     }
     SetImageSize(swatchInfo, side, side);
     FillTile(tile, side, side, editor.currentColour);
-    StretchDIBits(hdc, layout.swatchX, layout.swatchY, side, side, 0, 0, side, side, tile,
-                  swatchInfo, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(hdc, layout.swatchX, layout.swatchY, side, side, 0, 0, side, side, tile, swatchInfo,
+                  DIB_RGB_COLORS, SRCCOPY);
     LocalFree(tile);
     return 1;
 }
 
 // The index of currentColour right of the swatch, its red, green and blue
 // left of it, each box opaque over what was behind it.
-static void DrawSwatchTexts(HDC hdc)
-{
+static void DrawSwatchTexts(HDC hdc) {
     const int colour = editor.currentColour;
     const BYTE* rgb = &editor.PaletteRGB[3 * colour];
     char text[16];
@@ -166,12 +147,10 @@ static void DrawSwatchTexts(HDC hdc)
 // No memory for the image headers: the program cannot paint and quits. The
 // update region is validated before the box is shown, so that the box's own
 // message loop does not paint again into the same shortage.
-static void FailPainting(HWND hwnd)
-{
+static void FailPainting(HWND hwnd) {
     PAINTSTRUCT paint = {};
     BeginPaint(hwnd, &paint);
-    MessageBox(editor.hwndMain, "Can't allocate memory for BitsInfo", NULL,
-               MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(editor.hwndMain, "Can't allocate memory for BitsInfo", NULL, MB_OK | MB_ICONEXCLAMATION);
     PostQuitMessage(0);
     EndPaint(hwnd, &paint);
 }
@@ -181,8 +160,7 @@ static void FailPainting(HWND hwnd)
 // is a logical palette; the grid and the overview only where the update
 // region reaches them.
 // ---------------------------------------------------------------------------
-void PaintMainWindow(HWND hwnd)
-{
+void PaintMainWindow(HWND hwnd) {
     BITMAPINFO* gridInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);
     BITMAPINFO* textureInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);
     BITMAPINFO* swatchInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);
@@ -196,8 +174,7 @@ void PaintMainWindow(HWND hwnd)
 
     BYTE gridBits[paletteColours];
     FillGridInfo(gridInfo);
-    for (int k = 0; k < paletteColours; k++)
-        gridBits[k] = (BYTE)k;
+    for (int k = 0; k < paletteColours; k++) gridBits[k] = (BYTE)k;
     memcpy(textureInfo, gridInfo, imageHeaderBytes);
     SetImageSize(textureInfo, textureSide, textureSide);
 
@@ -225,14 +202,10 @@ void PaintMainWindow(HWND hwnd)
         HPALETTE previousPalette = SelectPalette(hdc, editor.hPalette, FALSE);
         RealizePalette(hdc);
 
-        if (paint.rcPaint.top < layout.paletteBottom)
-            DrawPaletteGrid(hdc, gridBits, gridInfo);
-        if (paint.rcPaint.left < overviewRightEdge)
-            DrawOverview(hdc, textureInfo);
-        if (editor.zoomOriginX >= 0)
-            DrawZoomView(hdc, gridBits, gridInfo, textureInfo);
-        if (editor.currentColour >= 0 && DrawSwatch(hdc, swatchInfo))
-            DrawSwatchTexts(hdc);
+        if (paint.rcPaint.top < layout.paletteBottom) DrawPaletteGrid(hdc, gridBits, gridInfo);
+        if (paint.rcPaint.left < overviewRightEdge) DrawOverview(hdc, textureInfo);
+        if (editor.zoomOriginX >= 0) DrawZoomView(hdc, gridBits, gridInfo, textureInfo);
+        if (editor.currentColour >= 0 && DrawSwatch(hdc, swatchInfo)) DrawSwatchTexts(hdc);
 
         SelectPalette(hdc, previousPalette, FALSE);
     }

@@ -5,13 +5,11 @@
 #include "resource_ids.h"
 
 // A LOGPALETTE record with room for all 256 palette entries.
-static const UINT logPaletteBytes =
-    sizeof(LOGPALETTE) + (paletteColours - 1) * sizeof(PALETTEENTRY);
+static const UINT logPaletteBytes = sizeof(LOGPALETTE) + (paletteColours - 1) * sizeof(PALETTEENTRY);
 
 // Reads the sixteen system colours into systemColours and rebuilds the dither
 // tables from them, under the hourglass. 0 after reporting a short read.
-static int BuildDitherTables(HDC hdc)
-{
+static int BuildDitherTables(HDC hdc) {
     PALETTEENTRY* system = &editor.systemColours->palPalEntry[0];
     if (GetSystemPaletteEntries(hdc, 0, 16, system) != 16) {
         ReportError("InitPalette", IDS_SYSTEMPALETTE, NULL);
@@ -22,8 +20,7 @@ static int BuildDitherTables(HDC hdc)
     HCURSOR previousCursor = SetCursor(LoadCursor(NULL, IDC_WAIT));
     ShowCursor(TRUE);
     for (short k = 0; k < paletteColours; k++)
-        FindDitherPair(k, system, &editor.ditherColourA[k], &editor.ditherColourB[k],
-                       &editor.ditherLevel[k]);
+        FindDitherPair(k, system, &editor.ditherColourA[k], &editor.ditherColourB[k], &editor.ditherLevel[k]);
     ShowCursor(FALSE);
     SetCursor(previousCursor);
     return 1;
@@ -34,14 +31,12 @@ static int BuildDitherTables(HDC hdc)
 // records the screen's depth and, on a sixteen-colour screen, reads the system
 // colours and rebuilds the dither tables.
 // ---------------------------------------------------------------------------
-int InitPalette()
-{
+int InitPalette() {
     HDC hdc = GetDC(editor.hwndMain);
 
     LOGPALETTE* record = (LOGPALETTE*)LocalAlloc(LMEM_FIXED, logPaletteBytes);
     if (record == NULL) {
-        MessageBox(editor.hwndMain, "Can't allocate memory for LogPalette", NULL,
-                   MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(editor.hwndMain, "Can't allocate memory for LogPalette", NULL, MB_OK | MB_ICONEXCLAMATION);
         PostQuitMessage(0);
         ReleaseDC(editor.hwndMain, hdc);
         return 0;
@@ -57,8 +52,7 @@ int InitPalette()
     }
 
     // Only one palette object at a time: after a failed creation there is none.
-    if (editor.hPalette != 0)
-        DeleteObject(editor.hPalette);
+    if (editor.hPalette != 0) DeleteObject(editor.hPalette);
     editor.hPalette = CreatePalette(record);
     LocalFree(record);
     if (editor.hPalette == 0) {
@@ -72,8 +66,7 @@ int InitPalette()
     // Without a systemColours record the program is already quitting, and no
     // dither tables are needed.
     int result = 1;
-    if (IsDitheredScreen())
-        result = BuildDitherTables(hdc);
+    if (IsDitheredScreen()) result = BuildDitherTables(hdc);
 
     ReleaseDC(editor.hwndMain, hdc);
     return result;

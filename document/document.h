@@ -15,7 +15,7 @@ void OpenPaletteCommand(HWND hwnd);
 // ReadSetting fills a 100-byte buffer: the value's length; 0 = missing or empty;
 // -1 = too long for a path buffer (the buffer is left empty, as for a missing value).
 int ReadSetting(const char* key, char* buffer);
-int WriteSetting(const char* key, const char* value);    // 1, or 0 when the write failed
+int WriteSetting(const char* key, const char* value);  // 1, or 0 when the write failed
 
 // Functions in document/file_dialogs.cpp: TRUE when a file was chosen, FALSE
 // when the dialog was cancelled, which is no failure and is not reported.
@@ -37,7 +37,7 @@ void SaveAsCommand(HWND hwnd);
 void RecentFileCommand(HWND hwnd);
 void OnDropFiles(HWND hwnd, HDROP drop);
 void AddRecentFileItem(HWND hwnd);
-void RecentFileText(const char* path, char* text);   // the recent-file item's text, 33 bytes
+void RecentFileText(const char* path, char* text);  // the recent-file item's text, 33 bytes
 
 // Functions in document/recovery.cpp: copies of unsaved work
 // When the session ends without a question: a modified texture (untitled too)

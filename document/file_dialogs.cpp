@@ -20,8 +20,7 @@ static char dataFolder[100];
 // Fills the shared record anew for one dialog; what a routine needs beyond
 // this it sets afterwards.
 static void PrepareFileDialog(HWND owner, const char* filters, UINT filterBytes, char* file,
-                              const char* title, DWORD flags, const char* defaultExt)
-{
+                              const char* title, DWORD flags, const char* defaultExt) {
     memset(filterList, 0, sizeof(filterList));
     memcpy(filterList, filters, filterBytes);
 
@@ -42,8 +41,7 @@ static void PrepareFileDialog(HWND owner, const char* filters, UINT filterBytes,
 // Runs one dialog on the shared record. A path that does not fit its buffer
 // (the default extension can make a name too long) is reported under
 // `caption`; only a Cancel passes in silence.
-static BOOL RunFileDialog(BOOL (*dialog)(OPENFILENAME*), const char* caption)
-{
+static BOOL RunFileDialog(BOOL (*dialog)(OPENFILENAME*), const char* caption) {
     BOOL chosen = dialog(&editor.fileDialog);
     if (!chosen && CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
         ReportError(caption, IDS_PATHTOOLONG, NULL);
@@ -57,8 +55,7 @@ static BOOL RunFileDialog(BOOL (*dialog)(OPENFILENAME*), const char* caption)
 // Fills `description` (24 bytes) and `pattern` (8 bytes) and returns 1, or
 // returns 0 when there is no extra entry.
 // ---------------------------------------------------------------------------
-int LastFileTypeFilter(const char* lastFile, char* description, char* pattern)
-{
+int LastFileTypeFilter(const char* lastFile, char* description, char* pattern) {
     int length = (int)strlen(lastFile);
     if (length < 4) return 0;
 
@@ -85,10 +82,9 @@ int LastFileTypeFilter(const char* lastFile, char* description, char* pattern)
 // texturePath. On a choice texturePath becomes the chosen file's directory,
 // without a trailing '/' except for the root itself.
 // ---------------------------------------------------------------------------
-BOOL ChooseTextureToOpen(HWND owner)
-{
-    PrepareFileDialog(owner, textureFilters, sizeof(textureFilters), editor.openFileName,
-                      "R8 File Open", OFN_HIDEREADONLY, "R8");
+BOOL ChooseTextureToOpen(HWND owner) {
+    PrepareFileDialog(owner, textureFilters, sizeof(textureFilters), editor.openFileName, "R8 File Open",
+                      OFN_HIDEREADONLY, "R8");
     char description[24];
     char pattern[8];
     if (LastFileTypeFilter(editor.lastFileName, description, pattern)) {
@@ -119,10 +115,9 @@ BOOL ChooseTextureToOpen(HWND owner)
 // While no palette is named, it starts where the sample palette was
 // installed: a program started from a launcher has no folder of the user's.
 // ---------------------------------------------------------------------------
-BOOL ChoosePalette(HWND owner)
-{
-    PrepareFileDialog(owner, paletteFilters, sizeof(paletteFilters), editor.paletteFileName,
-                      "PAL File Open", OFN_HIDEREADONLY, "PAL");
+BOOL ChoosePalette(HWND owner) {
+    PrepareFileDialog(owner, paletteFilters, sizeof(paletteFilters), editor.paletteFileName, "PAL File Open",
+                      OFN_HIDEREADONLY, "PAL");
     if (editor.paletteFileName[0] == '\0' && GetProgramDataDirectory(dataFolder, sizeof(dataFolder)))
         editor.fileDialog.lpstrInitialDir = dataFolder;
     return RunFileDialog(GetOpenFileName, "Palette File Read");
@@ -132,9 +127,8 @@ BOOL ChoosePalette(HWND owner)
 // ChooseTextureToSave: the Save dialog, on textureFileName itself, so the
 // document takes the chosen name as soon as the dialog returns.
 // ---------------------------------------------------------------------------
-BOOL ChooseTextureToSave(HWND owner)
-{
-    PrepareFileDialog(owner, textureFilters, sizeof(textureFilters), editor.textureFileName,
-                      "R8 File Save", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "R8");
+BOOL ChooseTextureToSave(HWND owner) {
+    PrepareFileDialog(owner, textureFilters, sizeof(textureFilters), editor.textureFileName, "R8 File Save",
+                      OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "R8");
     return RunFileDialog(GetSaveFileName, "R8 File Write");
 }

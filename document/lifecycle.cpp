@@ -11,8 +11,7 @@
 
 // The title "VELTRIK - path" for the document at `path`. The precisions say
 // what the 120-byte buffer is sized for: a short class name and a whole path.
-static void ShowDocumentTitle(const char* path)
-{
+static void ShowDocumentTitle(const char* path) {
     char title[120];
     snprintf(title, sizeof(title), "%.16s - %.99s", editor.appName, path);
     SetWindowText(editor.hwndMain, title);
@@ -23,8 +22,7 @@ static void ShowDocumentTitle(const char* path)
 // the path buffers is refused rather than cut, since the cut path could name
 // another file.
 // ---------------------------------------------------------------------------
-int LoadTexture(const char* path)
-{
+int LoadTexture(const char* path) {
     if (strlen(path) >= pathBufferSize) {
         ReportError("R8 File Read", IDS_PATHTOOLONG, NULL);
         return 0;
@@ -49,12 +47,11 @@ int LoadTexture(const char* path)
 // written file (the Save dialog cancelled, or the write failed and was
 // reported), so that the changes are not lost.
 // ---------------------------------------------------------------------------
-int QuerySaveChanges(const char* caption)
-{
+int QuerySaveChanges(const char* caption) {
     if (!editor.modified) return 1;
 
-    int answer = MessageBox(editor.hwndMain, "Bitmap has changed.\n\n Save changes first?",
-                            caption, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    int answer = MessageBox(editor.hwndMain, "Bitmap has changed.\n\n Save changes first?", caption,
+                            MB_YESNOCANCEL | MB_ICONEXCLAMATION);
     if (answer == IDNO) return 1;
     if (answer != IDYES) return 0;
 
@@ -66,8 +63,7 @@ int QuerySaveChanges(const char* caption)
 // Open: a texture chosen in the Open dialog. Its directory is remembered as
 // the next dialog's start only once the texture has loaded.
 // ---------------------------------------------------------------------------
-void OpenCommand(HWND hwnd)
-{
+void OpenCommand(HWND hwnd) {
     if (!QuerySaveChanges("Open Confirmation")) return;
     ReadSetting("Texture Path", editor.texturePath);
     if (!ChooseTextureToOpen(hwnd)) return;
@@ -79,8 +75,7 @@ void OpenCommand(HWND hwnd)
 // Save: writes the document under its name, asking for one when it has none.
 // The title stays as it is, also when the document has just been named.
 // ---------------------------------------------------------------------------
-void SaveCommand(HWND hwnd)
-{
+void SaveCommand(HWND hwnd) {
     if (editor.textureFileName[0] == '\0' && !ChooseTextureToSave(hwnd)) return;
     if (WriteTexture(editor.textureFileName)) editor.modified = 0;
 }
@@ -89,8 +84,7 @@ void SaveCommand(HWND hwnd)
 // Save As: the document takes the chosen name, and shows it in the title,
 // whether or not the write then succeeds.
 // ---------------------------------------------------------------------------
-void SaveAsCommand(HWND hwnd)
-{
+void SaveAsCommand(HWND hwnd) {
     if (!ChooseTextureToSave(hwnd)) return;
     int written = WriteTexture(editor.textureFileName);
     ShowDocumentTitle(editor.textureFileName);
@@ -100,8 +94,7 @@ void SaveAsCommand(HWND hwnd)
 // ---------------------------------------------------------------------------
 // The recent-file item: reopens the texture remembered when the program started.
 // ---------------------------------------------------------------------------
-void RecentFileCommand(HWND hwnd)
-{
+void RecentFileCommand(HWND hwnd) {
     if (!QuerySaveChanges("Open Confirmation")) return;
     strcpy(editor.openFileName, editor.lastFileName);
     LoadTexture(editor.openFileName);
@@ -111,8 +104,7 @@ void RecentFileCommand(HWND hwnd)
 // WM_DROPFILES: the first file of the drop is opened; the others are ignored.
 // A path too long for openFileName is refused, not cut.
 // ---------------------------------------------------------------------------
-void OnDropFiles(HWND hwnd, HDROP drop)
-{
+void OnDropFiles(HWND hwnd, HDROP drop) {
     UINT length = DragQueryFile(drop, 0, NULL, 0);
     UINT copied = 0;
     if (length > 0 && length < pathBufferSize)
@@ -134,8 +126,7 @@ void OnDropFiles(HWND hwnd, HDROP drop)
 // A prefix cut inside a UTF-8 character drops that character whole; the tail
 // starts at a '/', which is never part of one.
 // ---------------------------------------------------------------------------
-void RecentFileText(const char* path, char* text)
-{
+void RecentFileText(const char* path, char* text) {
     size_t length = strlen(path);
     if (length <= 30) {
         strcpy(text, path);
@@ -167,8 +158,7 @@ void RecentFileText(const char* path, char* text)
 // previous run and offers it at the end of the File menu. Runs while
 // hwndMain is still 0, so it works on the window it is given.
 // ---------------------------------------------------------------------------
-void AddRecentFileItem(HWND hwnd)
-{
+void AddRecentFileItem(HWND hwnd) {
     if (ReadSetting("Last R8 File", editor.lastFileName) <= 0) return;
 
     char text[33];

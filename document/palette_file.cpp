@@ -11,8 +11,7 @@ static const UINT paletteBytes = sizeof(editor.PaletteRGB);
 // ReadPaletteFile: the first 768 bytes of the file at `path` into PaletteRGB.
 // Longer files are read in part; shorter ones are refused.
 // ---------------------------------------------------------------------------
-int ReadPaletteFile(const char* path)
-{
+int ReadPaletteFile(const char* path) {
     OFSTRUCT of;
     HFILE file = OpenFile(path, &of, OF_READ);
     if (file == HFILE_ERROR) {
@@ -33,8 +32,7 @@ int ReadPaletteFile(const char* path)
 // the settings before the file is read, so that it also colours every later
 // texture; the document itself is not touched.
 // ---------------------------------------------------------------------------
-void OpenPaletteCommand(HWND hwnd)
-{
+void OpenPaletteCommand(HWND hwnd) {
     if (!ChoosePalette(hwnd)) return;
     if (!WriteSetting("Palette Name", editor.paletteFileName))
         ReportError("INI File Write", IDS_WRITEERROR, NULL);

@@ -22,16 +22,14 @@ struct RecoveryNames {
 };
 
 // The names of copy `number` in `folder`; 0 when they do not fit.
-static int RecoveryCopyNames(const char* folder, int number, RecoveryNames* names)
-{
+static int RecoveryCopyNames(const char* folder, int number, RecoveryNames* names) {
     int copyLength = snprintf(names->copy, sizeof names->copy, "%s/RECOVER%d.R8", folder, number);
     int infoLength = snprintf(names->info, sizeof names->info, "%s/RECOVER%d.INI", folder, number);
     return copyLength < (int)sizeof names->copy && infoLength < (int)sizeof names->info;
 }
 
 // Said on stderr: at the end of a session there is no one to answer a box.
-static int ReportRecoveryFailure(const char* where)
-{
+static int ReportRecoveryFailure(const char* where) {
     char format[80] = "";
     LoadString(editor.hInstance, IDS_RECOVERYFAILED, format, sizeof format);
     fprintf(stderr, "Veltrik: ");
@@ -42,8 +40,7 @@ static int ReportRecoveryFailure(const char* where)
 
 // The lowest number whose copy does not exist yet, taken in one step so that
 // two editors ending at once never take the same one; 0 when none is left.
-static int ReserveRecoveryCopy(const char* folder, RecoveryNames* names)
-{
+static int ReserveRecoveryCopy(const char* folder, RecoveryNames* names) {
     for (int number = 1; number <= maxRecoveryCopies; number++) {
         if (!RecoveryCopyNames(folder, number, names)) return 0;
         if (CreateNewFile(names->copy)) return 1;
@@ -52,8 +49,7 @@ static int ReserveRecoveryCopy(const char* folder, RecoveryNames* names)
 }
 
 // The texture's 65536 bytes to `path`, through the core's safe replacement.
-static int WriteRecoveryBytes(const char* path)
-{
+static int WriteRecoveryBytes(const char* path) {
     OFSTRUCT of;
     HFILE file = OpenFile(path, &of, OF_CREATE | OF_WRITE);
     if (file == HFILE_ERROR) return 0;
@@ -66,8 +62,7 @@ static int WriteRecoveryBytes(const char* path)
 // WriteRecoveryCopy: at WM_ENDSESSION. A new name is taken for every copy, so
 // an earlier copy is never written over.
 // ---------------------------------------------------------------------------
-int WriteRecoveryCopy()
-{
+int WriteRecoveryCopy() {
     if (!editor.modified) return 1;
 
     char folder[256];
@@ -91,8 +86,7 @@ int WriteRecoveryCopy()
 // ---------------------------------------------------------------------------
 // AnnounceRecoveryCopies: the copies kept since the last start, in one box.
 // ---------------------------------------------------------------------------
-void AnnounceRecoveryCopies(HWND hwnd)
-{
+void AnnounceRecoveryCopies(HWND hwnd) {
     char folder[256];
     if (GetRecoveryDirectory(folder, sizeof folder) == 0) return;
 

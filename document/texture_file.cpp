@@ -18,8 +18,7 @@ static BYTE incomingTexture[textureBytes];
 static char knownPath[sizeof(editor.textureFileName)];
 static OFSTRUCT knownFile;
 
-static void NoteTextureFile(const char* path, const OFSTRUCT* of)
-{
+static void NoteTextureFile(const char* path, const OFSTRUCT* of) {
     knownPath[0] = '\0';
     if (strlen(path) >= sizeof(knownPath)) return;
     strcpy(knownPath, path);
@@ -29,8 +28,7 @@ static void NoteTextureFile(const char* path, const OFSTRUCT* of)
 // 1 when the save may go on: the file at `path` is as this program left it,
 // is gone (a new one is made), or the user says Yes to writing over the
 // change. Save As onto another file never asks.
-static int ConfirmSaveOverChange(const char* path)
-{
+static int ConfirmSaveOverChange(const char* path) {
     if (strcmp(path, knownPath) != 0) return 1;
     OFSTRUCT check = knownFile;
     HFILE file = OpenFile(path, &check, OF_VERIFY | OF_READ);
@@ -49,8 +47,7 @@ static int ConfirmSaveOverChange(const char* path)
 
 // The palette named in the settings, or, when none is named, one chosen by the
 // user and then named. 0 when the user cancelled the choice.
-static int NamePalette()
-{
+static int NamePalette() {
     if (ReadSetting("Palette Name", editor.paletteFileName) < 0)
         ReportError("Palette File Read", IDS_PATHTOOLONG, NULL);
     if (editor.paletteFileName[0] != '\0') return 1;
@@ -65,8 +62,7 @@ static int NamePalette()
 // ReadTexture: reads the palette named in the settings, then the texture at
 // `path` into TextureBits. The palette is read again for every texture.
 // ---------------------------------------------------------------------------
-int ReadTexture(const char* path)
-{
+int ReadTexture(const char* path) {
     if (!NamePalette()) return 0;
     if (!ReadPaletteFile(editor.paletteFileName)) return 0;
 
@@ -107,8 +103,7 @@ int ReadTexture(const char* path)
 // program changed since it was read or written here is written only when the
 // user says so; No gives 0 like a failed write, with nothing more to report.
 // ---------------------------------------------------------------------------
-int WriteTexture(const char* path)
-{
+int WriteTexture(const char* path) {
     if (!ConfirmSaveOverChange(path)) return 0;
 
     OFSTRUCT of;

@@ -8,8 +8,7 @@
 // Fill Zoomed Area: the zoom block takes the current colour, after being
 // saved for Undo unless it already is.
 // ---------------------------------------------------------------------------
-void FillZoomCommand(HWND hwnd)
-{
+void FillZoomCommand(HWND hwnd) {
     if (editor.currentColour < 0 || editor.zoomOriginX < 0) return;
     if (editor.undoSaved == 0) SaveUndoBlock(hwnd);
     for (int row = editor.zoomOriginY; row < editor.zoomOriginY + blockSide; row++) {
@@ -25,8 +24,7 @@ void FillZoomCommand(HWND hwnd)
 // Fill Entire File: every texel takes the current colour, once confirmed.
 // The undo state is left as it is.
 // ---------------------------------------------------------------------------
-void FillAllCommand(HWND hwnd)
-{
+void FillAllCommand(HWND hwnd) {
     if (editor.currentColour < 0) return;
     if (MessageBox(hwnd, "This will overwrite every pixel in file (no Undo).\n\nContinue?",
                    "Fill entire file", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
@@ -41,15 +39,13 @@ void FillAllCommand(HWND hwnd)
 // Change One Colour: after two boxes, arms the replacement that the next
 // zoom-view press carries out (see OnLButtonDown).
 // ---------------------------------------------------------------------------
-void ChangeColourCommand(HWND hwnd)
-{
+void ChangeColourCommand(HWND hwnd) {
     if (editor.currentColour < 0) return;
     if (MessageBox(hwnd, "This will overwrite every pixel of one colour (no Undo).\n\nContinue?",
                    "Change colour", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) {
         return;
     }
-    if (MessageBox(hwnd,
-                   "Click OK then click a pixel (in zoomed window)\nof colour you want to replace",
+    if (MessageBox(hwnd, "Click OK then click a pixel (in zoomed window)\nof colour you want to replace",
                    "Change colour", MB_OKCANCEL) == IDOK) {
         editor.changeColourArmed = 1;
     }

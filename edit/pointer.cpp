@@ -9,24 +9,21 @@
 // Helpers shared by the handlers
 // ---------------------------------------------------------------------------
 
-static short ClampOrigin(short value)
-{
+static short ClampOrigin(short value) {
     if (value < 0) return 0;
     if (value > maxBlockOrigin) return maxBlockOrigin;
     return value;
 }
 
 // Near edges inclusive, far edges exclusive.
-static int InZoomView(short x, short y)
-{
+static int InZoomView(short x, short y) {
     return x >= layout.zoomX && x < layout.zoomX + layout.zoomSize && y >= layout.zoomY &&
            y < layout.zoomY + layout.zoomSize;
 }
 
 // The texel shown by the zoom-view cell under (x, y), and that cell's rectangle.
 // Cell (i, j) counts j from the top, while texture rows count from the bottom.
-static void ZoomCellAt(short x, short y, short* column, short* row, RECT* cell)
-{
+static void ZoomCellAt(short x, short y, short* column, short* row, RECT* cell) {
     short i = (short)((x - layout.zoomX) / layout.zoomCell);
     short j = (short)((y - layout.zoomY) / layout.zoomCell);
     *column = (short)(editor.zoomOriginX + i);
@@ -39,8 +36,7 @@ static void ZoomCellAt(short x, short y, short* column, short* row, RECT* cell)
 
 // Paints the texel under a zoom-view point with the current colour; only a
 // texel that changes marks the texture and redraws its cell.
-static void PaintZoomTexel(HWND hwnd, short x, short y)
-{
+static void PaintZoomTexel(HWND hwnd, short x, short y) {
     short column, row;
     RECT cell;
     ZoomCellAt(x, y, &column, &row, &cell);
@@ -53,8 +49,7 @@ static void PaintZoomTexel(HWND hwnd, short x, short y)
 
 // Every texel of the pressed texel's value, anywhere in the texture, takes the
 // current colour.
-static void ReplaceColour(HWND hwnd, short x, short y)
-{
+static void ReplaceColour(HWND hwnd, short x, short y) {
     short column, row;
     RECT cell;
     ZoomCellAt(x, y, &column, &row, &cell);
@@ -67,8 +62,7 @@ static void ReplaceColour(HWND hwnd, short x, short y)
 }
 
 // Readouts are drawn straight onto the window; painting never redraws them.
-static void DrawReadout(HWND hwnd, UINT align, int x, int y, const char* text)
-{
+static void DrawReadout(HWND hwnd, UINT align, int x, int y, const char* text) {
     HDC hdc = GetDC(hwnd);
     SetTextAlign(hdc, align);
     TextOut(hdc, x, y, text, (int)strlen(text));
@@ -78,8 +72,7 @@ static void DrawReadout(HWND hwnd, UINT align, int x, int y, const char* text)
 // ---------------------------------------------------------------------------
 // WM_LBUTTONDOWN: the first area holding the point takes the press.
 // ---------------------------------------------------------------------------
-void OnLButtonDown(HWND hwnd, int xPos, int yPos)
-{
+void OnLButtonDown(HWND hwnd, int xPos, int yPos) {
     short x = (short)xPos;
     short y = (short)yPos;
 
@@ -92,8 +85,7 @@ void OnLButtonDown(HWND hwnd, int xPos, int yPos)
     if (x <= layout.overviewX + layout.overviewSize && y <= layout.overviewY + layout.overviewSize) {
         // The pressed texel becomes the block's middle, its ninth column and row.
         editor.zoomOriginX = ClampOrigin((short)(x / layout.overviewScale - blockSide / 2));
-        editor.zoomOriginY =
-            ClampOrigin((short)(textureSide - 1 - y / layout.overviewScale - blockSide / 2));
+        editor.zoomOriginY = ClampOrigin((short)(textureSide - 1 - y / layout.overviewScale - blockSide / 2));
         // The saved block stays for Undo, but the next zoom-view press saves anew.
         editor.undoSaved = 0;
         RECT zoomView = {layout.zoomX, layout.zoomY, layout.zoomX + layout.zoomSize,
@@ -105,8 +97,8 @@ void OnLButtonDown(HWND hwnd, int xPos, int yPos)
         short columnFromLeft = (short)((x - layout.paletteX) / layout.paletteCell);
         editor.currentColour = (short)(rowFromTop * 16 + columnFromLeft);
         // The strip below the grid holds the swatch and its texts.
-        RECT swatchStrip = {layout.paletteX, layout.paletteBottom,
-                            layout.paletteX + layout.paletteSize, layout.zoomY};
+        RECT swatchStrip = {layout.paletteX, layout.paletteBottom, layout.paletteX + layout.paletteSize,
+                            layout.zoomY};
         InvalidateRect(hwnd, &swatchStrip, FALSE);
     } else if (InZoomView(x, y)) {
         if (editor.zoomOriginX >= 0) {
@@ -127,8 +119,7 @@ void OnLButtonDown(HWND hwnd, int xPos, int yPos)
 // Texel coordinates under the pointer for the coordinate readout; 0 when the
 // pointer is over neither the overview nor the zoom view's cell grid, which
 // runs on past the view's right and bottom edges.
-static int ReadoutCoordinates(short x, short y, short* texelX, short* texelY)
-{
+static int ReadoutCoordinates(short x, short y, short* texelX, short* texelY) {
     if (x < layout.overviewSize && y < textureSide * layout.overviewScale) {
         *texelX = (short)(x / layout.overviewScale);
         *texelY = (short)(textureSide - 1 - y / layout.overviewScale);
@@ -136,15 +127,13 @@ static int ReadoutCoordinates(short x, short y, short* texelX, short* texelY)
     }
     if (x >= layout.zoomX && y >= layout.zoomY) {
         *texelX = (short)(editor.zoomOriginX + (x - layout.zoomX) / layout.zoomCell);
-        *texelY =
-            (short)(editor.zoomOriginY + blockSide - 1 - (y - layout.zoomY) / layout.zoomCell);
+        *texelY = (short)(editor.zoomOriginY + blockSide - 1 - (y - layout.zoomY) / layout.zoomCell);
         return 1;
     }
     return 0;
 }
 
-void OnMouseMove(HWND hwnd, int xPos, int yPos, UINT keys)
-{
+void OnMouseMove(HWND hwnd, int xPos, int yPos, UINT keys) {
     short x = (short)xPos;
     short y = (short)yPos;
     char text[32];
@@ -181,8 +170,7 @@ void OnMouseMove(HWND hwnd, int xPos, int yPos, UINT keys)
 // WM_LBUTTONUP: presses and drags in the zoom view redraw only its cells, so
 // the overview catches up here.
 // ---------------------------------------------------------------------------
-void OnLButtonUp(HWND hwnd)
-{
+void OnLButtonUp(HWND hwnd) {
     // The fixed square at the origin in both layouts.
     RECT square = {0, 0, overviewSquareSide, overviewSquareSide};
     InvalidateRect(hwnd, &square, FALSE);

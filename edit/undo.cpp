@@ -6,8 +6,7 @@
 // ---------------------------------------------------------------------------
 // SaveUndoBlock: keeps the zoom block as it is now for Undo.
 // ---------------------------------------------------------------------------
-void SaveUndoBlock(HWND hwnd)
-{
+void SaveUndoBlock(HWND hwnd) {
     editor.undoSaved = 1;
     for (short k = 0; k < blockSide; k++) {
         for (short i = 0; i < blockSide; i++) {
@@ -24,8 +23,7 @@ void SaveUndoBlock(HWND hwnd)
 // DiscardUndo: no block is saved any more and Undo is greyed, on the menu of
 // `hwnd` (the main window, also while its WM_CREATE runs and hwndMain is 0).
 // ---------------------------------------------------------------------------
-void DiscardUndo(HWND hwnd)
-{
+void DiscardUndo(HWND hwnd) {
     editor.undoSaved = 0;
     EnableMenuItem(GetMenu(hwnd), IDM_UNDO, MF_BYCOMMAND | MF_GRAYED);
 }
@@ -34,14 +32,12 @@ void DiscardUndo(HWND hwnd)
 // Undo: writes the saved block back where it was taken and shows it.
 // Reached only while its menu item is enabled, so the undo origin is set.
 // ---------------------------------------------------------------------------
-void UndoCommand(HWND hwnd)
-{
+void UndoCommand(HWND hwnd) {
     editor.zoomOriginX = editor.undoOriginX;
     editor.zoomOriginY = editor.undoOriginY;
     for (int k = 0; k < blockSide; k++) {
         for (int i = 0; i < blockSide; i++) {
-            *Texel(editor.zoomOriginX + i, editor.zoomOriginY + k) =
-                editor.undoBlock[k * blockSide + i];
+            *Texel(editor.zoomOriginX + i, editor.zoomOriginY + k) = editor.undoBlock[k * blockSide + i];
         }
     }
     // One step only: the block just replaced is not kept.

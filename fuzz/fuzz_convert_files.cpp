@@ -5,13 +5,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Bytes bytes(data, data + size);
     std::string error;
     Palette palette{};
-    for (PaletteKind kind : {PaletteKind::Raw, PaletteKind::Gimp, PaletteKind::Jasc, PaletteKind::Act,
-                             PaletteKind::Grid}) {
+    for (PaletteKind kind :
+         {PaletteKind::Raw, PaletteKind::Gimp, PaletteKind::Jasc, PaletteKind::Act, PaletteKind::Grid}) {
         DecodePalette(kind, bytes, &palette, &error);
     }
     for (bool bmp : {false, true}) {
         Picture picture;
-        if (!(bmp ? DecodeBmp(bytes, true, &picture, &error) : DecodePng(bytes, true, &picture, &error))) continue;
+        if (!(bmp ? DecodeBmp(bytes, true, &picture, &error) : DecodePng(bytes, true, &picture, &error)))
+            continue;
         for (Dither dither : {Dither::None, Dither::Ordered, Dither::FloydSteinberg}) {
             MappingOptions options;
             options.dither = dither;

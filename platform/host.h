@@ -38,17 +38,17 @@ struct HostMenuItem {
 };
 
 struct FileDialogRequest {
-    bool save;                                                // GetSaveFileName
-    std::string title;                                        // lpstrTitle
-    std::string initialDir;                                   // may be empty
-    std::string initialFile;                                  // lpstrFile on entry
-    std::vector<std::pair<std::string, std::string>> filters; // (description, pattern)
-    int filterIndex;                                          // 1-based
+    bool save;                                                 // GetSaveFileName
+    std::string title;                                         // lpstrTitle
+    std::string initialDir;                                    // may be empty
+    std::string initialFile;                                   // lpstrFile on entry
+    std::vector<std::pair<std::string, std::string>> filters;  // (description, pattern)
+    int filterIndex;                                           // 1-based
     // Without the dot; may be empty. Added to a name chosen without an
     // extension: a host adds it before its overwrite question; the core adds
     // it (and asks about an existing file itself) when the host did not.
     std::string defaultExt;
-    bool overwritePrompt;                                     // ask before returning an existing file
+    bool overwritePrompt;  // ask before returning an existing file
     // The longest path that fits, in bytes. The host should not return a
     // longer one; the core refuses it like a Cancel, as it never cuts a path.
     size_t maxPath;
@@ -57,14 +57,14 @@ struct FileDialogRequest {
 // --- What hosts take from the core --------------------------------------------------
 // A help file as WinHelp read it, for the host's viewer.
 struct HelpTopic {
-    int context;                         // context number; 0 for none
+    int context;  // context number; 0 for none
     std::string title;
     std::vector<std::string> keywords;
-    std::string body;                    // plain text, paragraphs separated by blank lines
+    std::string body;  // plain text, paragraphs separated by blank lines
 };
 struct HelpFile {
     std::string title;
-    std::vector<HelpTopic> topics;       // topics[0] is the contents
+    std::vector<HelpTopic> topics;  // topics[0] is the contents
 };
 // The topic with this context number; NULL when there is none (and for 0).
 const HelpTopic* HelpTopicByContext(const HelpFile& file, int context);
@@ -87,10 +87,10 @@ enum class WindowKind { Frame, Dialog };
 // A top-level window as the core opens it (Host::OpenWindow).
 struct HostWindow {
     WindowKind kind;
-    const char* title;              // the caption
-    DWORD style;                    // a frame's WS_* style
-    HWND owner;                     // a dialog's owner
-    const DialogResource* dialog;   // a dialog's template; NULL for a frame
+    const char* title;             // the caption
+    DWORD style;                   // a frame's WS_* style
+    HWND owner;                    // a dialog's owner
+    const DialogResource* dialog;  // a dialog's template; NULL for a frame
     RECT outer;
     RECT client;
 };
@@ -162,8 +162,7 @@ public:
     // the core runs its own message loop meanwhile, so WM_PAINT goes on. A host
     // may also answer before it returns.
     // caption NULL: Windows 3.x's default caption "Error". The answer is an ID* value.
-    virtual void BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
-                                 UINT type) = 0;
+    virtual void BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) = 0;
     // The answer is the chosen path, or an empty text for Cancel.
     virtual void BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) = 0;
 

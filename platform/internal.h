@@ -24,10 +24,10 @@ int InjectedCount(PlatformCall call);
 struct Region {
     std::vector<RECT> rects;
     bool Empty() const;
-    RECT Bounds() const;              // (0, 0, 0, 0) when empty
-    void Add(const RECT& rect);       // ignores empty rectangles
-    void Clip(const RECT& bounds);    // keeps only what lies inside bounds
-    void Subtract(const RECT& cut);   // takes away what lies inside cut
+    RECT Bounds() const;             // (0, 0, 0, 0) when empty
+    void Add(const RECT& rect);      // ignores empty rectangles
+    void Clip(const RECT& bounds);   // keeps only what lies inside bounds
+    void Subtract(const RECT& cut);  // takes away what lies inside cut
     bool Contains(int x, int y) const;
 };
 bool RectEmpty(const RECT& rect);

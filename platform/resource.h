@@ -10,9 +10,9 @@
 #include "win16.h"
 
 struct MenuItemResource {
-    const char* text;  // with '&' before the mnemonic; NULL for a separator
-    UINT id;           // the command id; 0 for a pop-up or a separator
-    UINT flags;        // MF_POPUP, MF_SEPARATOR, MF_GRAYED ...
+    const char* text;                     // with '&' before the mnemonic; NULL for a separator
+    UINT id;                              // the command id; 0 for a pop-up or a separator
+    UINT flags;                           // MF_POPUP, MF_SEPARATOR, MF_GRAYED ...
     std::vector<MenuItemResource> popup;  // the pop-up's items, when MF_POPUP
 };
 

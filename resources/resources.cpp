@@ -3,6 +3,8 @@
 #include "program.h"
 #include "resource_ids.h"
 
+// The resources are laid out by hand, as a resource file is.
+// clang-format off
 // The program's icon, also shown in the About box: a tiled texture with a paintbrush across it.
 static const IconResource VeltrikIcon = {
     "VeltrikIcon", 32, 32,
@@ -149,3 +151,4 @@ const ResourceDirectory ProgramResources = {
     {VeltrikIcon},
     {VeltrikHelpCursor},
 };
+// clang-format on

@@ -13,8 +13,7 @@ namespace {
 class CommandTest : public EditorTest {
 protected:
     // The help file in the current directory, where WinHelp finds it.
-    void CopyHelpFile()
-    {
+    void CopyHelpFile() {
         const char* source = getenv("VELTRIK_SOURCE_DIR");
         ASSERT_NE(source, nullptr) << "VELTRIK_SOURCE_DIR is not set";
         std::filesystem::copy_file(std::string(source) + "/help/Vltrk01.hlp", Path("Vltrk01.hlp"));
@@ -22,15 +21,13 @@ protected:
 
     // A loaded texture with a colour and a zoom block chosen, so that every
     // command that runs leaves a trace.
-    std::string LoadedTexture()
-    {
+    std::string LoadedTexture() {
         UsePalette([](int i) { return (uint32_t)(i * 0x010203); });
         std::string texture = Path("t.r8");
         WriteBytes(texture, MakeTexture([](int k) { return (uint8_t)(k % 251); }));
         return texture;
     }
-    void ChooseColourAndBlock()
-    {
+    void ChooseColourAndBlock() {
         editor.currentColour = 9;
         editor.zoomOriginX = editor.undoOriginX = 16;
         editor.zoomOriginY = editor.undoOriginY = 32;
@@ -38,24 +35,19 @@ protected:
         std::fill(editor.undoBlock, editor.undoBlock + 256, 250);
     }
 
-    bool HelpCursorShown() const
-    {
+    bool HelpCursorShown() const {
         return host.cursorShape != nullptr && std::string(host.cursorShape->name) == "VeltrikHelpCursor";
     }
     bool ArrowShown() const { return host.cursorShape == nullptr && host.cursorPredefined == 32512; }
 
-    static long TextureSum()
-    {
-        return std::accumulate(editor.TextureBits, editor.TextureBits + 65536, 0L);
-    }
+    static long TextureSum() { return std::accumulate(editor.TextureBits, editor.TextureBits + 65536, 0L); }
 };
 
 // ---------------------------------------------------------------------------
 // Help mode: Shift+F1 on, Esc off
 // ---------------------------------------------------------------------------
 
-TEST_F(CommandTest, ShiftF1EntersHelpModeAndEscLeavesIt)
-{
+TEST_F(CommandTest, ShiftF1EntersHelpModeAndEscLeavesIt) {
     Step([&] {
         Key(VK_ESCAPE);  // outside help mode: nothing
         EXPECT_EQ(editor.helpMode, 0);
@@ -81,8 +73,7 @@ TEST_F(CommandTest, ShiftF1EntersHelpModeAndEscLeavesIt)
 }
 
 // F1 without Shift shows the contents, in help mode or not, and leaves help mode as it was.
-TEST_F(CommandTest, F1ShowsTheContents)
-{
+TEST_F(CommandTest, F1ShowsTheContents) {
     CopyHelpFile();
     for (short mode : {0, 1}) {
         Step([&, mode] {
@@ -101,8 +92,7 @@ TEST_F(CommandTest, F1ShowsTheContents)
 }
 
 // WM_SETCURSOR in help mode shows the help cursor wherever the pointer is; outside it the arrow.
-TEST_F(CommandTest, HelpCursorOverEveryPartOfTheWindow)
-{
+TEST_F(CommandTest, HelpCursorOverEveryPartOfTheWindow) {
     Step([&] {
         for (int hitTest : {HTCLIENT, HTMENU, HTCAPTION}) {
             SCOPED_TRACE(hitTest);
@@ -136,8 +126,7 @@ struct TopicCase {
 
 class HelpTopicTest : public CommandTest, public ::testing::WithParamInterface<TopicCase> {};
 
-TEST_P(HelpTopicTest, ShowsTheTopicAndEndsHelpMode)
-{
+TEST_P(HelpTopicTest, ShowsTheTopicAndEndsHelpMode) {
     CopyHelpFile();
     std::string texture = LoadedTexture();
     std::vector<uint8_t> original = ReadBytes(texture);
@@ -173,15 +162,16 @@ TEST_P(HelpTopicTest, ShowsTheTopicAndEndsHelpMode)
     ASSERT_EQ(Run(texture), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, HelpTopicTest,
-    ::testing::Values(TopicCase{IDM_OPEN, 50}, TopicCase{IDM_SAVE, 60}, TopicCase{IDM_SAVEAS, 70},
-                      TopicCase{IDM_OPENPALETTE, 220}, TopicCase{IDM_EXIT, 80},
-                      TopicCase{IDM_UNDO, 230}, TopicCase{IDM_FILLZOOM, 140},
-                      TopicCase{IDM_FILLALL, 180}, TopicCase{IDM_CHANGECOLOUR, 200}),
-    [](const ::testing::TestParamInfo<TopicCase>& info) {
-        return "Command" + std::to_string(info.param.id) + "Topic" + std::to_string(info.param.topic);
-    });
+INSTANTIATE_TEST_SUITE_P(Commands, HelpTopicTest,
+                         ::testing::Values(TopicCase{IDM_OPEN, 50}, TopicCase{IDM_SAVE, 60},
+                                           TopicCase{IDM_SAVEAS, 70}, TopicCase{IDM_OPENPALETTE, 220},
+                                           TopicCase{IDM_EXIT, 80}, TopicCase{IDM_UNDO, 230},
+                                           TopicCase{IDM_FILLZOOM, 140}, TopicCase{IDM_FILLALL, 180},
+                                           TopicCase{IDM_CHANGECOLOUR, 200}),
+                         [](const ::testing::TestParamInfo<TopicCase>& info) {
+                             return "Command" + std::to_string(info.param.id) + "Topic" +
+                                    std::to_string(info.param.topic);
+                         });
 
 // ---------------------------------------------------------------------------
 // The five others run the same way in help mode or not, and leave help mode as it was.
@@ -196,8 +186,7 @@ struct PlainCommandCase {
 class PlainCommandTest : public CommandTest,
                          public ::testing::WithParamInterface<std::tuple<PlainCommandCase, short>> {};
 
-TEST_P(PlainCommandTest, RunsAsUsual)
-{
+TEST_P(PlainCommandTest, RunsAsUsual) {
     const PlainCommandCase& c = std::get<0>(GetParam());
     short mode = std::get<1>(GetParam());
     CopyHelpFile();
@@ -257,8 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, PlainCommandTest,
                          });
 
 // Help mode leaves the views alone: a press in the zoom view still paints.
-TEST_F(CommandTest, HelpModeStillPaints)
-{
+TEST_F(CommandTest, HelpModeStillPaints) {
     std::string texture = LoadedTexture();
     Step([&] {
         Key(VK_F1, true);
@@ -278,8 +266,7 @@ TEST_F(CommandTest, HelpModeStillPaints)
 }
 
 // An id outside the command table goes to DefWindowProc and changes nothing.
-TEST_F(CommandTest, UnknownCommandIsIgnored)
-{
+TEST_F(CommandTest, UnknownCommandIsIgnored) {
     Step([&] {
         editor.helpMode = 1;
         Command(4242);
@@ -297,13 +284,13 @@ TEST_F(CommandTest, UnknownCommandIsIgnored)
 // a second F1 cannot stack a second box); Mouse-Driven Help stays silent.
 // ---------------------------------------------------------------------------
 
-TEST_F(CommandTest, HelpFailureBoxForContentsSearchF1AndHelpModeTopics)
-{
+TEST_F(CommandTest, HelpFailureBoxForContentsSearchF1AndHelpModeTopics) {
     const std::vector<std::pair<const char*, std::function<void()>>> reported = {
         {"Contents", [&] { Command(IDM_HELPCONTENTS); }},
         {"Search", [&] { Command(IDM_HELPSEARCH); }},
         {"F1", [&] { Key(VK_F1); }},
-        {"Topic in help mode", [&] {
+        {"Topic in help mode",
+         [&] {
              Key(VK_F1, true);
              Command(IDM_SAVE);
          }},
@@ -335,16 +322,15 @@ TEST_F(CommandTest, HelpFailureBoxForContentsSearchF1AndHelpModeTopics)
 // ---------------------------------------------------------------------------
 
 // Centred over the main window's client area, wherever that lies, even partly off the screen.
-TEST_F(CommandTest, AboutBoxOpensCentredOverTheClientArea)
-{
+TEST_F(CommandTest, AboutBoxOpensCentredOverTheClientArea) {
     const POINT windowPlaces[] = {{40, 30}, {-500, -350}, {900, 700}};
     Step([&] {
         for (POINT place : windowPlaces) {
             SCOPED_TRACE(place.x);
             RECT outer;
             GetWindowRect(editor.hwndMain, &outer);
-            MoveWindow(editor.hwndMain, place.x, place.y, outer.right - outer.left,
-                       outer.bottom - outer.top, TRUE);
+            MoveWindow(editor.hwndMain, place.x, place.y, outer.right - outer.left, outer.bottom - outer.top,
+                       TRUE);
             RECT client;
             GetClientRect(editor.hwndMain, &client);
             POINT centre = {client.right / 2, client.bottom / 2};
@@ -369,8 +355,7 @@ TEST_F(CommandTest, AboutBoxOpensCentredOverTheClientArea)
 }
 
 // The button (or Enter) ends the box with 1; Esc and the close box with 0; other commands do nothing.
-TEST_F(CommandTest, AboutBoxEndsThreeWays)
-{
+TEST_F(CommandTest, AboutBoxEndsThreeWays) {
     const struct {
         const char* way;
         std::vector<std::pair<UINT, WPARAM>> posted;
@@ -401,8 +386,7 @@ TEST_F(CommandTest, AboutBoxEndsThreeWays)
 // ReportError: a string-table text with one detail, in at most 79 characters
 // ---------------------------------------------------------------------------
 
-TEST_F(CommandTest, ReportErrorFormatsTheText)
-{
+TEST_F(CommandTest, ReportErrorFormatsTheText) {
     const std::string longDetail(200, '7');
     const std::string openPrefix = "Error opening file - DOS error code ";
     const struct {
@@ -420,7 +404,8 @@ TEST_F(CommandTest, ReportErrorFormatsTheText)
             host.boxes.clear();
             ReportError("R8 File Read", report.id, report.detail);
             ASSERT_EQ(host.boxes.size(), 1u);
-            ExpectBox(host.boxes[0], "R8 File Read", report.text, MB_OK | MB_ICONEXCLAMATION, editor.hwndMain);
+            ExpectBox(host.boxes[0], "R8 File Read", report.text, MB_OK | MB_ICONEXCLAMATION,
+                      editor.hwndMain);
         }
         host.boxes.clear();
     });

@@ -23,8 +23,7 @@ const ScreenLayout largeLayout = {0, 0, 512, 2, 520, 14, 224, 224, 520, 288, 14,
 const ScreenLayout smallLayout = {0, 0, 256, 1, 260, 12, 192, 192, 260, 252, 12, 192, 350, 210, 28, 403, 236};
 
 // The seventeen fields in their order, so that a difference shows which one.
-std::vector<short> Fields(const ScreenLayout& l)
-{
+std::vector<short> Fields(const ScreenLayout& l) {
     std::vector<short> fields(sizeof l / sizeof(short));
     memcpy(fields.data(), &l, sizeof l);
     return fields;
@@ -32,17 +31,16 @@ std::vector<short> Fields(const ScreenLayout& l)
 
 class LayoutTest : public EditorTest, public ::testing::WithParamInterface<LayoutCase> {};
 
-TEST_P(LayoutTest, FollowsTheScreenWidth)
-{
+TEST_P(LayoutTest, FollowsTheScreenWidth) {
     const LayoutCase& c = GetParam();
     host.screenWidth = c.screenWidth;
     Step([&] {
         RECT outer;
         GetWindowRect(editor.hwndMain, &outer);
         EXPECT_EQ(outer.right - outer.left, c.windowWidth);
-        EXPECT_EQ(outer.bottom - outer.top,
-                  c.windowHeightBeforeFrame + GetSystemMetrics(SM_CYCAPTION) +
-                      GetSystemMetrics(SM_CYMENU) + 2 * GetSystemMetrics(SM_CYFRAME));
+        EXPECT_EQ(outer.bottom - outer.top, c.windowHeightBeforeFrame + GetSystemMetrics(SM_CYCAPTION) +
+                                                GetSystemMetrics(SM_CYMENU) +
+                                                2 * GetSystemMetrics(SM_CYFRAME));
         // The user shrinks the window: the layout stays as it was chosen at start.
         PlatformFrameMoved(editor.hwndMain, RECT{10, 10, 310, 210}, RECT{14, 50, 306, 206});
     });
@@ -73,8 +71,7 @@ struct StartupFailure {
 
 class StartupFailureTest : public EditorTest, public ::testing::WithParamInterface<StartupFailure> {};
 
-TEST_P(StartupFailureTest, EndsWithItsCodeAndTexts)
-{
+TEST_P(StartupFailureTest, EndsWithItsCodeAndTexts) {
     const StartupFailure& c = GetParam();
     host.FailNext(c.failingCall);
     EXPECT_EQ(Run(), c.exitCode);
@@ -91,15 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartupFailure{"RegisterClass", PlatformCall::RegisterClass, -1, {"Error registering window class"}},
         StartupFailure{"CreateWindow", PlatformCall::CreateWindow, 2, {"Window creation failed!"}},
-        StartupFailure{"TextureMemory", PlatformCall::GlobalAlloc, 2,
+        StartupFailure{"TextureMemory",
+                       PlatformCall::GlobalAlloc,
+                       2,
                        {"Cannot allocate enough global memory", "Window creation failed!"}}),
     [](const ::testing::TestParamInfo<StartupFailure>& info) { return std::string(info.param.name); });
 
 // Without the systemColours block the window still opens, and the program ends
 // with 0 when the loop reads the quit posted at creation, before any step runs.
 // The command-line texture is still loaded, on a sixteen-colour screen too.
-TEST_F(EditorTest, SystemColoursFailureEndsAtTheFirstMessage)
-{
+TEST_F(EditorTest, SystemColoursFailureEndsAtTheFirstMessage) {
     UsePalette([](int i) { return (uint32_t)(i * 0x010101); });
     std::string texture = Path("start.r8");
     WriteBytes(texture, MakeTexture([](int k) { return (uint8_t)(k % 7); }));
@@ -125,8 +123,7 @@ TEST_F(EditorTest, SystemColoursFailureEndsAtTheFirstMessage)
 // A later copy of the program uses the class the first one registered.
 // ---------------------------------------------------------------------------
 
-TEST_F(EditorTest, LaterCopySkipsRegistration)
-{
+TEST_F(EditorTest, LaterCopySkipsRegistration) {
     bool windowOpen = false;
     Step([&] { windowOpen = IsWindow(editor.hwndMain); });
     StepClose();
@@ -145,22 +142,20 @@ TEST_F(EditorTest, LaterCopySkipsRegistration)
 // The window as created
 // ---------------------------------------------------------------------------
 
-TEST_F(EditorTest, CreationPreparesAnEmptyEditor)
-{
+TEST_F(EditorTest, CreationPreparesAnEmptyEditor) {
     Step([&] {
         EXPECT_TRUE(host.frameShown);
         EXPECT_TRUE(host.dropsAccepted);
         EXPECT_TRUE(MenuItemGrayed(IDM_UNDO));
         ASSERT_NE(editor.TextureBits, nullptr);
-        EXPECT_TRUE(std::all_of(editor.TextureBits, editor.TextureBits + 65536,
-                                [](BYTE b) { return b == 0; }));
+        EXPECT_TRUE(
+            std::all_of(editor.TextureBits, editor.TextureBits + 65536, [](BYTE b) { return b == 0; }));
         EXPECT_NE(editor.systemColours, nullptr);
         char title[64];
         GetWindowText(editor.hwndMain, title, sizeof title);
         EXPECT_STREQ(title, "Veltrik");
         EXPECT_EQ((HCURSOR)GetClassWord(editor.hwndMain, GCW_HCURSOR), LoadCursor(NULL, IDC_ARROW));
-        EXPECT_EQ((HICON)GetClassWord(editor.hwndMain, GCW_HICON),
-                  LoadIcon(editor.hInstance, "VeltrikIcon"));
+        EXPECT_EQ((HICON)GetClassWord(editor.hwndMain, GCW_HICON), LoadIcon(editor.hInstance, "VeltrikIcon"));
         EXPECT_EQ(GetClassWord(editor.hwndMain, GCW_HBRBACKGROUND), (UINT_PTR)(COLOR_GRAYTEXT + 1));
         EXPECT_NE(editor.helpCursor, nullptr);
         EXPECT_EQ(editor.zoomOriginX, -1);
@@ -174,8 +169,7 @@ TEST_F(EditorTest, CreationPreparesAnEmptyEditor)
 }
 
 // The class's menu: three pop-ups and the thirteen fixed commands with their texts.
-TEST_F(EditorTest, MenuCarriesTheCommands)
-{
+TEST_F(EditorTest, MenuCarriesTheCommands) {
     static const struct {
         UINT id;
         const char* text;
@@ -210,8 +204,7 @@ TEST_F(EditorTest, MenuCarriesTheCommands)
 // The command line: the whole text is one path
 // ---------------------------------------------------------------------------
 
-TEST_F(EditorTest, CommandLineLoadsBeforeTheFirstStep)
-{
+TEST_F(EditorTest, CommandLineLoadsBeforeTheFirstStep) {
     UsePalette([](int i) { return (uint32_t)i; });
     std::string texture = Path("with blank.r8");
     WriteBytes(texture, MakeTexture([](int k) { return (uint8_t)(k >> 8); }));
@@ -231,8 +224,7 @@ TEST_F(EditorTest, CommandLineLoadsBeforeTheFirstStep)
 
 // A command line too long for a path buffer is refused, never cut to a shorter
 // path that could name another file.
-TEST_F(EditorTest, CommandLineTooLongIsNotCut)
-{
+TEST_F(EditorTest, CommandLineTooLongIsNotCut) {
     UsePalette([](int i) { return (uint32_t)i; });
     std::string longPath = Path(std::string(140, 'a') + ".r8");
     std::string cutPath = longPath.substr(0, 99);
@@ -260,8 +252,7 @@ TEST_F(EditorTest, CommandLineTooLongIsNotCut)
 
 // A close past the save question frees what the window owns, quits help
 // (never opened here), destroys the window and ends the loop with 0.
-TEST_F(EditorTest, CloseReleasesEverythingAndQuits)
-{
+TEST_F(EditorTest, CloseReleasesEverythingAndQuits) {
     UsePalette([](int i) { return (uint32_t)i; });
     std::string texture = Path("t.r8");
     WriteBytes(texture, MakeTexture([](int k) { return (uint8_t)k; }));
@@ -292,8 +283,7 @@ TEST_F(EditorTest, CloseReleasesEverythingAndQuits)
 }
 
 // Cancel in the save question keeps the window, its objects and the document.
-TEST_F(EditorTest, CancelAtCloseKeepsEverything)
-{
+TEST_F(EditorTest, CancelAtCloseKeepsEverything) {
     UsePalette([](int i) { return (uint32_t)i; });
     std::string texture = Path("t.r8");
     WriteBytes(texture, MakeTexture([](int k) { return (uint8_t)k; }));
@@ -315,8 +305,8 @@ TEST_F(EditorTest, CancelAtCloseKeepsEverything)
     StepClose();
     Step([&] {
         open = IsWindow(editor.hwndMain);
-        same = editor.TextureBits == bits && editor.systemColours == colours &&
-               editor.hPalette == palette && editor.TextureBits[5] == 77 && editor.helpMode == 1;
+        same = editor.TextureBits == bits && editor.systemColours == colours && editor.hPalette == palette &&
+               editor.TextureBits[5] == 77 && editor.helpMode == 1;
         stillModified = editor.modified == 1;
         dropsAccepted = host.dropsAccepted;
         helpCallsAfterCancel = host.helpCalls.size();
@@ -342,8 +332,7 @@ struct CloseAnswerCase {
 
 class CloseAnswerTest : public EditorTest, public ::testing::WithParamInterface<CloseAnswerCase> {};
 
-TEST_P(CloseAnswerTest, EndsTheProgram)
-{
+TEST_P(CloseAnswerTest, EndsTheProgram) {
     UsePalette([](int i) { return (uint32_t)i; });
     std::string texture = Path("t.r8");
     std::vector<uint8_t> original = MakeTexture([](int k) { return (uint8_t)k; });
@@ -377,8 +366,7 @@ struct EndSessionCase {
 
 class EndSessionTest : public EditorTest, public ::testing::WithParamInterface<EndSessionCase> {};
 
-TEST_P(EndSessionTest, AsksAndFreesNothing)
-{
+TEST_P(EndSessionTest, AsksAndFreesNothing) {
     host.boxAnswers = {GetParam().answer};
     bool sessionMayEnd = !GetParam().sessionMayEnd;
     Step([&] {

@@ -15,33 +15,28 @@ class PaintTest : public ScreenTest {
 protected:
     bool Dithered() const { return GetParam().depth == 4; }
 
-    static RECT GridArea()
-    {
+    static RECT GridArea() {
         return {layout.paletteX, layout.paletteBottom - layout.paletteSize,
                 layout.paletteX + layout.paletteSize, layout.paletteBottom};
     }
-    static RECT ZoomArea()
-    {
+    static RECT ZoomArea() {
         return {layout.zoomX, layout.zoomY, layout.zoomX + layout.zoomSize, layout.zoomY + layout.zoomSize};
     }
     // Cell k at column k % 16 and row k / 16 from the top.
-    uint32_t ExpectedGrid(int x, int y) const
-    {
+    uint32_t ExpectedGrid(int x, int y) const {
         const int cell = layout.paletteCell;
         const int across = x - layout.paletteX, down = y - GridArea().top;
         const int k = down / cell * 16 + across / cell;
         return Dithered() ? DitheredColour(k, across % cell, cell - 1 - down % cell) : TestColour(k);
     }
     // Texel (zoomOriginX, zoomOriginY) in the bottom-left cell.
-    uint32_t ExpectedZoom(int x, int y) const
-    {
+    uint32_t ExpectedZoom(int x, int y) const {
         const int cell = layout.zoomCell;
         const int across = x - layout.zoomX, down = y - layout.zoomY;
         const int k = TestTexel(editor.zoomOriginX + across / cell, editor.zoomOriginY + 15 - down / cell);
         return Dithered() ? DitheredColour(k, across % cell, cell - 1 - down % cell) : TestColour(k);
     }
-    uint32_t ExpectedSwatch(int x, int y) const
-    {
+    uint32_t ExpectedSwatch(int x, int y) const {
         const int across = x - layout.swatchX, down = y - layout.swatchY;
         return Dithered() ? DitheredColour(editor.currentColour, across, layout.swatchSize - 1 - down)
                           : TestColour(editor.currentColour);
@@ -49,16 +44,14 @@ protected:
 
     // In the small layout the blue text's box reaches two rows into the zoom
     // view: a repaint without a colour shows the whole view.
-    static void HideSwatchTexts()
-    {
+    static void HideSwatchTexts() {
         editor.currentColour = -1;
         RepaintAll(TRUE);
     }
 
     // Loads the test document and, once painted, runs `check` with a zoom
     // block at (32, 48) and colour 77 chosen.
-    void RunWithDocument(const std::function<void()>& check)
-    {
+    void RunWithDocument(const std::function<void()>& check) {
         std::string path = PrepareTexture();
         Step([] {
             editor.zoomOriginX = 32;
@@ -72,8 +65,7 @@ protected:
     }
 };
 
-TEST_P(PaintTest, NothingButTheBackgroundBeforeAPalette)
-{
+TEST_P(PaintTest, NothingButTheBackgroundBeforeAPalette) {
     Step([this] {
         editor.currentColour = 77;  // not even the swatch and its texts without a palette
         editor.zoomOriginX = editor.zoomOriginY = 0;
@@ -86,8 +78,7 @@ TEST_P(PaintTest, NothingButTheBackgroundBeforeAPalette)
     EXPECT_EQ(Run(), 0);
 }
 
-TEST_P(PaintTest, GridZoomViewAndSwatchInPlace)
-{
+TEST_P(PaintTest, GridZoomViewAndSwatchInPlace) {
     RunWithDocument([this] {
         ExpectArea("grid", GridArea(), [this](int x, int y) { return ExpectedGrid(x, y); });
         ExpectArea("swatch", SwatchArea(), [this](int x, int y) { return ExpectedSwatch(x, y); });
@@ -96,16 +87,17 @@ TEST_P(PaintTest, GridZoomViewAndSwatchInPlace)
     });
 }
 
-TEST_P(PaintTest, NoZoomViewOrSwatchBeforeTheyAreChosen)
-{
+TEST_P(PaintTest, NoZoomViewOrSwatchBeforeTheyAreChosen) {
     RunWithDocument([this] {
         const uint32_t background = Pixel(layout.paletteX - 1, 0);  // between overview and grid
         editor.zoomOriginX = editor.zoomOriginY = -1;
         editor.currentColour = -1;
         RepaintAll(TRUE);
         ExpectUniform("zoom", ZoomArea(), background);
-        ExpectUniform("strip", {layout.paletteX, layout.paletteBottom,
-                                layout.paletteX + layout.paletteSize, layout.zoomY}, background);
+        ExpectUniform(
+            "strip",
+            {layout.paletteX, layout.paletteBottom, layout.paletteX + layout.paletteSize, layout.zoomY},
+            background);
     });
 }
 
@@ -114,8 +106,7 @@ TEST_P(PaintTest, NoZoomViewOrSwatchBeforeTheyAreChosen)
 // swatch whatever it is. The client is scribbled over first, so anything
 // not repainted shows; the update rectangle is erased, so that the gaps
 // between the views are repainted too.
-TEST_P(PaintTest, PartialRepaintsDrawWhatTheyCover)
-{
+TEST_P(PaintTest, PartialRepaintsDrawWhatTheyCover) {
     RunWithDocument([this] {
         const RECT client = Client();
         const int cell = layout.zoomCell;
@@ -124,8 +115,11 @@ TEST_P(PaintTest, PartialRepaintsDrawWhatTheyCover)
             RECT area;
         } cases[] = {
             {"zoom-view", ZoomArea()},
-            {"swatch-strip", {layout.paletteX, layout.paletteBottom, layout.paletteX + layout.paletteSize, layout.zoomY}},
-            {"zoom-cell", {layout.zoomX + 3 * cell, layout.zoomY + 5 * cell, layout.zoomX + 4 * cell, layout.zoomY + 6 * cell}},
+            {"swatch-strip",
+             {layout.paletteX, layout.paletteBottom, layout.paletteX + layout.paletteSize, layout.zoomY}},
+            {"zoom-cell",
+             {layout.zoomX + 3 * cell, layout.zoomY + 5 * cell, layout.zoomX + 4 * cell,
+              layout.zoomY + 6 * cell}},
             {"right-of-the-overview", {layout.overviewSize, 0, client.right, client.bottom}},
             {"overview-below-grid", {0, layout.paletteBottom, 200, layout.paletteBottom + 40}},
             {"overview-and-grid", {layout.overviewSize - 8, 20, layout.paletteX + 20, 60}},
@@ -164,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, PaintTest, testing::Values(kLarge24, kSmall24,
 // ---------------------------------------------------------------------------
 using OverviewTest = PaintTest;
 
-TEST_P(OverviewTest, OneRowLessHighThanWideWithRowZeroAtTheBottom)
-{
+TEST_P(OverviewTest, OneRowLessHighThanWideWithRowZeroAtTheBottom) {
     RunWithDocument([this] {
         const int size = layout.overviewSize, scale = layout.overviewScale;
         const uint32_t background = Pixel(size + 1, 0);
@@ -201,8 +194,7 @@ using SixteenColourTest = PaintTest;
 // right edges of 14-pixel cells, whole blocks in 12-pixel cells. Level 3 is
 // not symmetric, so a block turned or flipped shows; level 8 leaves
 // ditherColourA only at each block's top-right pixel.
-TEST_P(SixteenColourTest, TilesOfCellsSwatchAndZoomView)
-{
+TEST_P(SixteenColourTest, TilesOfCellsSwatchAndZoomView) {
     struct Case {
         short level;
         const char* block[3];  // top row first; 'B' = system colour 8, '.' = system colour 0
@@ -238,8 +230,7 @@ TEST_P(SixteenColourTest, TilesOfCellsSwatchAndZoomView)
     });
 }
 
-TEST_P(SixteenColourTest, OverviewIsNotDithered)
-{
+TEST_P(SixteenColourTest, OverviewIsNotDithered) {
     RunWithDocument([this] {
         int k = 0;
         while (k < 256 && (editor.ditherLevel[k] < 1 || editor.ditherLevel[k] > 8 ||
@@ -254,8 +245,7 @@ TEST_P(SixteenColourTest, OverviewIsNotDithered)
         std::set<uint32_t> cellColours;
         const int left = layout.paletteX + k % 16 * cell, top = k / 16 * cell;
         for (int y = top; y < top + cell; y++)
-            for (int x = left; x < left + cell; x++)
-                cellColours.insert(Pixel(x, y));
+            for (int x = left; x < left + cell; x++) cellColours.insert(Pixel(x, y));
         EXPECT_EQ(cellColours.size(), 2u) << "grid cell " << k << " is dithered";
     });
 }
@@ -276,8 +266,7 @@ struct TextCase {
 
 class SwatchTextTest : public DisplayTest, public testing::WithParamInterface<TextCase> {};
 
-TEST_P(SwatchTextTest, FourTextsAtTheirPlaces)
-{
+TEST_P(SwatchTextTest, FourTextsAtTheirPlaces) {
     const TextCase& c = GetParam();
     UseScreen(c.screen);
     UsePalette([](int i) -> uint32_t { return i == 0 ? 0x0712C8 : i == 255 ? 0xFF0063 : TestColour(i); });
@@ -293,8 +282,7 @@ TEST_P(SwatchTextTest, FourTextsAtTheirPlaces)
         RepaintAll(TRUE);
         HDC dc = GetDC(editor.hwndMain);
         SetBkMode(dc, OPAQUE);
-        for (int n = 0; n < 4; n++)
-            TextOut(dc, c.at[n].x, c.at[n].y, c.texts[n], (int)strlen(c.texts[n]));
+        for (int n = 0; n < 4; n++) TextOut(dc, c.at[n].x, c.at[n].y, c.texts[n], (int)strlen(c.texts[n]));
         ReleaseDC(editor.hwndMain, dc);
         for (int n = 0; n < 4; n++)
             EXPECT_NE(Pixel(c.at[n].x, c.at[n].y), background) << "text " << n << " has a box";
@@ -310,8 +298,7 @@ TEST_P(SwatchTextTest, FourTextsAtTheirPlaces)
 const POINT kLargeTextPlaces[4] = {{662, 248}, {570, 228}, {570, 248}, {570, 268}};
 const POINT kSmallTextPlaces[4] = {{388, 218}, {300, 198}, {300, 218}, {300, 238}};
 
-TextCase MakeTextCase(const Screen& screen, int colour, std::array<const char*, 4> texts)
-{
+TextCase MakeTextCase(const Screen& screen, int colour, std::array<const char*, 4> texts) {
     TextCase c = {screen, colour, {}, {}};
     for (int n = 0; n < 4; n++) {
         c.texts[n] = texts[n];
@@ -339,12 +326,10 @@ class PaintFailureTest : public DisplayTest {
 protected:
     // Runs the program on `screen` with the test document under `failing`,
     // which runs `steps`.
-    void RunFailing(const Screen& screen, const std::vector<std::function<void()>>& steps)
-    {
+    void RunFailing(const Screen& screen, const std::vector<std::function<void()>>& steps) {
         UseScreen(screen);
         std::string path = PrepareTexture();
-        for (const auto& step : steps)
-            failing.steps.push_back(step);
+        for (const auto& step : steps) failing.steps.push_back(step);
         failing.steps.push_back([] { SendMessage(editor.hwndMain, WM_CLOSE, 0, 0); });
         EXPECT_EQ(Run(failing, path), 0);
     }
@@ -353,20 +338,19 @@ protected:
 
 // Any of the three image headers missing: the box, the quit, and an update
 // region validated with nothing drawn.
-TEST_F(PaintFailureTest, NoMemoryForAnImageHeader)
-{
+TEST_F(PaintFailureTest, NoMemoryForAnImageHeader) {
     for (int passing : {0, 1, 2}) {
         SCOPED_TRACE(testing::Message() << passing << " headers taken");
         failing.boxes.clear();
         failing.steps.clear();
         RunFailing(kLarge24, {[&] {
-            editor.currentColour = 77;
-            failing.FailNext(PlatformCall::LocalAlloc, 1, 0, passing);
-            RepaintAll(TRUE);
-            RECT pending;
-            EXPECT_FALSE(GetUpdateRect(editor.hwndMain, &pending, FALSE));
-            ExpectUniform("client", Client(), Pixel(0, 0));
-        }});
+                       editor.currentColour = 77;
+                       failing.FailNext(PlatformCall::LocalAlloc, 1, 0, passing);
+                       RepaintAll(TRUE);
+                       RECT pending;
+                       EXPECT_FALSE(GetUpdateRect(editor.hwndMain, &pending, FALSE));
+                       ExpectUniform("client", Client(), Pixel(0, 0));
+                   }});
         EXPECT_EQ(failing.steps.size(), 1u) << "the quit ends the program before its last step";
         ASSERT_EQ(failing.boxes.size(), 1u);
         ExpectBox(failing.boxes[0], nullptr, "Can't allocate memory for BitsInfo", MB_OK | MB_ICONEXCLAMATION,
@@ -376,43 +360,43 @@ TEST_F(PaintFailureTest, NoMemoryForAnImageHeader)
 
 // While memory stays short the box is shown once: the update region is
 // validated before the box's own message loop could paint again.
-TEST_F(PaintFailureTest, LastingShortageShowsOneBox)
-{
+TEST_F(PaintFailureTest, LastingShortageShowsOneBox) {
     // The box stays open, as a real one does, until the program waits for
     // input: its message loop runs meanwhile.
     failing.boxAnswers = {ScriptedHost::kLeaveOpen};
     failing.laterAnswers = {IDOK};
     RunFailing(kLarge24, {[&] {
-        failing.FailNext(PlatformCall::LocalAlloc, 30);
-        RepaintAll(TRUE);
-    }});
+                   failing.FailNext(PlatformCall::LocalAlloc, 30);
+                   RepaintAll(TRUE);
+               }});
     ASSERT_EQ(failing.boxes.size(), 1u);
     EXPECT_EQ(failing.boxes[0].text, "Can't allocate memory for BitsInfo");
 }
 
 // No memory for the dithered swatch: the report, no swatch and no texts, the
 // other views drawn; the next paint draws the swatch again.
-TEST_F(PaintFailureTest, NoMemoryForTheSwatchTile)
-{
+TEST_F(PaintFailureTest, NoMemoryForTheSwatchTile) {
     RunFailing(kLarge4, {[&] {
-        const RECT strip = {layout.paletteX, layout.paletteBottom, layout.paletteX + layout.paletteSize,
-                            layout.zoomY};
-        const uint32_t background = Pixel(layout.paletteX - 1, 0);
-        editor.currentColour = 77;
-        editor.zoomOriginX = editor.zoomOriginY = 0;
-        failing.FailNext(PlatformCall::LocalAlloc, 1, 0, 3);  // past the three headers
-        RepaintAll(TRUE);
-        ASSERT_EQ(failing.boxes.size(), 1u);
-        EXPECT_EQ(failing.boxes[0].text, "Error trying to allocate memory");
-        EXPECT_EQ(failing.boxes[0].caption, "Painting");
-        ExpectUniform("strip", strip, background);
-        EXPECT_NE(Pixel(layout.zoomX, layout.zoomY + layout.zoomSize - 1), background) << "zoom view";
-        EXPECT_NE(Pixel(layout.paletteX + 1, 1), background) << "grid";
+                   const RECT strip = {layout.paletteX, layout.paletteBottom,
+                                       layout.paletteX + layout.paletteSize, layout.zoomY};
+                   const uint32_t background = Pixel(layout.paletteX - 1, 0);
+                   editor.currentColour = 77;
+                   editor.zoomOriginX = editor.zoomOriginY = 0;
+                   failing.FailNext(PlatformCall::LocalAlloc, 1, 0, 3);  // past the three headers
+                   RepaintAll(TRUE);
+                   ASSERT_EQ(failing.boxes.size(), 1u);
+                   EXPECT_EQ(failing.boxes[0].text, "Error trying to allocate memory");
+                   EXPECT_EQ(failing.boxes[0].caption, "Painting");
+                   ExpectUniform("strip", strip, background);
+                   EXPECT_NE(Pixel(layout.zoomX, layout.zoomY + layout.zoomSize - 1), background)
+                       << "zoom view";
+                   EXPECT_NE(Pixel(layout.paletteX + 1, 1), background) << "grid";
 
-        RepaintAll(TRUE);
-        EXPECT_EQ(failing.boxes.size(), 1u);
-        EXPECT_EQ(Pixel(layout.swatchX, layout.swatchY + layout.swatchSize - 1), DitheredColour(77, 0, 0));
-    }});
+                   RepaintAll(TRUE);
+                   EXPECT_EQ(failing.boxes.size(), 1u);
+                   EXPECT_EQ(Pixel(layout.swatchX, layout.swatchY + layout.swatchSize - 1),
+                             DitheredColour(77, 0, 0));
+               }});
 }
 
 }  // namespace

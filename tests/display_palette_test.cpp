@@ -10,18 +10,14 @@ namespace {
 
 // Marks the dither tables and the entry count of systemColours, so that a
 // rebuild, or its absence, shows.
-void MarkTables()
-{
+void MarkTables() {
     memset(editor.ditherColourA, 3, sizeof editor.ditherColourA);
     memset(editor.ditherColourB, 4, sizeof editor.ditherColourB);
-    for (short& level : editor.ditherLevel)
-        level = 7;
-    if (editor.systemColours != nullptr)
-        editor.systemColours->palNumEntries = 77;
+    for (short& level : editor.ditherLevel) level = 7;
+    if (editor.systemColours != nullptr) editor.systemColours->palNumEntries = 77;
 }
 
-void ExpectTablesMarked()
-{
+void ExpectTablesMarked() {
     for (int k = 0; k < 256; k++)
         if (editor.ditherColourA[k] != 3 || editor.ditherColourB[k] != 4 || editor.ditherLevel[k] != 7) {
             ADD_FAILURE() << "dither entry " << k << " was written";
@@ -34,12 +30,10 @@ class DeepPaletteTest : public ScreenTest {};
 
 // On screens of more than 4 bits a call makes the palette and measures the
 // depth, and nothing else; a second call replaces the palette.
-TEST_P(DeepPaletteTest, PaletteAndDepthOnly)
-{
+TEST_P(DeepPaletteTest, PaletteAndDepthOnly) {
     Step([this] {
         MarkTables();
-        for (int k = 0; k < 768; k++)
-            editor.PaletteRGB[k] = (BYTE)(k * 5);
+        for (int k = 0; k < 768; k++) editor.PaletteRGB[k] = (BYTE)(k * 5);
         EXPECT_EQ(InitPalette(), 1);
         HPALETTE first = editor.hPalette;
         EXPECT_NE(first, nullptr);
@@ -61,15 +55,15 @@ INSTANTIATE_TEST_SUITE_P(DeepScreens, DeepPaletteTest,
 
 // Every palette colour is painted in its own colour on a 24-bit screen, so the
 // palette holds PaletteRGB's triplets in order.
-TEST_F(PaletteTest, PaletteEntriesAreThePaletteFileColours)
-{
+TEST_F(PaletteTest, PaletteEntriesAreThePaletteFileColours) {
     UseScreen(kLarge24);
     std::string path = PrepareTexture();
     Step([this] {
         const int cell = layout.paletteCell;
         for (int k = 0; k < 256; k++)
             EXPECT_EQ(Pixel(layout.paletteX + k % 16 * cell + cell / 2, k / 16 * cell + cell / 2),
-                      TestColour(k)) << "index " << k;
+                      TestColour(k))
+                << "index " << k;
     });
     StepClose();
     EXPECT_EQ(Run(path), 0);
@@ -77,13 +71,11 @@ TEST_F(PaletteTest, PaletteEntriesAreThePaletteFileColours)
 
 // A sixteen-colour screen: the system colours are read, the entry count set,
 // every entry of the tables built by FindDitherPair, and the cursor put back.
-TEST_F(PaletteTest, SixteenColourScreenBuildsTheDitherTables)
-{
+TEST_F(PaletteTest, SixteenColourScreenBuildsTheDitherTables) {
     UseScreen(kLarge4);
     Step([this] {
         MarkTables();
-        for (int k = 0; k < 768; k++)
-            editor.PaletteRGB[k] = (BYTE)(k * 11);
+        for (int k = 0; k < 768; k++) editor.PaletteRGB[k] = (BYTE)(k * 11);
         const int cursorBefore = host.cursorPredefined;
         const CursorResource* shapeBefore = host.cursorShape;
         EXPECT_EQ(InitPalette(), 1);
@@ -112,8 +104,7 @@ TEST_F(PaletteTest, SixteenColourScreenBuildsTheDitherTables)
 }
 
 // A palette file of zeros: every index gets the pair of black.
-TEST_F(PaletteTest, AllBlackPaletteGivesEveryIndexBlacksPair)
-{
+TEST_F(PaletteTest, AllBlackPaletteGivesEveryIndexBlacksPair) {
     UseScreen(kSmall4);
     Step([] {
         MarkTables();
@@ -134,8 +125,7 @@ TEST_F(PaletteTest, AllBlackPaletteGivesEveryIndexBlacksPair)
 // Without a systemColours record (its allocation failed at window creation)
 // nothing touches it, and the views are drawn as on a deeper screen: one
 // colour a grid cell.
-TEST_F(PaletteTest, NoSystemColoursRecordMeansUndithered)
-{
+TEST_F(PaletteTest, NoSystemColoursRecordMeansUndithered) {
     UseScreen(kLarge4);
     std::string path = PrepareTexture();
     LOGPALETTE* record = nullptr;
@@ -167,8 +157,7 @@ TEST_F(PaletteTest, NoSystemColoursRecordMeansUndithered)
 // ---------------------------------------------------------------------------
 // Failures
 // ---------------------------------------------------------------------------
-TEST_F(PaletteTest, NoMemoryForTheRecord)
-{
+TEST_F(PaletteTest, NoMemoryForTheRecord) {
     UseScreen(kLarge4);
     std::string path = PrepareTexture();
     Step([this] {
@@ -189,8 +178,7 @@ TEST_F(PaletteTest, NoMemoryForTheRecord)
 }
 
 // The old palette is gone and no new one came: only the background is painted.
-TEST_F(PaletteTest, CreatePaletteFails)
-{
+TEST_F(PaletteTest, CreatePaletteFails) {
     UseScreen(kLarge24);
     std::string path = PrepareTexture();
     Step([this] {
@@ -215,8 +203,7 @@ TEST_F(PaletteTest, CreatePaletteFails)
 // the tables and the entry count as they were.
 class SystemPaletteFailureTest : public DisplayTest, public testing::WithParamInterface<int> {};
 
-TEST_P(SystemPaletteFailureTest, WrongNumberOfSystemColours)
-{
+TEST_P(SystemPaletteFailureTest, WrongNumberOfSystemColours) {
     UseScreen(kLarge4);
     Step([this] {
         MarkTables();

@@ -19,12 +19,11 @@ struct LastFile {
     const char* pattern;
 };
 
-TEST(LastFileTypeFilter, FollowsTheExtensionAmongTheLastFourCharacters)
-{
+TEST(LastFileTypeFilter, FollowsTheExtensionAmongTheLastFourCharacters) {
     const LastFile cases[] = {
         {"", nullptr, nullptr},
-        {"A.B", nullptr, nullptr},              // three characters or fewer
-        {"ABCD", nullptr, nullptr},             // four, without a dot
+        {"A.B", nullptr, nullptr},   // three characters or fewer
+        {"ABCD", nullptr, nullptr},  // four, without a dot
         {"/art/SKY.BMP", "Last File Type (*.BMP)", "*.BMP"},
         {"/fs5/GRASS.R8", nullptr, nullptr},
         {"/fs5/grass.r8", "Last File Type (*.r8)", "*.r8"},  // case counts
@@ -62,8 +61,7 @@ struct OpenDialogCase {
 
 class OpenDialogTest : public DocumentTest, public ::testing::WithParamInterface<OpenDialogCase> {};
 
-TEST_P(OpenDialogTest, OffersTexturesFromTheRememberedFolder)
-{
+TEST_P(OpenDialogTest, OffersTexturesFromTheRememberedFolder) {
     WriteSettings(GetParam().settings);
     host.fileAnswers = {""};
     Step([&] {
@@ -92,17 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
     LastFile, OpenDialogTest,
     ::testing::Values(
         OpenDialogCase{"NoneRemembered", "[Veltrik]\nTexture Path=/some/folder\n", kTextureFilters},
-        OpenDialogCase{"UpperCaseR8",
-                       "[Veltrik]\nTexture Path=/some/folder\nLast R8 File=/fs5/GRASS.R8\n",
+        OpenDialogCase{"UpperCaseR8", "[Veltrik]\nTexture Path=/some/folder\nLast R8 File=/fs5/GRASS.R8\n",
                        kTextureFilters},
         OpenDialogCase{"OtherType",
                        "[Veltrik]\nTexture Path=/some/folder\nLast R8 File=/art/SKY.BMP\n",
-                       {kTextureFilters[0], kTextureFilters[1],
-                        {"Last File Type (*.BMP)", "*.BMP"}}}),
+                       {kTextureFilters[0], kTextureFilters[1], {"Last File Type (*.BMP)", "*.BMP"}}}),
     [](const ::testing::TestParamInfo<OpenDialogCase>& info) { return info.param.name; });
 
-TEST_F(DocumentTest, SaveDialogWorksOnTheDocumentsName)
-{
+TEST_F(DocumentTest, SaveDialogWorksOnTheDocumentsName) {
     UsePalette(GreyColour);
     std::string texture = WriteTexture("texture.R8");
     host.fileAnswers = {""};
@@ -128,8 +123,7 @@ TEST_F(DocumentTest, SaveDialogWorksOnTheDocumentsName)
 
 // With no palette named yet, the dialog starts where the sample palette was installed; once one
 // is named, it opens on that file, in its folder.
-TEST_F(DocumentTest, PaletteDialogStartsInTheDataFolderUntilAPaletteIsNamed)
-{
+TEST_F(DocumentTest, PaletteDialogStartsInTheDataFolderUntilAPaletteIsNamed) {
     char dataFolder[100];
     ASSERT_GT(GetProgramDataDirectory(dataFolder, sizeof dataFolder), 0u);
     std::string named = Path("named.pal");
@@ -151,8 +145,7 @@ TEST_F(DocumentTest, PaletteDialogStartsInTheDataFolderUntilAPaletteIsNamed)
 
 // A name that the default extension makes longer than a path buffer is
 // reported as too long, not taken as a Cancel, and nothing is read or written.
-TEST_F(DocumentTest, NameTheExtensionMakesTooLongIsReported)
-{
+TEST_F(DocumentTest, NameTheExtensionMakesTooLongIsReported) {
     UsePalette(GreyColour);
     std::string texture = WriteTexture("texture.R8");
     const std::string name = "/" + std::string(96, 'a');  // 97 characters, 100 with ".R8"
@@ -189,8 +182,7 @@ TEST_F(DocumentTest, NameTheExtensionMakesTooLongIsReported)
 
 // --- The Open dialog's folder -----------------------------------------------------------
 
-TEST_F(DocumentTest, ChosenTexturesFolderIsRememberedOnceItLoads)
-{
+TEST_F(DocumentTest, ChosenTexturesFolderIsRememberedOnceItLoads) {
     UsePalette(GreyColour);
     std::filesystem::create_directories(Path("sub"));
     std::string texture = WriteTexture("sub/GRASS.R8");
@@ -204,8 +196,7 @@ TEST_F(DocumentTest, ChosenTexturesFolderIsRememberedOnceItLoads)
     Run();
 }
 
-TEST_F(DocumentTest, TextureInTheRootGivesTheRootAsFolder)
-{
+TEST_F(DocumentTest, TextureInTheRootGivesTheRootAsFolder) {
     UsePalette(GreyColour);
     const std::string absent = "/veltrik-test-absent-texture.R8";
     ASSERT_FALSE(Exists(absent));
@@ -221,8 +212,7 @@ TEST_F(DocumentTest, TextureInTheRootGivesTheRootAsFolder)
 }
 
 // Settings values too long for a path buffer count as missing, never cut short.
-TEST_F(DocumentTest, TooLongSettingsCountAsMissing)
-{
+TEST_F(DocumentTest, TooLongSettingsCountAsMissing) {
     std::string tooLong = "/" + std::string(99, 'd');
     // Cut to 99 characters, this one would end in ".BMP".
     std::string lastFile = "/" + std::string(94, 'd') + ".BMP/A.R8";

@@ -16,8 +16,7 @@ const char* const kReadError = "Error reading file";
 const char* const kWriteError = "Error writing file";
 const char* const kPathTooLong = "File path is too long (at most 99 characters)";
 const char* const kSaveQuestion = "Bitmap has changed.\n\n Save changes first?";
-inline std::string OpenError(int dosError)
-{
+inline std::string OpenError(int dosError) {
     return "Error opening file - DOS error code " + std::to_string(dosError);
 }
 
@@ -32,24 +31,21 @@ inline uint32_t GreyColour(int i) { return (uint32_t)i * 0x010101u; }
 class DocumentTest : public EditorTest {
 protected:
     // A texture file in the temporary folder whose texel k is pattern(k).
-    std::string WriteTexture(const std::string& name, uint8_t (*pattern)(int) = document_test::Grey)
-    {
+    std::string WriteTexture(const std::string& name, uint8_t (*pattern)(int) = document_test::Grey) {
         std::string path = Path(name);
         WriteBytes(path, MakeTexture(pattern));
         return path;
     }
 
     // The boxes shown so far as (caption, text), in order.
-    std::vector<document_test::Box> Boxes() const
-    {
+    std::vector<document_test::Box> Boxes() const {
         std::vector<document_test::Box> shown;
         for (const ScriptedHost::ShownBox& box : host.boxes) shown.emplace_back(box.caption, box.text);
         return shown;
     }
 
     // Every box shown so far was a warning with OK over the main window.
-    void ExpectWarningBoxes() const
-    {
+    void ExpectWarningBoxes() const {
         for (const ScriptedHost::ShownBox& box : host.boxes) {
             EXPECT_EQ(box.type, (UINT)(MB_OK | MB_ICONEXCLAMATION)) << box.text;
             EXPECT_EQ(box.owner, editor.hwndMain) << box.text;
@@ -57,21 +53,18 @@ protected:
     }
 
     // The main window's title now.
-    std::string Title() const
-    {
+    std::string Title() const {
         char text[200];
         GetWindowText(editor.hwndMain, text, sizeof text);
         return text;
     }
 
-    std::vector<BYTE> Texels() const
-    {
+    std::vector<BYTE> Texels() const {
         return std::vector<BYTE>(editor.TextureBits, editor.TextureBits + 65536);
     }
 
     // The settings file's text holds this line.
-    bool SettingsHold(const std::string& line) const
-    {
+    bool SettingsHold(const std::string& line) const {
         return ("\n" + ReadSettings() + "\n").find("\n" + line + "\n") != std::string::npos;
     }
 };

@@ -13,15 +13,13 @@ namespace {
 uint8_t Stripes(int k) { return (uint8_t)(k % 256 / 16); }
 
 // A path of exactly `length` characters in the test's folder.
-std::string PathOfLength(const std::string& folder, size_t length, const std::string& ending)
-{
+std::string PathOfLength(const std::string& folder, size_t length, const std::string& ending) {
     return folder + "/" + std::string(length - folder.size() - 1 - ending.size(), 'n') + ending;
 }
 
 // --- Loading -------------------------------------------------------------------------
 
-TEST_F(DocumentTest, LoadNamesTheDocumentAndEndsTheUndoState)
-{
+TEST_F(DocumentTest, LoadNamesTheDocumentAndEndsTheUndoState) {
     UsePalette(GreyColour);
     std::string first = WriteTexture("first.R8");
     std::string second = WriteTexture("second.R8", Stripes);
@@ -51,8 +49,7 @@ TEST_F(DocumentTest, LoadNamesTheDocumentAndEndsTheUndoState)
     Run(first);
 }
 
-TEST_F(DocumentTest, FailedLoadLeavesTheDocumentAsItWas)
-{
+TEST_F(DocumentTest, FailedLoadLeavesTheDocumentAsItWas) {
     UsePalette(GreyColour);
     std::string first = WriteTexture("first.R8");
     Step([&] {
@@ -70,8 +67,7 @@ TEST_F(DocumentTest, FailedLoadLeavesTheDocumentAsItWas)
 
 // --- The command line ------------------------------------------------------------------
 
-TEST_F(DocumentTest, RelativeCommandLinePathIsStoredAsGiven)
-{
+TEST_F(DocumentTest, RelativeCommandLinePathIsStoredAsGiven) {
     UsePalette(GreyColour);
     WriteTexture("relative.R8");
     Step([&] {
@@ -90,8 +86,7 @@ struct PathLength {
 class CommandLineLengthTest : public DocumentTest, public ::testing::WithParamInterface<PathLength> {};
 
 // A path that does not fit the path buffers is refused, never cut short.
-TEST_P(CommandLineLengthTest, LongestPathThatFitsLoads)
-{
+TEST_P(CommandLineLengthTest, LongestPathThatFitsLoads) {
     UsePalette(GreyColour);
     std::string path = PathOfLength(tempDir, GetParam().length, ".R8");
     WriteBytes(path, MakeTexture(Grey));
@@ -120,18 +115,17 @@ INSTANTIATE_TEST_SUITE_P(Lengths, CommandLineLengthTest,
 struct SaveQuestion {
     const char* name;
     bool modified;
-    bool named;          // the document has a file of its own
-    int answer;          // to the question; 0 when none is expected
-    bool saveChosen;     // untitled: the Save dialog is answered (else cancelled)
+    bool named;       // the document has a file of its own
+    int answer;       // to the question; 0 when none is expected
+    bool saveChosen;  // untitled: the Save dialog is answered (else cancelled)
     bool writeFails;
-    bool goesOn;         // the Open dialog follows
+    bool goesOn;  // the Open dialog follows
     bool written;
 };
 
 class SaveQuestionTest : public DocumentTest, public ::testing::WithParamInterface<SaveQuestion> {};
 
-TEST_P(SaveQuestionTest, DecidesWhetherTheOpenGoesOn)
-{
+TEST_P(SaveQuestionTest, DecidesWhetherTheOpenGoesOn) {
     const SaveQuestion& q = GetParam();
     UsePalette(GreyColour);
     std::string named = WriteTexture("named.R8");
@@ -169,18 +163,16 @@ TEST_P(SaveQuestionTest, DecidesWhetherTheOpenGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SaveQuestionTest,
-    ::testing::Values(
-        SaveQuestion{"Unchanged", false, true, 0, false, false, true, false},
-        SaveQuestion{"Cancel", true, true, IDCANCEL, false, false, false, false},
-        SaveQuestion{"No", true, true, IDNO, false, false, true, false},
-        SaveQuestion{"YesWrites", true, true, IDYES, false, false, true, true},
-        SaveQuestion{"YesWriteFails", true, true, IDYES, false, true, false, false},
-        SaveQuestion{"YesUntitledNamed", true, false, IDYES, true, false, true, true},
-        SaveQuestion{"YesUntitledCancelled", true, false, IDYES, false, false, false, false}),
+    ::testing::Values(SaveQuestion{"Unchanged", false, true, 0, false, false, true, false},
+                      SaveQuestion{"Cancel", true, true, IDCANCEL, false, false, false, false},
+                      SaveQuestion{"No", true, true, IDNO, false, false, true, false},
+                      SaveQuestion{"YesWrites", true, true, IDYES, false, false, true, true},
+                      SaveQuestion{"YesWriteFails", true, true, IDYES, false, true, false, false},
+                      SaveQuestion{"YesUntitledNamed", true, false, IDYES, true, false, true, true},
+                      SaveQuestion{"YesUntitledCancelled", true, false, IDYES, false, false, false, false}),
     [](const ::testing::TestParamInfo<SaveQuestion>& info) { return info.param.name; });
 
-TEST_F(DocumentTest, NoThenCancelledOpenAsksAgainNextTime)
-{
+TEST_F(DocumentTest, NoThenCancelledOpenAsksAgainNextTime) {
     UsePalette(GreyColour);
     host.boxAnswers = {IDNO, IDCANCEL};
     host.fileAnswers = {""};
@@ -197,8 +189,7 @@ TEST_F(DocumentTest, NoThenCancelledOpenAsksAgainNextTime)
 
 // --- Save and Save As ------------------------------------------------------------------------
 
-TEST_F(DocumentTest, SaveNamesAnUntitledTextureButLeavesTheTitle)
-{
+TEST_F(DocumentTest, SaveNamesAnUntitledTextureButLeavesTheTitle) {
     UsePalette(GreyColour);
     std::string path = Path("new.R8");
     host.fileAnswers = {path};
@@ -222,8 +213,7 @@ TEST_F(DocumentTest, SaveNamesAnUntitledTextureButLeavesTheTitle)
     Run();
 }
 
-TEST_F(DocumentTest, CancelledSaveDialogWritesNothing)
-{
+TEST_F(DocumentTest, CancelledSaveDialogWritesNothing) {
     host.fileAnswers = {""};
     Step([&] {
         editor.modified = 1;
@@ -235,8 +225,7 @@ TEST_F(DocumentTest, CancelledSaveDialogWritesNothing)
     Run();
 }
 
-TEST_F(DocumentTest, SaveAsRenamesTheDocumentButNotTheLastFile)
-{
+TEST_F(DocumentTest, SaveAsRenamesTheDocumentButNotTheLastFile) {
     UsePalette(GreyColour);
     std::string loaded = WriteTexture("loaded.R8");
     std::string copy = Path("copy.R8");
@@ -253,8 +242,7 @@ TEST_F(DocumentTest, SaveAsRenamesTheDocumentButNotTheLastFile)
     Run(loaded);
 }
 
-TEST_F(DocumentTest, FailedSaveAsStillRenamesTheDocument)
-{
+TEST_F(DocumentTest, FailedSaveAsStillRenamesTheDocument) {
     UsePalette(GreyColour);
     std::string target = Path("no-such-folder/copy.R8");
     host.fileAnswers = {target};
@@ -271,8 +259,7 @@ TEST_F(DocumentTest, FailedSaveAsStillRenamesTheDocument)
 
 // --- The recent-file item ------------------------------------------------------------------
 
-TEST(RecentFileText, ShortensLongPathsAroundTheirEnds)
-{
+TEST(RecentFileText, ShortensLongPathsAroundTheirEnds) {
     struct Case {
         const char* path;
         const char* text;
@@ -280,7 +267,7 @@ TEST(RecentFileText, ShortensLongPathsAroundTheirEnds)
     const Case cases[] = {
         {"/fs5/texture/GRASS.R8", "/fs5/texture/GRASS.R8"},
         {"/home/ann/fs5/tex/GRASS0001.R8", "/home/ann/fs5/tex/GRASS0001.R8"},  // 30: whole
-        {"/home/ann/fs5/tex/GRASS00001.R8", "/.../fs5/tex/GRASS00001.R8"},    // 31
+        {"/home/ann/fs5/tex/GRASS00001.R8", "/.../fs5/tex/GRASS00001.R8"},     // 31
         {"/home/ann/fs5/textures/europe/GRASS01.R8", "/.../europe/GRASS01.R8"},
         {"D:/FLIGHT/SCENERY/TEXTURES/EUROPE/GRASS01.R8", "D:/.../EUROPE/GRASS01.R8"},
         {"textures/scenery/europe/region/GRASS.R8", "textu.../europe/region/GRASS.R8"},
@@ -300,8 +287,7 @@ TEST(RecentFileText, ShortensLongPathsAroundTheirEnds)
 
 // The prefix of five bytes never ends inside a character of two, three or
 // four bytes: the character goes whole, and one that ends at the cut stays.
-TEST(RecentFileText, NeverSplitsAUtf8Character)
-{
+TEST(RecentFileText, NeverSplitsAUtf8Character) {
     const std::string tail = "/textures/europe/GRASS.R8";  // 25: the tail is "/europe/GRASS.R8"
     struct Case {
         const char* name;
@@ -329,15 +315,13 @@ TEST(RecentFileText, NeverSplitsAUtf8Character)
 
 class RecentItemTest : public DocumentTest, public ::testing::WithParamInterface<size_t> {};
 
-TEST_P(RecentItemTest, ShowsPathsOfThirtyWholeAndLongerOnesShortened)
-{
-    std::string remembered = GetParam() == 30 ? "/home/ann/fs5/tex/GRASS0001.R8"
-                                              : "/home/ann/fs5/tex/GRASS00001.R8";
+TEST_P(RecentItemTest, ShowsPathsOfThirtyWholeAndLongerOnesShortened) {
+    std::string remembered =
+        GetParam() == 30 ? "/home/ann/fs5/tex/GRASS0001.R8" : "/home/ann/fs5/tex/GRASS00001.R8";
     ASSERT_EQ(remembered.size(), GetParam());
     WriteSettings("[Veltrik]\nLast R8 File=" + remembered + "\n");
     Step([&] {
-        EXPECT_EQ(MenuItemText(IDM_RECENT),
-                  GetParam() == 30 ? remembered : "/.../fs5/tex/GRASS00001.R8");
+        EXPECT_EQ(MenuItemText(IDM_RECENT), GetParam() == 30 ? remembered : "/.../fs5/tex/GRASS00001.R8");
         // At the end of the File menu, after a separator.
         const std::vector<HostMenuItem>& file = host.menuBar.at(0).popup;
         ASSERT_GE(file.size(), 2u);
@@ -349,15 +333,13 @@ TEST_P(RecentItemTest, ShowsPathsOfThirtyWholeAndLongerOnesShortened)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, RecentItemTest, ::testing::Values(30, 31));
 
-TEST_F(DocumentTest, NoRememberedFileNoRecentItem)
-{
+TEST_F(DocumentTest, NoRememberedFileNoRecentItem) {
     WriteSettings("[Veltrik]\nLast R8 File=\n");
     Step([&] { EXPECT_FALSE(MenuHasItem(IDM_RECENT)); });
     Run();
 }
 
-TEST_F(DocumentTest, RecentItemOpensTheFileRememberedAtStart)
-{
+TEST_F(DocumentTest, RecentItemOpensTheFileRememberedAtStart) {
     UsePalette(GreyColour);
     std::string remembered = WriteTexture("remembered.R8", Stripes);
     std::string other = WriteTexture("other.R8");
@@ -378,8 +360,7 @@ TEST_F(DocumentTest, RecentItemOpensTheFileRememberedAtStart)
     Run(other);
 }
 
-TEST_F(DocumentTest, RecentItemWhoseFileIsGoneIsReportedAndStays)
-{
+TEST_F(DocumentTest, RecentItemWhoseFileIsGoneIsReportedAndStays) {
     UsePalette(GreyColour);
     WriteSettings(ReadSettings() + "Last R8 File=" + Path("gone.R8") + "\n");
     Step([&] {
@@ -392,8 +373,7 @@ TEST_F(DocumentTest, RecentItemWhoseFileIsGoneIsReportedAndStays)
 
 // --- Help mode -------------------------------------------------------------------------
 
-TEST_F(DocumentTest, HelpModeShowsTopicsForTheFileCommandsButOpensTheRecentFile)
-{
+TEST_F(DocumentTest, HelpModeShowsTopicsForTheFileCommandsButOpensTheRecentFile) {
     const char* source = getenv("VELTRIK_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     std::filesystem::copy_file(std::string(source) + "/help/Vltrk01.hlp", Path("Vltrk01.hlp"));
@@ -430,8 +410,7 @@ TEST_F(DocumentTest, HelpModeShowsTopicsForTheFileCommandsButOpensTheRecentFile)
 
 // --- Dropped files ------------------------------------------------------------------------
 
-TEST_F(DocumentTest, DropOpensOnlyItsFirstFile)
-{
+TEST_F(DocumentTest, DropOpensOnlyItsFirstFile) {
     UsePalette(GreyColour);
     std::string first = WriteTexture("first.R8", Stripes);
     std::string second = WriteTexture("second.R8");
@@ -446,8 +425,7 @@ TEST_F(DocumentTest, DropOpensOnlyItsFirstFile)
     Run();
 }
 
-TEST_F(DocumentTest, DropOnAChangedTextureAsksFirst)
-{
+TEST_F(DocumentTest, DropOnAChangedTextureAsksFirst) {
     UsePalette(GreyColour);
     std::string loaded = WriteTexture("loaded.R8");
     std::string dropped = WriteTexture("dropped.R8", Stripes);
@@ -464,8 +442,7 @@ TEST_F(DocumentTest, DropOnAChangedTextureAsksFirst)
     Run(loaded);
 }
 
-TEST_F(DocumentTest, DroppedPathTooLongIsRefused)
-{
+TEST_F(DocumentTest, DroppedPathTooLongIsRefused) {
     UsePalette(GreyColour);
     std::string tooLong = PathOfLength(tempDir, 100, ".R8");
     WriteBytes(tooLong, MakeTexture(Grey));

@@ -9,8 +9,7 @@ using namespace document_test;
 
 namespace {
 
-std::vector<uint8_t> PaletteBytes(size_t length)
-{
+std::vector<uint8_t> PaletteBytes(size_t length) {
     std::vector<uint8_t> bytes(length);
     for (size_t k = 0; k < length; k++) bytes[k] = (uint8_t)(255 - k % 256);
     return bytes;
@@ -22,8 +21,7 @@ std::vector<BYTE> PaletteNow() { return std::vector<BYTE>(editor.PaletteRGB, edi
 
 class PaletteLengthTest : public DocumentTest, public ::testing::WithParamInterface<size_t> {};
 
-TEST_P(PaletteLengthTest, FirstBytesCountAndShorterFilesAreRefused)
-{
+TEST_P(PaletteLengthTest, FirstBytesCountAndShorterFilesAreRefused) {
     size_t length = GetParam();
     UsePalette(GreyColour);
     std::string texture = WriteTexture("texture.R8");
@@ -62,8 +60,7 @@ TEST_P(PaletteLengthTest, FirstBytesCountAndShorterFilesAreRefused)
 
 INSTANTIATE_TEST_SUITE_P(Lengths, PaletteLengthTest, ::testing::Values(767, 768, 1024));
 
-TEST_F(DocumentTest, OpenPaletteIsNoChangeToTheDocument)
-{
+TEST_F(DocumentTest, OpenPaletteIsNoChangeToTheDocument) {
     UsePalette(GreyColour);
     std::string other = Path("other.pal");
     WriteBytes(other, PaletteBytes(768));
@@ -75,8 +72,7 @@ TEST_F(DocumentTest, OpenPaletteIsNoChangeToTheDocument)
     EXPECT_EQ(editor.modified, 0);
 }
 
-TEST_F(DocumentTest, CancelledOpenPaletteChangesNothing)
-{
+TEST_F(DocumentTest, CancelledOpenPaletteChangesNothing) {
     std::string palette = UsePalette(GreyColour);
     host.fileAnswers = {""};
     Step([&] {
@@ -89,8 +85,7 @@ TEST_F(DocumentTest, CancelledOpenPaletteChangesNothing)
     Run(WriteTexture("texture.R8"));
 }
 
-TEST_F(DocumentTest, FailedSettingsWriteIsReportedAndThePaletteReadAllTheSame)
-{
+TEST_F(DocumentTest, FailedSettingsWriteIsReportedAndThePaletteReadAllTheSame) {
     std::string palette = UsePalette(GreyColour);
     std::string other = Path("other.pal");
     WriteBytes(other, PaletteBytes(768));
@@ -107,8 +102,7 @@ TEST_F(DocumentTest, FailedSettingsWriteIsReportedAndThePaletteReadAllTheSame)
 
 // --- The palette named in the settings ----------------------------------------------
 
-TEST_F(DocumentTest, PaletteIsReadAgainForEveryTexture)
-{
+TEST_F(DocumentTest, PaletteIsReadAgainForEveryTexture) {
     std::string palette = UsePalette(GreyColour);
     std::string first = WriteTexture("first.R8");
     std::string second = WriteTexture("second.R8");
@@ -125,11 +119,9 @@ struct UnnamedPalette {
     const char* settings;  // nullptr: no settings file
 };
 
-class UnnamedPaletteTest : public DocumentTest,
-                           public ::testing::WithParamInterface<UnnamedPalette> {};
+class UnnamedPaletteTest : public DocumentTest, public ::testing::WithParamInterface<UnnamedPalette> {};
 
-TEST_P(UnnamedPaletteTest, FirstReadAsksForThePaletteAndNamesIt)
-{
+TEST_P(UnnamedPaletteTest, FirstReadAsksForThePaletteAndNamesIt) {
     if (GetParam().settings) WriteSettings(GetParam().settings);
     std::string palette = Path("chosen.pal");
     WriteBytes(palette, PaletteBytes(768));
@@ -144,8 +136,7 @@ TEST_P(UnnamedPaletteTest, FirstReadAsksForThePaletteAndNamesIt)
         EXPECT_EQ(dialog.defaultExt, "PAL");
         EXPECT_EQ(dialog.filterIndex, 1);
         EXPECT_EQ(dialog.filters, (std::vector<std::pair<std::string, std::string>>{
-                                      {"FS5 Palette Files (*.PAL)", "*.PAL"},
-                                      {"All Files (*.*)", "*.*"}}));
+                                      {"FS5 Palette Files (*.PAL)", "*.PAL"}, {"All Files (*.*)", "*.*"}}));
         EXPECT_TRUE(SettingsHold("Palette Name=" + palette));
         EXPECT_STREQ(editor.textureFileName, texture.c_str());
         EXPECT_EQ(PaletteNow(), PaletteBytes(768));
@@ -157,15 +148,15 @@ TEST_P(UnnamedPaletteTest, FirstReadAsksForThePaletteAndNamesIt)
     Run(texture);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, UnnamedPaletteTest,
-    ::testing::Values(UnnamedPalette{"NoSettingsFile", nullptr},
-                      UnnamedPalette{"NoKey", "[Veltrik]\nLast R8 File=/x/y.R8\n"},
-                      UnnamedPalette{"EmptyValue", "[Veltrik]\nPalette Name=\n"}),
-    [](const ::testing::TestParamInfo<UnnamedPalette>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Settings, UnnamedPaletteTest,
+                         ::testing::Values(UnnamedPalette{"NoSettingsFile", nullptr},
+                                           UnnamedPalette{"NoKey", "[Veltrik]\nLast R8 File=/x/y.R8\n"},
+                                           UnnamedPalette{"EmptyValue", "[Veltrik]\nPalette Name=\n"}),
+                         [](const ::testing::TestParamInfo<UnnamedPalette>& info) {
+                             return info.param.name;
+                         });
 
-TEST_F(DocumentTest, CancelledPaletteDialogAbortsTheReadQuietly)
-{
+TEST_F(DocumentTest, CancelledPaletteDialogAbortsTheReadQuietly) {
     std::string texture = WriteTexture("texture.R8");
     host.fileAnswers = {""};
     Step([&] {
@@ -179,8 +170,7 @@ TEST_F(DocumentTest, CancelledPaletteDialogAbortsTheReadQuietly)
     Run(texture);
 }
 
-TEST_F(DocumentTest, FailedNamingOfTheChosenPaletteIsReportedAndTheLoadGoesOn)
-{
+TEST_F(DocumentTest, FailedNamingOfTheChosenPaletteIsReportedAndTheLoadGoesOn) {
     std::string palette = Path("chosen.pal");
     WriteBytes(palette, PaletteBytes(768));
     std::string texture = WriteTexture("texture.R8");
@@ -195,8 +185,7 @@ TEST_F(DocumentTest, FailedNamingOfTheChosenPaletteIsReportedAndTheLoadGoesOn)
     Run();
 }
 
-TEST_F(DocumentTest, MissingPaletteFailsEveryReadUntilOpenPaletteRecovers)
-{
+TEST_F(DocumentTest, MissingPaletteFailsEveryReadUntilOpenPaletteRecovers) {
     std::string palette = UsePalette(GreyColour);
     std::filesystem::remove(palette);
     std::string texture = WriteTexture("texture.R8");
@@ -216,8 +205,7 @@ TEST_F(DocumentTest, MissingPaletteFailsEveryReadUntilOpenPaletteRecovers)
 }
 
 // A value that does not fit a path buffer is never used cut short.
-TEST_F(DocumentTest, TooLongPaletteNameIsReportedAndAskedFor)
-{
+TEST_F(DocumentTest, TooLongPaletteNameIsReportedAndAskedFor) {
     std::string fits = Path(std::string(99 - tempDir.size() - 1 - 4, 'p') + ".PAL");
     ASSERT_EQ(fits.size(), 99u);
     WriteBytes(fits, PaletteBytes(768));

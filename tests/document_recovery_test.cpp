@@ -23,24 +23,21 @@ protected:
     std::string ReadText(const std::string& path) const { return ReadFileText(path); }
 
     // The texture as painting one texel of `original` leaves it.
-    std::vector<uint8_t> Painted(const std::vector<uint8_t>& original) const
-    {
+    std::vector<uint8_t> Painted(const std::vector<uint8_t>& original) const {
         std::vector<uint8_t> painted = original;
         painted[kPaintedTexel] = kPaintedColour;
         return painted;
     }
 
     // Inside a step: the texel painted, as the pointer handlers leave it.
-    static void PaintOneTexel()
-    {
+    static void PaintOneTexel() {
         editor.TextureBits[kPaintedTexel] = kPaintedColour;
         editor.modified = 1;
     }
 
     // Runs the editor on `commandLine` until it paints and then `end` ends the
     // session; true when the program ended then, before any later step.
-    bool RunUntilSessionEnd(const std::string& commandLine, const std::function<void()>& end)
-    {
+    bool RunUntilSessionEnd(const std::string& commandLine, const std::function<void()>& end) {
         bool laterStepRan = false;
         Step([&] {
             PaintOneTexel();
@@ -53,8 +50,7 @@ protected:
     }
 
     // The next start, with a fresh host; the boxes it showed.
-    std::vector<ScriptedHost::ShownBox> NextStart(std::deque<int> answers = {})
-    {
+    std::vector<ScriptedHost::ShownBox> NextStart(std::deque<int> answers = {}) {
         host = ScriptedHost();
         host.boxAnswers = std::move(answers);
         StepClose();
@@ -62,8 +58,7 @@ protected:
         return host.boxes;
     }
 
-    static std::string RecoveredText(const std::string& original, const std::string& copy)
-    {
+    static std::string RecoveredText(const std::string& original, const std::string& copy) {
         return "Unsaved changes to " + original + " were kept in " + copy + " when Veltrik last ended.";
     }
 };
@@ -77,15 +72,13 @@ struct SessionEnd {
 
 class SessionEndTest : public RecoveryTest, public ::testing::WithParamInterface<SessionEnd> {
 protected:
-    void End() const
-    {
+    void End() const {
         if (GetParam().signalNumber) raise(GetParam().signalNumber);
         else PlatformEndSession();
     }
 };
 
-TEST_P(SessionEndTest, ModifiedTextureIsKeptWithItsPathAndTheProgramEnds)
-{
+TEST_P(SessionEndTest, ModifiedTextureIsKeptWithItsPathAndTheProgramEnds) {
     UsePalette(GreyColour);
     std::string texture = WriteTexture("GRASS.R8");
     std::vector<uint8_t> original = ReadBytes(texture);
@@ -104,8 +97,7 @@ TEST_P(SessionEndTest, ModifiedTextureIsKeptWithItsPathAndTheProgramEnds)
               std::filesystem::perms::owner_all);
 }
 
-TEST_P(SessionEndTest, UnmodifiedTextureLeavesNothing)
-{
+TEST_P(SessionEndTest, UnmodifiedTextureLeavesNothing) {
     UsePalette(GreyColour);
     std::string texture = WriteTexture("GRASS.R8");
     bool laterStepRan = false;
@@ -126,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, SessionEndTest,
 
 // A session ended while a box waits for an answer: the copy is kept, and the
 // box's command is abandoned (the Exit question's 0 is no Yes: nothing is saved).
-TEST_F(RecoveryTest, SessionEndDuringTheSaveQuestionKeepsTheCopyAndSavesNothing)
-{
+TEST_F(RecoveryTest, SessionEndDuringTheSaveQuestionKeepsTheCopyAndSavesNothing) {
     UsePalette(GreyColour);
     std::string texture = WriteTexture("GRASS.R8");
     std::vector<uint8_t> original = ReadBytes(texture);
@@ -147,8 +138,7 @@ TEST_F(RecoveryTest, SessionEndDuringTheSaveQuestionKeepsTheCopyAndSavesNothing)
 }
 
 // An earlier copy, or any file of that name, is never written over.
-TEST_F(RecoveryTest, EarlierCopiesAreKept)
-{
+TEST_F(RecoveryTest, EarlierCopiesAreKept) {
     std::filesystem::create_directories(Folder());
     WriteBytes(Copy(1), {1, 2, 3});
     WriteBytes(Copy(3), {4, 5, 6});
@@ -170,8 +160,7 @@ struct KeepFailure {
     std::string where;  // relative to the recovery folder, or the whole text when it starts with '!'
 };
 
-TEST_F(RecoveryTest, FailedCopyIsSaidOnStderrAndAnnouncedNever)
-{
+TEST_F(RecoveryTest, FailedCopyIsSaidOnStderrAndAnnouncedNever) {
     const KeepFailure failures[] = {
         {"the write fails",
          [](ScriptedHost& failing, const std::string&) { failing.FailNext(PlatformCall::WriteFile); },
@@ -201,8 +190,7 @@ TEST_F(RecoveryTest, FailedCopyIsSaidOnStderrAndAnnouncedNever)
 
 // --- The next start ------------------------------------------------------------------------
 
-TEST_F(RecoveryTest, NextStartNamesEachCopyOnceInOneBox)
-{
+TEST_F(RecoveryTest, NextStartNamesEachCopyOnceInOneBox) {
     UsePalette(GreyColour);
     std::string texture = WriteTexture("GRASS.R8");
     EXPECT_TRUE(RunUntilSessionEnd(texture, [] { raise(SIGTERM); }));

@@ -8,15 +8,13 @@
 namespace {
 
 // The build folder's sample/, beside the tests' folder.
-std::string SampleFolder()
-{
+std::string SampleFolder() {
     std::error_code error;
     std::filesystem::path tests = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
     return (tests.parent_path() / "sample").string();
 }
 
-TEST_F(DocumentTest, SampleOpensWithItsPalette)
-{
+TEST_F(DocumentTest, SampleOpensWithItsPalette) {
     std::string texture = SampleFolder() + "/SAMPLE.R8";
     std::string palette = SampleFolder() + "/SAMPLE.PAL";
     ASSERT_TRUE(Exists(texture) && Exists(palette)) << "no sample in " << SampleFolder();

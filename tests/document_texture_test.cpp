@@ -23,8 +23,7 @@ uint8_t Ascending(int k) { return (uint8_t)(k * 13 + k / 256); }
 
 class WrongLengthTest : public DocumentTest, public ::testing::WithParamInterface<size_t> {};
 
-TEST_P(WrongLengthTest, IsRefusedAndLeavesTheDocumentAsItWas)
-{
+TEST_P(WrongLengthTest, IsRefusedAndLeavesTheDocumentAsItWas) {
     UsePalette(GreyColour);
     std::string good = WriteTexture("good.R8");
     std::string wrong = Path("wrong.R8");
@@ -48,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, WrongLengthTest, ::testing::Values(0, 65535, 6
 uint8_t TwoBottomRows(int k) { return k < 256 ? 5 : k < 512 ? 7 : 9; }
 uint32_t Distinct(int i) { return i == 5 ? 0xFF0000u : i == 7 ? 0x00FF00u : 0x0000FFu; }
 
-TEST_F(DocumentTest, FirstFileByteIsTheBottomLeftTexel)
-{
+TEST_F(DocumentTest, FirstFileByteIsTheBottomLeftTexel) {
     UsePalette(Distinct);
     std::string path = WriteTexture("rows.R8", TwoBottomRows);
     Step([&] {
@@ -69,8 +67,7 @@ TEST_F(DocumentTest, FirstFileByteIsTheBottomLeftTexel)
 
 // --- Round trips --------------------------------------------------------------
 
-TEST_F(DocumentTest, SavedTextureReadsBackTheSame)
-{
+TEST_F(DocumentTest, SavedTextureReadsBackTheSame) {
     UsePalette(GreyColour);
     std::string original = WriteTexture("original.R8", Ascending);
     std::string fresh = Path("fresh.R8");
@@ -98,8 +95,7 @@ TEST_F(DocumentTest, SavedTextureReadsBackTheSame)
 
 // --- Failed opens -------------------------------------------------------------
 
-TEST_F(DocumentTest, MissingTextureIsReportedAfterThePaletteWasRead)
-{
+TEST_F(DocumentTest, MissingTextureIsReportedAfterThePaletteWasRead) {
     UsePalette([](int i) { return 0x102030u; });
     Step([&] {
         EXPECT_EQ(Boxes(), (std::vector<Box>{{"R8 File Read", OpenError(2)}}));
@@ -116,8 +112,7 @@ TEST_F(DocumentTest, MissingTextureIsReportedAfterThePaletteWasRead)
 // bits, but not the immutable attribute). Undone by the destructor.
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const std::string& path) : path_(path)
-    {
+    explicit ReadOnlyFile(const std::string& path) : path_(path) {
         chmod(path.c_str(), 0444);
         if (geteuid() != 0) {
             made_ = true;
@@ -125,16 +120,14 @@ public:
         }
         made_ = SetImmutable(true);
     }
-    ~ReadOnlyFile()
-    {
+    ~ReadOnlyFile() {
         if (geteuid() == 0) SetImmutable(false);
         chmod(path_.c_str(), 0644);
     }
     bool Made() const { return made_; }
 
 private:
-    bool SetImmutable(bool on)
-    {
+    bool SetImmutable(bool on) {
         int fd = open(path_.c_str(), O_RDONLY);
         if (fd < 0) return false;
         int flags = 0;
@@ -148,8 +141,7 @@ private:
     bool made_ = false;
 };
 
-TEST_F(DocumentTest, ReadOnlyDestinationIsRefusedWithAccessDenied)
-{
+TEST_F(DocumentTest, ReadOnlyDestinationIsRefusedWithAccessDenied) {
     UsePalette(GreyColour);
     std::string path = WriteTexture("locked.R8", Ascending);
     ReadOnlyFile locked(path);
@@ -183,8 +175,7 @@ struct BrokenTransfer {
 // no owner, and TextureBits is a block of the test's own.
 class BrokenTransferTest : public WindowlessTest<::testing::TestWithParam<BrokenTransfer>> {};
 
-TEST_P(BrokenTransferTest, LeavesTheDataThatWasThere)
-{
+TEST_P(BrokenTransferTest, LeavesTheDataThatWasThere) {
     const BrokenTransfer& broken = GetParam();
     host_.FailNext(broken.call, 1, 0, broken.number - 1);
     std::string path = dir_ + "/texture.R8";
@@ -207,22 +198,21 @@ TEST_P(BrokenTransferTest, LeavesTheDataThatWasThere)
     }
     EXPECT_EQ(host_.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
     // Nothing is left beside the file.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
-                            std::filesystem::directory_iterator()),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()),
               3);  // the texture, the palette and the settings folder
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Halves, BrokenTransferTest,
-    ::testing::Values(BrokenTransfer{"ReadFirstHalf", PlatformCall::ReadFile, 2},
-                      BrokenTransfer{"ReadSecondHalf", PlatformCall::ReadFile, 3},
-                      BrokenTransfer{"WriteFirstHalf", PlatformCall::WriteFile, 1},
-                      BrokenTransfer{"WriteSecondHalf", PlatformCall::WriteFile, 2}),
-    [](const ::testing::TestParamInfo<BrokenTransfer>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Halves, BrokenTransferTest,
+                         ::testing::Values(BrokenTransfer{"ReadFirstHalf", PlatformCall::ReadFile, 2},
+                                           BrokenTransfer{"ReadSecondHalf", PlatformCall::ReadFile, 3},
+                                           BrokenTransfer{"WriteFirstHalf", PlatformCall::WriteFile, 1},
+                                           BrokenTransfer{"WriteSecondHalf", PlatformCall::WriteFile, 2}),
+                         [](const ::testing::TestParamInfo<BrokenTransfer>& info) {
+                             return info.param.name;
+                         });
 
 // Through the program: a failed Save keeps both the old file and the changes.
-TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndTheChanges)
-{
+TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndTheChanges) {
     UsePalette(GreyColour);
     std::string path = WriteTexture("kept.R8", Ascending);
     Step([&] {

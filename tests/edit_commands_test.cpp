@@ -12,19 +12,16 @@ const char* const kClickText =
 
 std::vector<BYTE> Filled(BYTE colour) { return std::vector<BYTE>(256, colour); }
 
-std::vector<BYTE> OriginalBlock(int originX, int originY)
-{
+std::vector<BYTE> OriginalBlock(int originX, int originY) {
     std::vector<BYTE> block;
     for (int row = originY; row < originY + 16; row++)
-        for (int column = originX; column < originX + 16; column++)
-            block.push_back(TestTexel(column, row));
+        for (int column = originX; column < originX + 16; column++) block.push_back(TestTexel(column, row));
     return block;
 }
 
 // --- Undo ---------------------------------------------------------------------------
 
-TEST_F(EditingTest, UndoBringsBackTheSavedBlockAfterTheZoomViewMoved)
-{
+TEST_F(EditingTest, UndoBringsBackTheSavedBlockAfterTheZoomViewMoved) {
     Step([&] {
         ChooseBlock(100, 50);
         PickColour(19);
@@ -46,8 +43,7 @@ TEST_F(EditingTest, UndoBringsBackTheSavedBlockAfterTheZoomViewMoved)
     Run(PrepareTexture());
 }
 
-TEST_F(EditingTest, UndoCoversOnlyTheLastSavedBlock)
-{
+TEST_F(EditingTest, UndoCoversOnlyTheLastSavedBlock) {
     Step([&] {
         ChooseBlock(100, 50);
         PickColour(19);
@@ -63,8 +59,7 @@ TEST_F(EditingTest, UndoCoversOnlyTheLastSavedBlock)
     Run(PrepareTexture());
 }
 
-TEST_F(EditingTest, FillZoomedAreaSavesTheBlockOnceAndFillsIt)
-{
+TEST_F(EditingTest, FillZoomedAreaSavesTheBlockOnceAndFillsIt) {
     Step([&] {
         ChooseBlock(100, 50);
         PickColour(19);
@@ -90,8 +85,7 @@ TEST_F(EditingTest, FillZoomedAreaSavesTheBlockOnceAndFillsIt)
 // then gives back the whole texture as it was.
 class FillZoomBlock : public EditingTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
-TEST_P(FillZoomBlock, FillsTheBlockAndNothingElse)
-{
+TEST_P(FillZoomBlock, FillsTheBlockAndNothingElse) {
     const auto [originX, originY] = GetParam();
     const BYTE colour = 200;
     Step([&] {
@@ -104,8 +98,8 @@ TEST_P(FillZoomBlock, FillsTheBlockAndNothingElse)
         int wrong = 0;
         for (int row = 0; row < 256; row++) {
             for (int column = 0; column < 256; column++) {
-                bool inside = column >= originX && column < originX + 16 && row >= originY &&
-                              row < originY + 16;
+                bool inside =
+                    column >= originX && column < originX + 16 && row >= originY && row < originY + 16;
                 BYTE expected = inside ? colour : TestTexel(column, row);
                 if (TexelAt(column, row) != expected && wrong++ < 5)
                     ADD_FAILURE() << "texel (" << column << ", " << row << ") is "
@@ -123,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Origins, FillZoomBlock,
                          ::testing::Values(std::pair{100, 50}, std::pair{0, 0}, std::pair{240, 0},
                                            std::pair{0, 240}, std::pair{240, 240}, std::pair{37, 240}));
 
-TEST_F(EditingTest, FillZoomedAreaAfterAPressKeepsThePressesSave)
-{
+TEST_F(EditingTest, FillZoomedAreaAfterAPressKeepsThePressesSave) {
     Step([&] {
         ChooseBlock(100, 50);
         PickColour(19);
@@ -139,8 +132,7 @@ TEST_F(EditingTest, FillZoomedAreaAfterAPressKeepsThePressesSave)
 // Without a colour, or without a zoom block, Fill Zoomed Area does nothing at all.
 class FillZoomWithout : public EditingTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(FillZoomWithout, DoesNothing)
-{
+TEST_P(FillZoomWithout, DoesNothing) {
     const bool colourPicked = GetParam();
     Step([&] {
         if (colourPicked) PickColour(19);
@@ -165,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(ColourOrBlock, FillZoomWithout, ::testing::Bool());
 
 class FillEntireFile : public EditingTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(FillEntireFile, FillsEveryTexelOnlyWhenConfirmedAndLeavesUndoAlone)
-{
+TEST_P(FillEntireFile, FillsEveryTexelOnlyWhenConfirmedAndLeavesUndoAlone) {
     const int answer = GetParam();
     const BYTE colour = TestTexel(100, 65);
     std::vector<BYTE> before;
@@ -181,7 +172,8 @@ TEST_P(FillEntireFile, FillsEveryTexelOnlyWhenConfirmedAndLeavesUndoAlone)
         host.boxAnswers = {answer};
         Command(IDM_FILLALL);
         ASSERT_EQ(host.boxes.size(), 1u);
-        ExpectBox(host.boxes[0], "Fill entire file", kFillAllText, MB_OKCANCEL | MB_ICONEXCLAMATION, editor.hwndMain);
+        ExpectBox(host.boxes[0], "Fill entire file", kFillAllText, MB_OKCANCEL | MB_ICONEXCLAMATION,
+                  editor.hwndMain);
         EXPECT_EQ(editor.undoSaved, 1);
         EXPECT_FALSE(MenuItemGrayed(IDM_UNDO));
         if (answer != IDOK) {
@@ -203,8 +195,7 @@ TEST_P(FillEntireFile, FillsEveryTexelOnlyWhenConfirmedAndLeavesUndoAlone)
 
 INSTANTIATE_TEST_SUITE_P(Answers, FillEntireFile, ::testing::Values(IDOK, IDCANCEL));
 
-TEST_F(EditingTest, FillEntireFileWithoutAColourShowsNoBox)
-{
+TEST_F(EditingTest, FillEntireFileWithoutAColourShowsNoBox) {
     Step([&] {
         std::vector<BYTE> before = WholeTexture();
         Command(IDM_FILLALL);
@@ -222,18 +213,15 @@ struct ChangeColourCase {
     size_t boxesShown;
     short armed;
 };
-std::ostream& operator<<(std::ostream& out, const ChangeColourCase& c)
-{
+std::ostream& operator<<(std::ostream& out, const ChangeColourCase& c) {
     out << (c.colourPicked ? "colour picked, answers" : "no colour, answers");
     for (int answer : c.answers) out << " " << answer;
     return out;
 }
 
-class ChangeOneColour : public EditingTest,
-                        public ::testing::WithParamInterface<ChangeColourCase> {};
+class ChangeOneColour : public EditingTest, public ::testing::WithParamInterface<ChangeColourCase> {};
 
-TEST_P(ChangeOneColour, ArmsOnlyAfterBothBoxesAreConfirmed)
-{
+TEST_P(ChangeOneColour, ArmsOnlyAfterBothBoxesAreConfirmed) {
     const ChangeColourCase c = GetParam();
     Step([&] {
         ChooseBlock(100, 50);
@@ -245,8 +233,10 @@ TEST_P(ChangeOneColour, ArmsOnlyAfterBothBoxesAreConfirmed)
         Command(IDM_CHANGECOLOUR);
         ASSERT_EQ(host.boxes.size(), c.boxesShown);
         if (c.boxesShown >= 1)
-            ExpectBox(host.boxes[0], "Change colour", kChangeText, MB_OKCANCEL | MB_ICONEXCLAMATION, editor.hwndMain);
-        if (c.boxesShown == 2) ExpectBox(host.boxes[1], "Change colour", kClickText, MB_OKCANCEL, editor.hwndMain);
+            ExpectBox(host.boxes[0], "Change colour", kChangeText, MB_OKCANCEL | MB_ICONEXCLAMATION,
+                      editor.hwndMain);
+        if (c.boxesShown == 2)
+            ExpectBox(host.boxes[1], "Change colour", kClickText, MB_OKCANCEL, editor.hwndMain);
         EXPECT_EQ(editor.changeColourArmed, c.armed);
         EXPECT_EQ(WholeTexture(), before);
         EXPECT_EQ(Pending(), std::make_tuple(0, 0, 0, 0));
@@ -256,15 +246,13 @@ TEST_P(ChangeOneColour, ArmsOnlyAfterBothBoxesAreConfirmed)
     Run(PrepareTexture());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ChangeOneColour,
-    ::testing::Values(ChangeColourCase{false, {}, 0, 0},                  // no colour: no box
-                      ChangeColourCase{true, {IDCANCEL}, 1, 0},           // skips the second box
-                      ChangeColourCase{true, {IDOK, IDCANCEL}, 2, 0},
-                      ChangeColourCase{true, {IDOK, IDOK}, 2, 1}));
+INSTANTIATE_TEST_SUITE_P(Answers, ChangeOneColour,
+                         ::testing::Values(ChangeColourCase{false, {}, 0, 0},         // no colour: no box
+                                           ChangeColourCase{true, {IDCANCEL}, 1, 0},  // skips the second box
+                                           ChangeColourCase{true, {IDOK, IDCANCEL}, 2, 0},
+                                           ChangeColourCase{true, {IDOK, IDOK}, 2, 1}));
 
-TEST_F(EditingTest, FillZoomedAreaDoesNotDisarmTheColourReplacement)
-{
+TEST_F(EditingTest, FillZoomedAreaDoesNotDisarmTheColourReplacement) {
     Step([&] {
         ChooseBlock(100, 50);
         PickColour(19);
@@ -285,8 +273,7 @@ TEST_F(EditingTest, FillZoomedAreaDoesNotDisarmTheColourReplacement)
 
 // --- Undo and the document ------------------------------------------------------------
 
-TEST_F(EditingTest, UndoAfterSaveMarksTheTextureChanged)
-{
+TEST_F(EditingTest, UndoAfterSaveMarksTheTextureChanged) {
     std::string path = PrepareTexture();
     Step([&] {
         ChooseBlock(100, 50);
@@ -303,8 +290,7 @@ TEST_F(EditingTest, UndoAfterSaveMarksTheTextureChanged)
     Run(path);
 }
 
-TEST_F(EditingTest, LoadingATextureEndsTheUndoState)
-{
+TEST_F(EditingTest, LoadingATextureEndsTheUndoState) {
     std::string first = PrepareTexture("first.R8");
     std::string second = PrepareTexture("second.R8");
     Step([&] {

@@ -13,15 +13,13 @@ enum { SMALL = 799, LARGE = 800 };  // screen widths that select each layout
 struct OverviewCase {
     int screenWidth, x, y, originX, originY;
 };
-std::ostream& operator<<(std::ostream& out, const OverviewCase& c)
-{
+std::ostream& operator<<(std::ostream& out, const OverviewCase& c) {
     return out << "screen " << c.screenWidth << ", press at " << c.x << ", " << c.y;
 }
 
 class OverviewPress : public EditingTest, public ::testing::WithParamInterface<OverviewCase> {};
 
-TEST_P(OverviewPress, ChoosesTheClampedBlockAroundThePressedTexel)
-{
+TEST_P(OverviewPress, ChoosesTheClampedBlockAroundThePressedTexel) {
     const OverviewCase c = GetParam();
     host.screenWidth = c.screenWidth;
     Step([&] {
@@ -29,8 +27,7 @@ TEST_P(OverviewPress, ChoosesTheClampedBlockAroundThePressedTexel)
         EXPECT_EQ(editor.zoomOriginX, c.originX);
         EXPECT_EQ(editor.zoomOriginY, c.originY);
         EXPECT_EQ(editor.undoSaved, 0);
-        EXPECT_EQ(Pending(), std::make_tuple(layout.zoomX, layout.zoomY,
-                                             layout.zoomX + layout.zoomSize,
+        EXPECT_EQ(Pending(), std::make_tuple(layout.zoomX, layout.zoomY, layout.zoomX + layout.zoomSize,
                                              layout.zoomY + layout.zoomSize));
     });
     Run(PrepareTexture());
@@ -40,21 +37,19 @@ INSTANTIATE_TEST_SUITE_P(Layouts, OverviewPress,
                          ::testing::Values(OverviewCase{SMALL, 100, 100, 92, 147},
                                            OverviewCase{LARGE, 512, 0, 240, 240},  // far edge inclusive
                                            OverviewCase{SMALL, 0, 256, 0, 0},
-                                           OverviewCase{LARGE, 5, 3, 0, 240},      // 5 / 2 and 3 / 2 truncate
+                                           OverviewCase{LARGE, 5, 3, 0, 240},  // 5 / 2 and 3 / 2 truncate
                                            OverviewCase{SMALL, 256, 0, 240, 240}));
 
 struct PaletteCase {
     int screenWidth, x, y, colour;
 };
-std::ostream& operator<<(std::ostream& out, const PaletteCase& c)
-{
+std::ostream& operator<<(std::ostream& out, const PaletteCase& c) {
     return out << "screen " << c.screenWidth << ", press at " << c.x << ", " << c.y;
 }
 
 class PalettePress : public EditingTest, public ::testing::WithParamInterface<PaletteCase> {};
 
-TEST_P(PalettePress, PicksTheCellAndRedrawsTheSwatchStrip)
-{
+TEST_P(PalettePress, PicksTheCellAndRedrawsTheSwatchStrip) {
     const PaletteCase c = GetParam();
     host.screenWidth = c.screenWidth;
     Step([&] {
@@ -67,15 +62,12 @@ TEST_P(PalettePress, PicksTheCellAndRedrawsTheSwatchStrip)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PalettePress,
-                         ::testing::Values(PaletteCase{SMALL, 260, 0, 0},
-                                           PaletteCase{SMALL, 451, 191, 255},
-                                           PaletteCase{SMALL, 272, 12, 17},
-                                           PaletteCase{LARGE, 520, 0, 0},
+                         ::testing::Values(PaletteCase{SMALL, 260, 0, 0}, PaletteCase{SMALL, 451, 191, 255},
+                                           PaletteCase{SMALL, 272, 12, 17}, PaletteCase{LARGE, 520, 0, 0},
                                            PaletteCase{LARGE, 743, 223, 255},
                                            PaletteCase{LARGE, 534, 14, 17}));
 
-TEST_F(EditingTest, PressOutsideEveryAreaOnlyDisarmsTheColourReplacement)
-{
+TEST_F(EditingTest, PressOutsideEveryAreaOnlyDisarmsTheColourReplacement) {
     host.screenWidth = SMALL;
     Step([&] {
         ChooseBlock(100, 50);
@@ -109,8 +101,7 @@ TEST_F(EditingTest, PressOutsideEveryAreaOnlyDisarmsTheColourReplacement)
 
 // --- Presses in the zoom view -------------------------------------------------
 
-TEST_F(EditingTest, ZoomPressPaintsTheAddressedTexelAndItsCellAfterSavingTheBlock)
-{
+TEST_F(EditingTest, ZoomPressPaintsTheAddressedTexelAndItsCellAfterSavingTheBlock) {
     struct Case {
         int x, y, column, row;
         std::tuple<int, int, int, int> cell;
@@ -145,8 +136,7 @@ TEST_F(EditingTest, ZoomPressPaintsTheAddressedTexelAndItsCellAfterSavingTheBloc
     Run(PrepareTexture());
 }
 
-TEST_F(EditingTest, ZoomPressBeforeAnyBlockChangesNothingButDisarms)
-{
+TEST_F(EditingTest, ZoomPressBeforeAnyBlockChangesNothingButDisarms) {
     host.screenWidth = LARGE;
     Step([&] { PickColour(3); });
     Step([&] {
@@ -168,8 +158,7 @@ TEST_F(EditingTest, ZoomPressBeforeAnyBlockChangesNothingButDisarms)
 // left in the state.
 class PressWithNoTexture : public EditingTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(PressWithNoTexture, ChangesNothing)
-{
+TEST_P(PressWithNoTexture, ChangesNothing) {
     host.screenWidth = GetParam();
     Step([&] {
         ASSERT_EQ(editor.hPalette, (HPALETTE)0);
@@ -197,8 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PressWithNoTexture, ::testing::Values(SMALL, L
 // With no colour, or on a texel that already has it, the press still saves the block.
 class PressChangingNoTexel : public EditingTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(PressChangingNoTexel, SavesTheBlockButInvalidatesNothing)
-{
+TEST_P(PressChangingNoTexel, SavesTheBlockButInvalidatesNothing) {
     const bool colourPicked = GetParam();
     Step([&] {
         ChooseBlock(100, 50);
@@ -222,8 +210,7 @@ INSTANTIATE_TEST_SUITE_P(NoColourOrSameColour, PressChangingNoTexel, ::testing::
 // value everywhere; Undo then restores the zoom block alone.
 class ColourReplacement : public EditingTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(ColourReplacement, ReplacesEveryTexelOfThePressedValue)
-{
+TEST_P(ColourReplacement, ReplacesEveryTexelOfThePressedValue) {
     const bool alreadyCurrent = GetParam();
     const BYTE old = TestTexel(100, 65);
     const BYTE colour = alreadyCurrent ? old : 200;
@@ -268,8 +255,7 @@ TEST_P(ColourReplacement, ReplacesEveryTexelOfThePressedValue)
 
 INSTANTIATE_TEST_SUITE_P(NewOrCurrentColour, ColourReplacement, ::testing::Bool());
 
-TEST_F(EditingTest, PalettePressWhileArmedPicksTheColourAndDisarms)
-{
+TEST_F(EditingTest, PalettePressWhileArmedPicksTheColourAndDisarms) {
     Step([&] {
         ChooseBlock(100, 50);
         PickColour(5);
@@ -292,8 +278,7 @@ TEST_F(EditingTest, PalettePressWhileArmedPicksTheColourAndDisarms)
 
 // --- Dragging -------------------------------------------------------------------
 
-TEST_F(EditingTest, DragFromTheOverviewPaintsWithoutSavingTheBlock)
-{
+TEST_F(EditingTest, DragFromTheOverviewPaintsWithoutSavingTheBlock) {
     const BYTE colour = 19;
     std::vector<BYTE> savedAtFirstPress;
     Step([&] {
@@ -314,8 +299,7 @@ TEST_F(EditingTest, DragFromTheOverviewPaintsWithoutSavingTheBlock)
         EXPECT_EQ(editor.undoSaved, 0);
         EXPECT_EQ(std::vector<BYTE>(editor.undoBlock, editor.undoBlock + 256), savedAtFirstPress);
         // Both cells, and the zoom view from the overview press; not the overview.
-        EXPECT_EQ(Pending(), std::make_tuple(layout.zoomX, layout.zoomY,
-                                             layout.zoomX + layout.zoomSize,
+        EXPECT_EQ(Pending(), std::make_tuple(layout.zoomX, layout.zoomY, layout.zoomX + layout.zoomSize,
                                              layout.zoomY + layout.zoomSize));
     });
     Step([&] {
@@ -328,8 +312,7 @@ TEST_F(EditingTest, DragFromTheOverviewPaintsWithoutSavingTheBlock)
     Run(PrepareTexture());
 }
 
-TEST_F(EditingTest, DragPaintsOnlyTheCellsItCrosses)
-{
+TEST_F(EditingTest, DragPaintsOnlyTheCellsItCrosses) {
     Step([&] {
         ChooseBlock(100, 50);
         PickColour(19);
@@ -355,8 +338,7 @@ TEST_F(EditingTest, DragPaintsOnlyTheCellsItCrosses)
 
 class ButtonRelease : public EditingTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ButtonRelease, InvalidatesTheSquareAtTheOrigin)
-{
+TEST_P(ButtonRelease, InvalidatesTheSquareAtTheOrigin) {
     host.screenWidth = GetParam();
     Step([&] {
         Release(600, 400);
@@ -376,15 +358,13 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ButtonRelease, ::testing::Values(SMALL, LARGE)
 
 class Readouts : public EditingTest {
 protected:
-    std::vector<uint32_t> Capture(RECT area) const
-    {
+    std::vector<uint32_t> Capture(RECT area) const {
         std::vector<uint32_t> pixels;
         for (int y = area.top; y < area.bottom; y++)
             for (int x = area.left; x < area.right; x++) pixels.push_back(Pixel(x, y));
         return pixels;
     }
-    static void DrawAt(int x, int y, UINT align, const std::string& text)
-    {
+    static void DrawAt(int x, int y, UINT align, const std::string& text) {
         HDC hdc = GetDC(editor.hwndMain);
         SetTextAlign(hdc, align);
         TextOut(hdc, x, y, text.c_str(), (int)text.size());
@@ -392,8 +372,7 @@ protected:
     }
     // Runs `move` and checks what it drew at the readout anchored at (x, y).
     void ExpectReadout(int x, int y, UINT align, const std::function<void()>& move,
-                       const std::optional<std::string>& expected)
-    {
+                       const std::optional<std::string>& expected) {
         RECT client;
         GetClientRect(editor.hwndMain, &client);
         RECT area = align == TA_RIGHT ? RECT{x - 160, y, x, y + 24} : RECT{x, y, x + 160, y + 24};
@@ -411,15 +390,13 @@ protected:
         DrawAt(x, y, align, *expected);
         EXPECT_EQ(drawn, Capture(area)) << "the readout is not \"" << *expected << "\"";
     }
-    void ExpectCoordinates(int x, int y, bool button, const std::optional<std::string>& expected)
-    {
-        ExpectReadout(layout.zoomX, layout.overviewSize, TA_RIGHT, [&] { Move(x, y, button); },
-                      expected);
+    void ExpectCoordinates(int x, int y, bool button, const std::optional<std::string>& expected) {
+        ExpectReadout(
+            layout.zoomX, layout.overviewSize, TA_RIGHT, [&] { Move(x, y, button); }, expected);
     }
-    void ExpectHover(int x, int y, bool button, const std::optional<std::string>& expected)
-    {
-        ExpectReadout(layout.hoverTextX, layout.hoverTextY, TA_LEFT, [&] { Move(x, y, button); },
-                      expected);
+    void ExpectHover(int x, int y, bool button, const std::optional<std::string>& expected) {
+        ExpectReadout(
+            layout.hoverTextX, layout.hoverTextY, TA_LEFT, [&] { Move(x, y, button); }, expected);
     }
 };
 
@@ -430,16 +407,14 @@ struct CoordinateCase {
     bool button;
     std::optional<std::string> text;
 };
-std::ostream& operator<<(std::ostream& out, const CoordinateCase& c)
-{
-    return out << "screen " << c.screenWidth << (c.block ? ", block (100, 50)" : ", no block")
-               << ", move to " << c.x << ", " << c.y << (c.button ? " with the button down" : "");
+std::ostream& operator<<(std::ostream& out, const CoordinateCase& c) {
+    return out << "screen " << c.screenWidth << (c.block ? ", block (100, 50)" : ", no block") << ", move to "
+               << c.x << ", " << c.y << (c.button ? " with the button down" : "");
 }
 
 class CoordinateReadout : public Readouts, public ::testing::WithParamInterface<CoordinateCase> {};
 
-TEST_P(CoordinateReadout, ShowsTheTexelUnderThePointer)
-{
+TEST_P(CoordinateReadout, ShowsTheTexelUnderThePointer) {
     const CoordinateCase c = GetParam();
     host.screenWidth = c.screenWidth;
     if (c.block) Step([&] { ChooseBlock(100, 50); });
@@ -449,25 +424,23 @@ TEST_P(CoordinateReadout, ShowsTheTexelUnderThePointer)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CoordinateReadout,
-    ::testing::Values(
-        CoordinateCase{SMALL, false, 0, 0, false, "X=000 Y=255 "},
-        CoordinateCase{SMALL, false, 255, 255, false, "X=255 Y=000 "},
-        CoordinateCase{LARGE, false, 511, 511, false, "X=255 Y=000 "},
-        CoordinateCase{LARGE, false, 511, 511, true, "X=255 Y=000 "},   // also while dragging
-        CoordinateCase{SMALL, false, 256, 100, false, std::nullopt},   // the overview's far edge
-        CoordinateCase{LARGE, false, 512, 100, false, std::nullopt},
-        CoordinateCase{SMALL, false, 100, 255, false, "X=100 Y=000 "},  // its last row
-        CoordinateCase{SMALL, false, 100, 256, false, std::nullopt},   // the row just below it
-        CoordinateCase{LARGE, false, 100, 511, false, "X=050 Y=000 "},
-        CoordinateCase{LARGE, false, 100, 512, false, std::nullopt},
-        CoordinateCase{SMALL, false, 259, 300, false, std::nullopt},   // left of the zoom view
-        CoordinateCase{LARGE, true, 520, 288, false, "X=100 Y=065 "},
-        CoordinateCase{LARGE, true, 750, 520, false, "X=116 Y=049 "},  // past the zoom view
-        CoordinateCase{LARGE, false, 525, 300, false, std::nullopt},   // no block: X = -1
-        CoordinateCase{LARGE, false, 534, 288, false, "X=000 Y=014 "}));
+    ::testing::Values(CoordinateCase{SMALL, false, 0, 0, false, "X=000 Y=255 "},
+                      CoordinateCase{SMALL, false, 255, 255, false, "X=255 Y=000 "},
+                      CoordinateCase{LARGE, false, 511, 511, false, "X=255 Y=000 "},
+                      CoordinateCase{LARGE, false, 511, 511, true, "X=255 Y=000 "},  // also while dragging
+                      CoordinateCase{SMALL, false, 256, 100, false, std::nullopt},  // the overview's far edge
+                      CoordinateCase{LARGE, false, 512, 100, false, std::nullopt},
+                      CoordinateCase{SMALL, false, 100, 255, false, "X=100 Y=000 "},  // its last row
+                      CoordinateCase{SMALL, false, 100, 256, false, std::nullopt},    // the row just below it
+                      CoordinateCase{LARGE, false, 100, 511, false, "X=050 Y=000 "},
+                      CoordinateCase{LARGE, false, 100, 512, false, std::nullopt},
+                      CoordinateCase{SMALL, false, 259, 300, false, std::nullopt},  // left of the zoom view
+                      CoordinateCase{LARGE, true, 520, 288, false, "X=100 Y=065 "},
+                      CoordinateCase{LARGE, true, 750, 520, false, "X=116 Y=049 "},  // past the zoom view
+                      CoordinateCase{LARGE, false, 525, 300, false, std::nullopt},   // no block: X = -1
+                      CoordinateCase{LARGE, false, 534, 288, false, "X=000 Y=014 "}));
 
-TEST_F(Readouts, HoveredColourIsDrawnOnlyWhenTheValueChanges)
-{
+TEST_F(Readouts, HoveredColourIsDrawnOnlyWhenTheValueChanges) {
     host.screenWidth = LARGE;
     Step([&] {
         ChooseBlock(100, 50);
@@ -493,8 +466,7 @@ TEST_F(Readouts, HoveredColourIsDrawnOnlyWhenTheValueChanges)
     Run(PrepareTexture());
 }
 
-TEST_F(Readouts, HoveredColourIsOffWithoutAZoomBlock)
-{
+TEST_F(Readouts, HoveredColourIsOffWithoutAZoomBlock) {
     host.screenWidth = SMALL;
     Step([&] {
         ExpectHover(layout.zoomX + 30, layout.zoomY + 30, false, std::nullopt);

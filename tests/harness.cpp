@@ -16,23 +16,20 @@ namespace fs = std::filesystem;
 // Set-up and running
 // ---------------------------------------------------------------------------
 
-void EditorTest::SetUp()
-{
+void EditorTest::SetUp() {
     startDir_ = fs::current_path().string();
     ASSERT_TRUE(folder_.Create());
     tempDir = folder_.Path();
 }
 
-void EditorTest::TearDown()
-{
+void EditorTest::TearDown() {
     std::error_code ignored;
     fs::current_path(startDir_, ignored);
     folder_.Remove();
 }
 
 ExitCode EditorTest::Run(ScriptedHost& runHost, const std::string& commandLine, HINSTANCE prevInstance,
-                         const std::function<void(HINSTANCE)>& beforeWinMain)
-{
+                         const std::function<void(HINSTANCE)>& beforeWinMain) {
     editor = EditorState();
     layout = ScreenLayout();
     setenv("XDG_CONFIG_HOME", tempDir.c_str(), 1);
@@ -49,13 +46,9 @@ ExitCode EditorTest::Run(ScriptedHost& runHost, const std::string& commandLine, 
     return {code, runHost.scriptExhausted && code == runHost.exitWhenExhausted};
 }
 
-void EditorTest::Step(std::function<void()> step)
-{
-    host.steps.push_back(std::move(step));
-}
+void EditorTest::Step(std::function<void()> step) { host.steps.push_back(std::move(step)); }
 
-void EditorTest::StepClose()
-{
+void EditorTest::StepClose() {
     Step([] { SendMessage(editor.hwndMain, WM_CLOSE, 0, 0); });
 }
 
@@ -63,42 +56,29 @@ void EditorTest::StepClose()
 // Files
 // ---------------------------------------------------------------------------
 
-std::string EditorTest::Path(const std::string& name) const
-{
-    return tempDir + "/" + name;
-}
+std::string EditorTest::Path(const std::string& name) const { return tempDir + "/" + name; }
 
-void EditorTest::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
+void EditorTest::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     WriteFileBytes(path, bytes);
 }
 
-std::vector<uint8_t> EditorTest::ReadBytes(const std::string& path) const
-{
-    return ReadFileBytes(path);
-}
+std::vector<uint8_t> EditorTest::ReadBytes(const std::string& path) const { return ReadFileBytes(path); }
 
-bool EditorTest::Exists(const std::string& path) const
-{
-    return fs::exists(path);
-}
+bool EditorTest::Exists(const std::string& path) const { return fs::exists(path); }
 
-std::vector<uint8_t> EditorTest::MakeTexture(const std::function<uint8_t(int)>& pattern) const
-{
+std::vector<uint8_t> EditorTest::MakeTexture(const std::function<uint8_t(int)>& pattern) const {
     std::vector<uint8_t> texture(65536);
     for (int k = 0; k < 65536; ++k) texture[k] = pattern(k);
     return texture;
 }
 
-std::string EditorTest::WriteTestTexture(const std::string& name)
-{
+std::string EditorTest::WriteTestTexture(const std::string& name) {
     std::string path = Path(name);
     WriteBytes(path, MakeTexture([](int k) { return TestTexel(k % 256, k / 256); }));
     return path;
 }
 
-std::vector<uint8_t> EditorTest::MakePalette(const std::function<uint32_t(int)>& rgb) const
-{
+std::vector<uint8_t> EditorTest::MakePalette(const std::function<uint32_t(int)>& rgb) const {
     std::vector<uint8_t> palette(768);
     for (int i = 0; i < 256; ++i) {
         uint32_t colour = rgb(i);
@@ -113,25 +93,17 @@ std::vector<uint8_t> EditorTest::MakePalette(const std::function<uint32_t(int)>&
 // Settings: VELTRIK.INI in the platform's Windows directory, $XDG_CONFIG_HOME/veltrik
 // ---------------------------------------------------------------------------
 
-std::string EditorTest::SettingsPath() const
-{
-    return tempDir + "/veltrik/VELTRIK.INI";
-}
+std::string EditorTest::SettingsPath() const { return tempDir + "/veltrik/VELTRIK.INI"; }
 
-void EditorTest::WriteSettings(const std::string& iniText)
-{
+void EditorTest::WriteSettings(const std::string& iniText) {
     fs::create_directories(tempDir + "/veltrik");
     WriteFileBytes(SettingsPath(), iniText);
 }
 
-std::string EditorTest::ReadSettings() const
-{
-    return ReadFileText(SettingsPath());
-}
+std::string EditorTest::ReadSettings() const { return ReadFileText(SettingsPath()); }
 
 // Keeps the other settings: the palette's line replaces any earlier one.
-std::string EditorTest::UsePalette(const std::function<uint32_t(int)>& rgb)
-{
+std::string EditorTest::UsePalette(const std::function<uint32_t(int)>& rgb) {
     std::string path = Path("test.pal");
     WriteBytes(path, MakePalette(rgb));
 
@@ -150,28 +122,19 @@ std::string EditorTest::UsePalette(const std::function<uint32_t(int)>& rgb)
 // Input, as the user would cause it
 // ---------------------------------------------------------------------------
 
-void EditorTest::Command(UINT id)
-{
-    SendMessage(editor.hwndMain, WM_COMMAND, id, 0);
-}
+void EditorTest::Command(UINT id) { SendMessage(editor.hwndMain, WM_COMMAND, id, 0); }
 
-void EditorTest::Press(int x, int y)
-{
+void EditorTest::Press(int x, int y) {
     SendMessage(editor.hwndMain, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
 }
 
-void EditorTest::Release(int x, int y)
-{
-    SendMessage(editor.hwndMain, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
+void EditorTest::Release(int x, int y) { SendMessage(editor.hwndMain, WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
 
-void EditorTest::Move(int x, int y, bool buttonDown)
-{
+void EditorTest::Move(int x, int y, bool buttonDown) {
     SendMessage(editor.hwndMain, WM_MOUSEMOVE, buttonDown ? MK_LBUTTON : 0, MAKELPARAM(x, y));
 }
 
-void EditorTest::Key(int vk, bool shift)
-{
+void EditorTest::Key(int vk, bool shift) {
     // GetKeyState follows the key messages as they are read from the queue.
     MSG msg;
     if (shift) {
@@ -189,16 +152,12 @@ void EditorTest::Key(int vk, bool shift)
 // The screen and the menu
 // ---------------------------------------------------------------------------
 
-uint32_t EditorTest::Pixel(int x, int y) const
-{
-    return host.Pixel(editor.hwndMain, x, y);
-}
+uint32_t EditorTest::Pixel(int x, int y) const { return host.Pixel(editor.hwndMain, x, y); }
 
 // Into test-pictures/ beside the test program, or the system's temporary
 // folder when that fails (not the test's own, which goes at the test's end).
 void EditorTest::SavePicture(const std::string& suffix,
-                             const std::function<uint32_t(int x, int y)>& expected) const
-{
+                             const std::function<uint32_t(int x, int y)>& expected) const {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "." + test->name() + suffix;
     for (char& c : name)
@@ -222,8 +181,7 @@ void EditorTest::SavePicture(const std::string& suffix,
     WritePngFile(base + ".expected.png", wanted.data(), client.right, client.bottom, client.right);
 }
 
-static const HostMenuItem* FindMenuItem(const std::vector<HostMenuItem>& items, UINT id)
-{
+static const HostMenuItem* FindMenuItem(const std::vector<HostMenuItem>& items, UINT id) {
     for (const HostMenuItem& item : items) {
         if (!item.separator && item.popup.empty() && item.id == id) return &item;
         if (const HostMenuItem* found = FindMenuItem(item.popup, id)) return found;
@@ -231,19 +189,14 @@ static const HostMenuItem* FindMenuItem(const std::vector<HostMenuItem>& items, 
     return nullptr;
 }
 
-bool EditorTest::MenuItemGrayed(UINT id) const
-{
+bool EditorTest::MenuItemGrayed(UINT id) const {
     const HostMenuItem* item = FindMenuItem(host.menuBar, id);
     return item != nullptr && item->grayed;
 }
 
-bool EditorTest::MenuHasItem(UINT id) const
-{
-    return FindMenuItem(host.menuBar, id) != nullptr;
-}
+bool EditorTest::MenuHasItem(UINT id) const { return FindMenuItem(host.menuBar, id) != nullptr; }
 
-std::string EditorTest::MenuItemText(UINT id) const
-{
+std::string EditorTest::MenuItemText(UINT id) const {
     const HostMenuItem* item = FindMenuItem(host.menuBar, id);
     return item != nullptr ? item->text : "";
 }

@@ -21,8 +21,7 @@ struct ExitCode {
     operator int() const { return code; }
 };
 inline bool operator==(const ExitCode& exit, int code) { return exit.code == code; }
-inline void PrintTo(const ExitCode& exit, std::ostream* out)
-{
+inline void PrintTo(const ExitCode& exit, std::ostream* out) {
     *out << exit.code;
     if (exit.scriptRanOut) *out << " (the script ran out of steps before the program ended)";
 }
@@ -51,8 +50,7 @@ protected:
                  const std::function<void(HINSTANCE)>& beforeWinMain = nullptr);
     // The same on the fixture's host.
     ExitCode Run(const std::string& commandLine = "", HINSTANCE prevInstance = 0,
-                 const std::function<void(HINSTANCE)>& beforeWinMain = nullptr)
-    {
+                 const std::function<void(HINSTANCE)>& beforeWinMain = nullptr) {
         return Run(host, commandLine, prevInstance, beforeWinMain);
     }
     // Adds a step to run when the program next waits for input.
@@ -78,9 +76,9 @@ protected:
     std::string UsePalette(const std::function<uint32_t(int)>& rgb);
 
     // Messages to the main window, as the user would cause them (inside a step).
-    void Command(UINT id);                  // WM_COMMAND id (sent)
-    void Press(int x, int y);               // WM_LBUTTONDOWN (sent)
-    void Release(int x, int y);             // WM_LBUTTONUP (sent)
+    void Command(UINT id);                             // WM_COMMAND id (sent)
+    void Press(int x, int y);                          // WM_LBUTTONDOWN (sent)
+    void Release(int x, int y);                        // WM_LBUTTONUP (sent)
     void Move(int x, int y, bool buttonDown = false);  // WM_MOUSEMOVE (sent)
     // WM_KEYDOWN, sent at once. With shift, Shift goes down first through
     // PlatformKey and its message is handled (so that GetKeyState sees it),

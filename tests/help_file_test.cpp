@@ -18,7 +18,8 @@ std::string SourceDir() {
 TEST(HelpFileTest, OurHelpFileAnswersEveryContextOfTheProgram) {
     HelpFile file;
     std::string error;
-    ASSERT_TRUE(ReadHelpFile(SourceDir() + "/help/Vltrk01.hlp", TheProgram.helpFileHeader, &file, &error)) << error;
+    ASSERT_TRUE(ReadHelpFile(SourceDir() + "/help/Vltrk01.hlp", TheProgram.helpFileHeader, &file, &error))
+        << error;
     EXPECT_FALSE(file.title.empty());
     ASSERT_FALSE(file.topics.empty());
     EXPECT_EQ(file.topics[0].title, "Contents");
@@ -27,9 +28,16 @@ TEST(HelpFileTest, OurHelpFileAnswersEveryContextOfTheProgram) {
         int context;
         const char* title;
     } commands[] = {
-        {50, "Open"}, {60, "Save"}, {70, "Save As"}, {80, "Exit"}, {90, "Mouse-Driven Help"},
-        {140, "Fill Zoomed Area"}, {180, "Fill Entire File"}, {200, "Change One Colour"},
-        {220, "Open Palette"}, {230, "Undo"},
+        {50, "Open"},
+        {60, "Save"},
+        {70, "Save As"},
+        {80, "Exit"},
+        {90, "Mouse-Driven Help"},
+        {140, "Fill Zoomed Area"},
+        {180, "Fill Entire File"},
+        {200, "Change One Colour"},
+        {220, "Open Palette"},
+        {230, "Undo"},
     };
     for (const Command& command : commands) {
         const HelpTopic* topic = HelpTopicByContext(file, command.context);

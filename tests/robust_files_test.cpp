@@ -50,13 +50,11 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.file.name << " way " 
 
 class OddFileTest : public DocumentTest, public ::testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DocumentTest::SetUp();
         alarm(30);  // a run that blocks ends the test instead of hanging it
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         alarm(0);
         if (busyWriter_ >= 0) close(busyWriter_);
         if (socket_ >= 0) close(socket_);
@@ -66,28 +64,19 @@ protected:
     // Makes the odd file in the temporary folder; its path. Devices are
     // reached through a link with a texture's name, as a file dialog adds
     // the default extension to a name without one.
-    std::string Make(Kind kind)
-    {
+    std::string Make(Kind kind) {
         std::string path = Path("odd.R8");
         switch (kind) {
-        case Kind::Fifo:
-            EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
-            break;
+        case Kind::Fifo: EXPECT_EQ(mkfifo(path.c_str(), 0644), 0); break;
         case Kind::BusyFifo:
             EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
             // Read and write at once: the FIFO has a writer, and no byte ever comes.
             busyWriter_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
             EXPECT_GE(busyWriter_, 0);
             break;
-        case Kind::Folder:
-            EXPECT_EQ(mkdir(path.c_str(), 0755), 0);
-            break;
-        case Kind::DevNull:
-            EXPECT_EQ(symlink("/dev/null", path.c_str()), 0);
-            break;
-        case Kind::DevZero:
-            EXPECT_EQ(symlink("/dev/zero", path.c_str()), 0);
-            break;
+        case Kind::Folder: EXPECT_EQ(mkdir(path.c_str(), 0755), 0); break;
+        case Kind::DevNull: EXPECT_EQ(symlink("/dev/null", path.c_str()), 0); break;
+        case Kind::DevZero: EXPECT_EQ(symlink("/dev/zero", path.c_str()), 0); break;
         case Kind::Socket: {
             socket_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_un address = {};
@@ -107,8 +96,7 @@ private:
     int socket_ = -1;
 };
 
-TEST_P(OddFileTest, IsReportedLikeABadFileAndTheEditorGoesOn)
-{
+TEST_P(OddFileTest, IsReportedLikeABadFileAndTheEditorGoesOn) {
     const Case& c = GetParam();
     std::string odd = Make(c.file.kind);
     std::string texture = WriteTexture("good.R8");
@@ -163,18 +151,16 @@ TEST_P(OddFileTest, IsReportedLikeABadFileAndTheEditorGoesOn)
     EXPECT_EQ(lstat(odd.c_str(), &info), 0) << "the odd file was replaced or removed";
 }
 
-std::vector<Case> AllCases()
-{
+std::vector<Case> AllCases() {
     std::vector<Case> cases;
     for (const OddFile& file : oddFiles)
-        for (Way way : {Way::CommandLine, Way::Drop, Way::OpenDialog, Way::PaletteSetting,
-                        Way::PaletteDialog})
+        for (Way way :
+             {Way::CommandLine, Way::Drop, Way::OpenDialog, Way::PaletteSetting, Way::PaletteDialog})
             cases.push_back({file, way});
     return cases;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     static const char* const ways[] = {"CommandLine", "Drop", "OpenDialog", "PaletteSetting",
                                        "PaletteDialog"};
     return std::string(info.param.file.name) + "_" + ways[(int)info.param.way];
@@ -185,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, OddFileTest, ::testing::ValuesIn(AllCases()),
 // A Save As onto a FIFO, a folder or a device writes nothing there and keeps the changes.
 class OddDestinationTest : public OddFileTest {};
 
-TEST_P(OddDestinationTest, IsRefusedAndKeepsTheChanges)
-{
+TEST_P(OddDestinationTest, IsRefusedAndKeepsTheChanges) {
     Kind kind = GetParam().file.kind;
     std::string odd = Make(kind);
     UsePalette(GreyColour);
@@ -210,8 +195,7 @@ TEST_P(OddDestinationTest, IsRefusedAndKeepsTheChanges)
     EXPECT_FALSE(S_ISREG(info.st_mode)) << "the odd file was replaced by a plain file";
 }
 
-std::vector<Case> DestinationCases()
-{
+std::vector<Case> DestinationCases() {
     std::vector<Case> cases;
     for (const OddFile& file : oddFiles) cases.push_back({file, Way::OpenDialog});
     return cases;

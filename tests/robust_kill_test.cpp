@@ -28,8 +28,7 @@ uint8_t Ascending(int k) { return (uint8_t)(k * 13 + k / 256); }
 // killed part way; the test then looks at the destination.
 class KilledSaveTest : public WindowlessTest<::testing::Test> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         StartWindowless(&host_, false);
         path_ = dir_ + "/texture.R8";
         for (int k = 0; k < 65536; k++) old_[k] = Ascending(k);
@@ -39,8 +38,7 @@ protected:
 
     // The destination is the old texture, or one of the uniform ones the
     // killed children wrote: 65536 bytes either way.
-    void ExpectWholeTexture(const std::string& when) const
-    {
+    void ExpectWholeTexture(const std::string& when) const {
         std::vector<uint8_t> now = Destination();
         ASSERT_EQ(now.size(), 65536u) << when;
         if (now == old_) return;
@@ -48,8 +46,7 @@ protected:
     }
 
     // Runs `save` in a child; true when the child died by SIGKILL.
-    static bool KilledInChild(const std::function<void()>& save, int killAfterMicroseconds = -1)
-    {
+    static bool KilledInChild(const std::function<void()>& save, int killAfterMicroseconds = -1) {
         pid_t child = fork();
         if (child == 0) {
             alarm(10);
@@ -67,8 +64,7 @@ protected:
     }
 
     // The names in the folder other than the texture.
-    std::vector<std::string> Others() const
-    {
+    std::vector<std::string> Others() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
             std::string name = entry.path().filename().string();
@@ -78,8 +74,7 @@ protected:
     }
 
     // Makes the leftovers look as an earlier run would have left them.
-    void AgeLeftovers() const
-    {
+    void AgeLeftovers() const {
         struct timespec longAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
         for (const std::string& name : Others())
             utimensat(AT_FDCWD, (dir_ + "/" + name).c_str(), longAgo, AT_SYMLINK_NOFOLLOW);
@@ -89,15 +84,15 @@ protected:
     std::vector<uint8_t> old_ = std::vector<uint8_t>(65536);
 };
 
-TEST_F(KilledSaveTest, BeforeEitherHalfLeavesTheOldTexture)
-{
+TEST_F(KilledSaveTest, BeforeEitherHalfLeavesTheOldTexture) {
     for (int write : {1, 2}) {
         // The save dies with one half, or no byte, written.
         host_.BeforeCall(PlatformCall::WriteFile, write, [] { raise(SIGKILL); });
         EXPECT_TRUE(KilledInChild([&] {
             std::fill(texels_.begin(), texels_.end(), 0x77);
             WriteTexture(path_.c_str());
-        })) << "the save before write " << write << " was not killed";
+        })) << "the save before write "
+            << write << " was not killed";
         EXPECT_EQ(Destination(), old_) << "killed before write " << write;
     }
     EXPECT_EQ(Others().size(), 2u) << "each killed save leaves its temporary file";
@@ -106,8 +101,7 @@ TEST_F(KilledSaveTest, BeforeEitherHalfLeavesTheOldTexture)
 // A texture with a second name is saved by copy back, which makes no
 // temporary: killed at each of its steps, both names show the old texture or
 // the new one, and nothing else is left in the folder.
-TEST_F(KilledSaveTest, CopyBackKilledAtEachStepLeavesTheOldOrTheNewTexture)
-{
+TEST_F(KilledSaveTest, CopyBackKilledAtEachStepLeavesTheOldOrTheNewTexture) {
     std::string second = dir_ + "/second.R8";
     ASSERT_EQ(link(path_.c_str(), second.c_str()), 0);
     const std::vector<uint8_t> saved(65536, 0x77);
@@ -136,8 +130,7 @@ TEST_F(KilledSaveTest, CopyBackKilledAtEachStepLeavesTheOldOrTheNewTexture)
     }
 }
 
-TEST_F(KilledSaveTest, AtAnyMomentLeavesAWholeTextureAndALaterSaveTidiesUp)
-{
+TEST_F(KilledSaveTest, AtAnyMomentLeavesAWholeTextureAndALaterSaveTidiesUp) {
     // Children that save textures of one byte value after another, killed at random moments.
     std::mt19937 random(20261222);
     std::uniform_int_distribution<int> delay(0, 4000);
@@ -172,20 +165,26 @@ TEST_F(KilledSaveTest, AtAnyMomentLeavesAWholeTextureAndALaterSaveTidiesUp)
 // file system is mounted; the child's exit code says what it saw.
 enum class Limit { FileSize, FullFileSystem };
 
-enum Outcome { kAsExpected, kWrongBox, kNotModified, kOldFileChanged, kTemporaryLeft, kNotEnded, kNoSmallDisk };
+enum Outcome {
+    kAsExpected,
+    kWrongBox,
+    kNotModified,
+    kOldFileChanged,
+    kTemporaryLeft,
+    kNotEnded,
+    kNoSmallDisk
+};
 
 class FullDiskTest : public DocumentTest, public ::testing::WithParamInterface<Limit> {
 protected:
     // In the child: a 96 KiB file system over `folder`, seen by this process only.
-    static bool MountSmallDisk(const std::string& folder)
-    {
+    static bool MountSmallDisk(const std::string& folder) {
         return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=96k") == 0;
     }
 };
 
-TEST_P(FullDiskTest, KeepsTheOldFileAndTheChanges)
-{
+TEST_P(FullDiskTest, KeepsTheOldFileAndTheChanges) {
     UsePalette(GreyColour);
     std::string folder = Path("disk");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
@@ -198,7 +197,8 @@ TEST_P(FullDiskTest, KeepsTheOldFileAndTheChanges)
         if (Boxes() != std::vector<Box>{{"R8 File Write", kWriteError}}) outcome = kWrongBox;
         else if (editor.modified != 1) outcome = kNotModified;
         else if (ReadBytes(path) != MakeTexture(Ascending)) outcome = kOldFileChanged;
-        else if (std::distance(std::filesystem::directory_iterator(folder), {}) != 1) outcome = kTemporaryLeft;
+        else if (std::distance(std::filesystem::directory_iterator(folder), {}) != 1)
+            outcome = kTemporaryLeft;
         else outcome = kAsExpected;
     });
     host.boxAnswers = {IDOK, IDNO};  // the report, then No to the save question at close
@@ -210,7 +210,8 @@ TEST_P(FullDiskTest, KeepsTheOldFileAndTheChanges)
         if (GetParam() == Limit::FullFileSystem && !MountSmallDisk(folder)) _exit(kNoSmallDisk);
         std::vector<uint8_t> old = MakeTexture(Ascending);
         FILE* file = fopen(path.c_str(), "wb");
-        if (!file || fwrite(old.data(), 1, old.size(), file) != old.size() || fclose(file) != 0) _exit(kOldFileChanged);
+        if (!file || fwrite(old.data(), 1, old.size(), file) != old.size() || fclose(file) != 0)
+            _exit(kOldFileChanged);
         if (GetParam() == Limit::FileSize) {
             // SIGXFSZ is left as it is: the platform must ignore it itself.
             rlimit limit = {40000, 40000};

@@ -18,27 +18,23 @@ namespace {
 uint8_t Theirs(int k) { return (uint8_t)(255 - k % 251); }
 
 // A change of the editor's texture, to be saved.
-void Paint()
-{
+void Paint() {
     editor.TextureBits[100] ^= 0x55;
     editor.modified = 1;
 }
 
 class ChangedOnDiskTest : public DocumentTest {
 protected:
-    std::string Question(const std::string& path) const
-    {
+    std::string Question(const std::string& path) const {
         return path + " has been changed by another program since it was opened.\n\nSave over it?";
     }
     // Another program writes the file as most do: a new file renamed over it.
-    void ReplaceBehindTheEditor(const std::string& path)
-    {
+    void ReplaceBehindTheEditor(const std::string& path) {
         WriteBytes(path + ".new", MakeTexture(Theirs));
         ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
     }
     // Or it writes the same file in place, as long as it was, a moment later.
-    void OverwriteBehindTheEditor(const std::string& path)
-    {
+    void OverwriteBehindTheEditor(const std::string& path) {
         std::vector<uint8_t> bytes = MakeTexture(Theirs);
         FILE* file = fopen(path.c_str(), "r+b");
         ASSERT_NE(file, nullptr);
@@ -49,8 +45,7 @@ protected:
     }
 };
 
-TEST_F(ChangedOnDiskTest, SaveAsksAndNoKeepsTheOtherProgramsFileAndTheChanges)
-{
+TEST_F(ChangedOnDiskTest, SaveAsksAndNoKeepsTheOtherProgramsFileAndTheChanges) {
     UsePalette(GreyColour);
     std::string path = WriteTexture("texture.R8");
     for (bool inPlace : {false, true}) {
@@ -87,8 +82,7 @@ TEST_F(ChangedOnDiskTest, SaveAsksAndNoKeepsTheOtherProgramsFileAndTheChanges)
     Run(path);
 }
 
-TEST_F(ChangedOnDiskTest, NoAtTheSaveQuestionKeepsTheWindowOpen)
-{
+TEST_F(ChangedOnDiskTest, NoAtTheSaveQuestionKeepsTheWindowOpen) {
     UsePalette(GreyColour);
     std::string path = WriteTexture("texture.R8");
     Step([&] {
@@ -109,8 +103,7 @@ TEST_F(ChangedOnDiskTest, NoAtTheSaveQuestionKeepsTheWindowOpen)
     EXPECT_EQ(host.boxes.size(), 3u);
 }
 
-TEST_F(ChangedOnDiskTest, NoQuestionForAnUnchangedAGoneOrAnotherFile)
-{
+TEST_F(ChangedOnDiskTest, NoQuestionForAnUnchangedAGoneOrAnotherFile) {
     UsePalette(GreyColour);
     std::string path = WriteTexture("texture.R8");
     std::string other = WriteTexture("other.R8", Theirs);
@@ -143,8 +136,7 @@ class UsersFilesTest : public DocumentTest {};
 
 // A texture whose mode has no write bit is read-only, to root as well: the
 // save is refused with the access-denied code and the changes stay.
-TEST_F(UsersFilesTest, AReadOnlyTextureIsRefusedAlsoForRoot)
-{
+TEST_F(UsersFilesTest, AReadOnlyTextureIsRefusedAlsoForRoot) {
     UsePalette(GreyColour);
     std::string path = WriteTexture("texture.R8");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
@@ -159,8 +151,7 @@ TEST_F(UsersFilesTest, AReadOnlyTextureIsRefusedAlsoForRoot)
 }
 
 // Hidden files of the user's beside the texture are never taken for leftovers of a save.
-TEST_F(UsersFilesTest, HiddenFilesBesideTheTextureStay)
-{
+TEST_F(UsersFilesTest, HiddenFilesBesideTheTextureStay) {
     UsePalette(GreyColour);
     std::string path = WriteTexture("T.R8");
     const char* const names[] = {".T.R8.backup", ".T.R8.notes1", ".T.R8.Ab3xZ9"};
@@ -173,7 +164,8 @@ TEST_F(UsersFilesTest, HiddenFilesBesideTheTextureStay)
         Paint();
         Command(IDM_SAVE);
         EXPECT_EQ(ReadBytes(path), Texels());
-        for (const char* name : names) EXPECT_EQ(ReadBytes(Path(name)), (std::vector<uint8_t>{1, 2, 3})) << name;
+        for (const char* name : names)
+            EXPECT_EQ(ReadBytes(Path(name)), (std::vector<uint8_t>{1, 2, 3})) << name;
     });
     Run(path);
 }
@@ -190,8 +182,7 @@ struct FaultCase {
 
 class FailingReplaceTest : public DocumentTest, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(FailingReplaceTest, IsReportedAndLeavesTheOldFileWhole)
-{
+TEST_P(FailingReplaceTest, IsReportedAndLeavesTheOldFileWhole) {
     UsePalette(GreyColour);
     std::string path = WriteTexture("texture.R8");
     // A second name makes the save copy back.
@@ -204,7 +195,8 @@ TEST_P(FailingReplaceTest, IsReportedAndLeavesTheOldFileWhole)
     Step([&] {
         // Listed once the editor runs, which may have made its own folders by then.
         std::vector<std::string> before;
-        for (const auto& entry : std::filesystem::directory_iterator(Path(""))) before.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(Path("")))
+            before.push_back(entry.path().filename());
         Paint();
         host.FailNext(GetParam().call);
         Command(IDM_SAVE);
@@ -215,7 +207,8 @@ TEST_P(FailingReplaceTest, IsReportedAndLeavesTheOldFileWhole)
         ASSERT_EQ(stat(path.c_str(), &now), 0);
         EXPECT_EQ(now.st_ino, old.st_ino);
         std::vector<std::string> after;
-        for (const auto& entry : std::filesystem::directory_iterator(Path(""))) after.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(Path("")))
+            after.push_back(entry.path().filename());
         std::sort(before.begin(), before.end());
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, before) << "a temporary was left";

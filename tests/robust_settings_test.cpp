@@ -15,8 +15,7 @@ namespace {
 using namespace std::string_literals;
 
 // {P} stands for the palette's path, {T} for the texture's.
-std::string Fill(std::string text, const std::string& palette, const std::string& texture)
-{
+std::string Fill(std::string text, const std::string& palette, const std::string& texture) {
     for (size_t at; (at = text.find("{P}")) != std::string::npos;) text.replace(at, 3, palette);
     for (size_t at; (at = text.find("{T}")) != std::string::npos;) text.replace(at, 3, texture);
     return text;
@@ -36,29 +35,49 @@ const std::string tenMegabytes = std::string(10 << 20, 'x');
 const std::string seventeenMegabytes = std::string(17 << 20, ';');
 
 const SettingsCase settingsCases[] = {
-    {"CrLfEndings", "[Veltrik]\r\nPalette Name={P}\r\n", false, {},
+    {"CrLfEndings",
+     "[Veltrik]\r\nPalette Name={P}\r\n",
+     false,
+     {},
      "[Veltrik]\r\nPalette Name={P}\r\nLast R8 File={T}\r\n"},
     {"LinesWithoutEqualsAndRepeatedSections",
-     "junk line\n[Veltrik]\nno equals here\nPalette Name={P}\n[Other]\nA=1\n[VELTRIK]\nPalette Name=/nowhere.pal\n",
-     false, {},
-     "junk line\n[Veltrik]\nno equals here\nPalette Name={P}\nLast R8 File={T}\n[Other]\nA=1\n[VELTRIK]\nPalette Name=/nowhere.pal\n"},
-    {"RepeatedKeys", "[Veltrik]\nPalette Name={P}\nPalette Name=/nowhere.pal\nLast R8 File=a\nLast R8 File=b\n", false, {},
+     "junk line\n[Veltrik]\nno equals here\nPalette Name={P}\n[Other]\nA=1\n[VELTRIK]\nPalette "
+     "Name=/nowhere.pal\n",
+     false,
+     {},
+     "junk line\n[Veltrik]\nno equals here\nPalette Name={P}\nLast R8 "
+     "File={T}\n[Other]\nA=1\n[VELTRIK]\nPalette Name=/nowhere.pal\n"},
+    {"RepeatedKeys",
+     "[Veltrik]\nPalette Name={P}\nPalette Name=/nowhere.pal\nLast R8 File=a\nLast R8 File=b\n",
+     false,
+     {},
      "[Veltrik]\nPalette Name={P}\nPalette Name=/nowhere.pal\nLast R8 File={T}\nLast R8 File=b\n"},
-    {"BinaryAroundTheSection", "\0\xff\x01junk\n[Veltrik]\nPalette Name={P}\n\x02\xfe\0\n\x7f"s, false, {},
+    {"BinaryAroundTheSection",
+     "\0\xff\x01junk\n[Veltrik]\nPalette Name={P}\n\x02\xfe\0\n\x7f"s,
+     false,
+     {},
      "\0\xff\x01junk\n[Veltrik]\nPalette Name={P}\n\x02\xfe\0\n\x7f\nLast R8 File={T}\n"s},
-    {"BinaryOnly", "\0\x01\x02\xff\xfe garbage\n\x03"s, true, {},
+    {"BinaryOnly",
+     "\0\x01\x02\xff\xfe garbage\n\x03"s,
+     true,
+     {},
      "\0\x01\x02\xff\xfe garbage\n\x03\n\n[Veltrik]\nPalette Name={P}\nLast R8 File={T}\n"s},
-    {"TenMegabytesWithAHugeLine", "[Veltrik]\nPalette Name={P}\n[Other]\nA=" + tenMegabytes + "\n", false, {},
+    {"TenMegabytesWithAHugeLine",
+     "[Veltrik]\nPalette Name={P}\n[Other]\nA=" + tenMegabytes + "\n",
+     false,
+     {},
      "[Veltrik]\nPalette Name={P}\nLast R8 File={T}\n[Other]\nA=" + tenMegabytes + "\n"},
     // Too large to be settings: neither read nor rewritten, and the failed write of the chosen palette is reported.
-    {"SeventeenMegabytes", "[Veltrik]\nPalette Name={P}\n" + seventeenMegabytes, true,
-     {{"INI File Write", kWriteError}}, "[Veltrik]\nPalette Name={P}\n" + seventeenMegabytes},
+    {"SeventeenMegabytes",
+     "[Veltrik]\nPalette Name={P}\n" + seventeenMegabytes,
+     true,
+     {{"INI File Write", kWriteError}},
+     "[Veltrik]\nPalette Name={P}\n" + seventeenMegabytes},
 };
 
 class SettingsInputTest : public DocumentTest, public ::testing::WithParamInterface<SettingsCase> {};
 
-TEST_P(SettingsInputTest, IsReadAsFarAsItGoesAndKeptOnEveryWrite)
-{
+TEST_P(SettingsInputTest, IsReadAsFarAsItGoesAndKeptOnEveryWrite) {
     const SettingsCase& c = GetParam();
     alarm(60);  // a reader that loops ends the test instead of hanging it
     std::string palette = Path("grey.pal");
@@ -85,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsInputTest, ::testing::ValuesIn(settingsC
                          [](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
 
 // A settings file that is a FIFO or a folder is neither read nor replaced.
-TEST_F(DocumentTest, SettingsFileThatIsNoFileIsLeftAlone)
-{
+TEST_F(DocumentTest, SettingsFileThatIsNoFileIsLeftAlone) {
     for (bool fifo : {true, false}) {
         SCOPED_TRACE(fifo ? "FIFO" : "folder");
         alarm(30);
@@ -124,25 +142,29 @@ void PrintTo(const HelpCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string helpHead = "VELTRIK HELP 1\n@title T\n@topic 0 Contents\n";
 
-std::string ManyTopics()
-{
+std::string ManyTopics() {
     std::string text = helpHead;
-    for (int i = 1; i <= 20000; i++) text += "@topic " + std::to_string(i) + " T\n" + std::string(100, 'w') + "\n";
+    for (int i = 1; i <= 20000; i++)
+        text += "@topic " + std::to_string(i) + " T\n" + std::string(100, 'w') + "\n";
     return text;
 }
 
 const HelpCase helpCases[] = {
-    {"Binary", "\x7f" "ELF\x02\x01\x01\0\0\0"s + std::string(100000, '\0'), false},
+    {"Binary",
+     "\x7f"
+     "ELF\x02\x01\x01\0\0\0"s +
+         std::string(100000, '\0'),
+     false},
     {"Garbage", "VELTRIK HELP 1\n" + std::string(100000, '@'), false},
     {"MoreThanFourMegabytes", helpHead + std::string(5 << 20, 'w') + "\n", false},
-    {"CrLfAndLongLines", "VELTRIK HELP 1\r\n@title T\r\n@topic 0 Contents\r\n" + std::string(1 << 20, 'w') + "\r\n", true},
+    {"CrLfAndLongLines",
+     "VELTRIK HELP 1\r\n@title T\r\n@topic 0 Contents\r\n" + std::string(1 << 20, 'w') + "\r\n", true},
     {"ManyTopics", ManyTopics(), true},
 };
 
 class HelpInputTest : public DocumentTest, public ::testing::WithParamInterface<HelpCase> {};
 
-TEST_P(HelpInputTest, IsShownOrReportedWithoutHarm)
-{
+TEST_P(HelpInputTest, IsShownOrReportedWithoutHarm) {
     const HelpCase& c = GetParam();
     alarm(60);
     WriteBytes(Path("Vltrk01.hlp"), std::vector<uint8_t>(c.text.begin(), c.text.end()));
@@ -169,8 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HelpInputTest, ::testing::ValuesIn(helpCases),
                          [](const ::testing::TestParamInfo<HelpCase>& info) { return info.param.name; });
 
 // A help file that is a FIFO is no help file: WinHelp never waits on it.
-TEST_F(DocumentTest, HelpFileThatIsAFifoIsReported)
-{
+TEST_F(DocumentTest, HelpFileThatIsAFifoIsReported) {
     alarm(30);
     ASSERT_EQ(mkfifo(Path("Vltrk01.hlp").c_str(), 0644), 0);
     Step([&] {

@@ -17,8 +17,7 @@ namespace {
 uint8_t Ascending(int k) { return (uint8_t)(k * 13 + k / 256); }
 
 // 4 GiB + 65536 bytes, sparse: cut to 32 bits its length would pass as a texture's.
-TEST_F(DocumentTest, FourGigabytesAndOneTextureIsTheWrongLength)
-{
+TEST_F(DocumentTest, FourGigabytesAndOneTextureIsTheWrongLength) {
     UsePalette(GreyColour);
     std::string huge = Path("huge.R8");
     int fd = open(huge.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
@@ -47,8 +46,7 @@ void PrintTo(const Resize& resize, std::ostream* out) { *out << resize.name; }
 // ReadTexture called directly, with no window, on a block of the test's own.
 class ResizeTest : public WindowlessTest<::testing::TestWithParam<Resize>> {};
 
-TEST_P(ResizeTest, GivesTheWholeTextureOrLeavesTheImageAsItWas)
-{
+TEST_P(ResizeTest, GivesTheWholeTextureOrLeavesTheImageAsItWas) {
     const Resize& resize = GetParam();
     std::vector<uint8_t> onDisk(65536);
     for (int k = 0; k < 65536; k++) onDisk[k] = Ascending(k);
@@ -72,14 +70,13 @@ TEST_P(ResizeTest, GivesTheWholeTextureOrLeavesTheImageAsItWas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ResizeTest,
-    ::testing::Values(Resize{"EmptiedBeforeTheFirstHalf", 2, 0, true},
-                      Resize{"ShortenedInTheFirstHalf", 2, 10000, true},
-                      Resize{"ShortenedInTheSecondHalf", 3, 40000, true},
-                      Resize{"OneByteShortBeforeTheSecondHalf", 3, 65535, true},
-                      Resize{"GrownBeforeTheFirstHalf", 2, 131072, false},
-                      Resize{"GrownBeforeTheSecondHalf", 3, 65537, false}),
-    [](const ::testing::TestParamInfo<Resize>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, ResizeTest,
+                         ::testing::Values(Resize{"EmptiedBeforeTheFirstHalf", 2, 0, true},
+                                           Resize{"ShortenedInTheFirstHalf", 2, 10000, true},
+                                           Resize{"ShortenedInTheSecondHalf", 3, 40000, true},
+                                           Resize{"OneByteShortBeforeTheSecondHalf", 3, 65535, true},
+                                           Resize{"GrownBeforeTheFirstHalf", 2, 131072, false},
+                                           Resize{"GrownBeforeTheSecondHalf", 3, 65537, false}),
+                         [](const ::testing::TestParamInfo<Resize>& info) { return info.param.name; });
 
 }  // namespace

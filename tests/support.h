@@ -26,8 +26,7 @@ public:
 
     // Makes the folder, open to an unprivileged child that must reach the
     // files inside; false, with a test failure, when it cannot.
-    bool Create()
-    {
+    bool Create() {
         char pattern[] = "/tmp/veltrik-test-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
             ADD_FAILURE() << "cannot make a temporary folder";
@@ -38,8 +37,7 @@ public:
         return true;
     }
     // Removes it, folders a test made unreadable included.
-    void Remove()
-    {
+    void Remove() {
         if (path_.empty()) return;
         std::error_code ignored;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
@@ -55,43 +53,36 @@ private:
 
 // Writes `bytes` (a string or a vector of bytes) as the whole file; a test
 // failure when it cannot.
-template <class Bytes> void WriteFileBytes(const std::string& path, const Bytes& bytes)
-{
+template <class Bytes>
+void WriteFileBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
     if (!out.good()) ADD_FAILURE() << "cannot write " << path;
 }
 // The file's bytes, or none when it cannot be opened.
-inline std::vector<uint8_t> ReadFileBytes(const std::string& path)
-{
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-inline std::string ReadFileText(const std::string& path)
-{
+inline std::string ReadFileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline bool operator==(const RECT& a, const RECT& b)
-{
+inline bool operator==(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-inline void PrintTo(const RECT& rect, std::ostream* out)
-{
+inline void PrintTo(const RECT& rect, std::ostream* out) {
     *out << "(" << rect.left << ", " << rect.top << ") - (" << rect.right << ", " << rect.bottom << ")";
 }
 
 // The box shown has this text, type and owner, and this caption; nullptr for
 // a box the program gave no caption (the host shows "Error").
-inline void ExpectBox(const ScriptedHost::ShownBox& box, const char* caption, const std::string& text, UINT type,
-                      HWND owner)
-{
+inline void ExpectBox(const ScriptedHost::ShownBox& box, const char* caption, const std::string& text,
+                      UINT type, HWND owner) {
     EXPECT_EQ(box.text, text);
-    if (caption)
-        EXPECT_EQ(box.caption, caption) << box.text;
-    else
-        EXPECT_TRUE(box.nullCaption) << box.text << ": captioned " << box.caption;
+    if (caption) EXPECT_EQ(box.caption, caption) << box.text;
+    else EXPECT_TRUE(box.nullCaption) << box.text << ": captioned " << box.caption;
     EXPECT_EQ(box.type, type) << box.text;
     EXPECT_EQ(box.owner, owner) << box.text;
 }

@@ -16,14 +16,14 @@
 // Base is ::testing::Test or ::testing::TestWithParam<...>. Boxes shown have
 // no owner, since there is no main window. By default the platform runs on
 // host_ with a grey palette named.
-template <class Base> class WindowlessTest : public Base {
+template <class Base>
+class WindowlessTest : public Base {
 protected:
     void SetUp() override { StartWindowless(&host_, true); }
     // A fresh temporary folder, also the settings folder; with namePalette a
     // grey palette named in the settings, so that reads need no dialog. Then
     // the platform is started on `host`.
-    void StartWindowless(Host* host, bool namePalette)
-    {
+    void StartWindowless(Host* host, bool namePalette) {
         ASSERT_TRUE(folder_.Create());
         dir_ = folder_.Path();
         setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
@@ -36,15 +36,14 @@ protected:
         editor.hInstance = PlatformStart(host, TheProgram);
         editor.TextureBits = texels_.data();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         PlatformStop();
         editor = EditorState();
         folder_.Remove();
     }
 
-    template <class Bytes> static void WriteFile(const std::string& path, const Bytes& bytes)
-    {
+    template <class Bytes>
+    static void WriteFile(const std::string& path, const Bytes& bytes) {
         WriteFileBytes(path, bytes);
     }
     static std::vector<uint8_t> ReadFile(const std::string& path) { return ReadFileBytes(path); }

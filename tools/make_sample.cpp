@@ -41,11 +41,10 @@ const Ramp yellows = {192, 16, {120, 100, 4}, {255, 250, 150}};
 const Ramp violets = {208, 16, {50, 16, 80}, {214, 170, 255}};
 const Ramp stone = {224, 16, {48, 42, 36}, {214, 204, 190}};
 const Ramp slate = {240, 16, {30, 36, 44}, {186, 198, 212}};
-const Ramp ramps[] = {greys, grass, forest, earth, sand, water, sky,
-                      reds, oranges, yellows, violets, stone, slate};
+const Ramp ramps[] = {greys, grass,   forest,  earth,   sand,  water, sky,
+                      reds,  oranges, yellows, violets, stone, slate};
 
-std::vector<uint8_t> MakePalette()
-{
+std::vector<uint8_t> MakePalette() {
     std::vector<uint8_t> palette(768);
     for (const Ramp& ramp : ramps) {
         for (int step = 0; step < ramp.count; step++) {
@@ -62,8 +61,7 @@ std::vector<uint8_t> MakePalette()
 }
 
 // The entry of `ramp` for a shade from 0 (darkest) to 1 (lightest).
-uint8_t Shade(const Ramp& ramp, double shade)
-{
+uint8_t Shade(const Ramp& ramp, double shade) {
     int step = (int)std::lround(std::clamp(shade, 0.0, 1.0) * (ramp.count - 1));
     return (uint8_t)(ramp.first + step);
 }
@@ -71,8 +69,7 @@ uint8_t Shade(const Ramp& ramp, double shade)
 // ---------------------------------------------------------------------------
 // Noise that tiles: smooth value noise on lattices whose cells divide 256.
 // ---------------------------------------------------------------------------
-uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed)
-{
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
     uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
     h ^= h >> 15;
     h *= 0x2c1b3c6du;
@@ -87,15 +84,13 @@ double Random(int x, int y, uint32_t seed)  // 0..1
     return Hash((uint32_t)x, (uint32_t)y, seed) / 4294967295.0;
 }
 
-double ValueNoise(double x, double y, int cell, uint32_t seed)
-{
+double ValueNoise(double x, double y, int cell, uint32_t seed) {
     int period = side / cell;
     double u = x / cell, v = y / cell;
     int i = (int)std::floor(u), j = (int)std::floor(v);
     double fu = u - i, fv = v - j;
     auto corner = [&](int di, int dj) {
-        return Random(((i + di) % period + period) % period, ((j + dj) % period + period) % period,
-                      seed);
+        return Random(((i + di) % period + period) % period, ((j + dj) % period + period) % period, seed);
     };
     double su = fu * fu * (3 - 2 * fu), sv = fv * fv * (3 - 2 * fv);
     double bottom = corner(0, 0) + su * (corner(1, 0) - corner(0, 0));
@@ -104,8 +99,7 @@ double ValueNoise(double x, double y, int cell, uint32_t seed)
 }
 
 // Octaves from `largestCell` down to cells of 2 texels, each half as strong; 0..1.
-double Fractal(double x, double y, int largestCell, uint32_t seed)
-{
+double Fractal(double x, double y, int largestCell, uint32_t seed) {
     double sum = 0, weight = 1, total = 0;
     for (int cell = largestCell; cell >= 2; cell /= 2) {
         sum += weight * ValueNoise(x, y, cell, seed + (uint32_t)cell);
@@ -121,16 +115,14 @@ double Fractal(double x, double y, int largestCell, uint32_t seed)
 
 // How far (x, y) lies from the middle of the track that winds across the
 // meadow, in texels; the track's course repeats every 256 columns.
-double TrackDistance(int x, int y)
-{
+double TrackDistance(int x, int y) {
     double middle = 150 + 34 * std::sin(2 * pi * x / side) + 12 * std::sin(4 * pi * x / side + 1.3);
     double dy = std::fabs(y - middle);
     return std::min(dy, side - dy);
 }
 
 // Depth of the pond at (x, y): above 0 inside it, the more the further from its shore.
-double PondDepth(int x, int y)
-{
+double PondDepth(int x, int y) {
     double dx = std::min(std::abs(x - 70), side - std::abs(x - 70));
     double dy = std::min(std::abs(y - 56), side - std::abs(y - 56));
     double radius = std::sqrt(dx * dx / 1.6 + dy * dy);
@@ -138,8 +130,7 @@ double PondDepth(int x, int y)
     return 30 + wobble - radius;
 }
 
-uint8_t Texel(int x, int y)
-{
+uint8_t Texel(int x, int y) {
     double ground = Fractal(x, y, 64, 11);
     double detail = Random(x, y, 23);
     double depth = PondDepth(x, y);
@@ -166,8 +157,7 @@ uint8_t Texel(int x, int y)
     return Shade(grass, 0.15 + 0.9 * ground + 0.3 * (detail - 0.5));
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write((const char*)bytes.data(), (std::streamsize)bytes.size());
     file.close();
@@ -180,8 +170,7 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_sample OUTPUT-FOLDER\n");
         return 2;
@@ -192,7 +181,7 @@ int main(int argc, char** argv)
     for (int y = 0; y < side; y++)
         for (int x = 0; x < side; x++) texture[y * side + x] = Texel(x, y);
 
-    bool written = WriteFile(folder + "/SAMPLE.R8", texture) &&
-                   WriteFile(folder + "/SAMPLE.PAL", MakePalette());
+    bool written =
+        WriteFile(folder + "/SAMPLE.R8", texture) && WriteFile(folder + "/SAMPLE.PAL", MakePalette());
     return written ? 0 : 1;
 }

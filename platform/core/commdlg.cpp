@@ -38,8 +38,8 @@ FileDialogRequest MakeRequest(const OPENFILENAME* ofn, bool save) {
     request.initialFile = std::string(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
     request.filters = ParseFilters(ofn->lpstrFilter);
     int filterCount = (int)request.filters.size();
-    request.filterIndex = ofn->nFilterIndex >= 1 && (int)ofn->nFilterIndex <= filterCount
-                              ? (int)ofn->nFilterIndex : 1;
+    request.filterIndex =
+        ofn->nFilterIndex >= 1 && (int)ofn->nFilterIndex <= filterCount ? (int)ofn->nFilterIndex : 1;
     std::string ext = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
     request.defaultExt = !ext.empty() && ext[0] == '.' ? ext.substr(1) : ext;
     request.overwritePrompt = (ofn->Flags & OFN_OVERWRITEPROMPT) != 0;
@@ -84,9 +84,7 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
         // The host asked about the name it returned; a name the extension
         // made is asked about here, and No goes back to the dialog.
         std::error_code unreadable;  // a path that cannot be looked at counts as free
-        if (path == answer || !request.overwritePrompt ||
-            !std::filesystem::exists(path, unreadable))
-            break;
+        if (path == answer || !request.overwritePrompt || !std::filesystem::exists(path, unreadable)) break;
         std::string question = path + " already exists.\nDo you want to replace it?";
         if (MessageBox(ofn->hwndOwner, question.c_str(), request.title.c_str(),
                        MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
@@ -111,14 +109,8 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
 
 }  // namespace
 
-BOOL GetOpenFileName(OPENFILENAME* ofn) {
-    return RunFileDialog(ofn, false);
-}
+BOOL GetOpenFileName(OPENFILENAME* ofn) { return RunFileDialog(ofn, false); }
 
-BOOL GetSaveFileName(OPENFILENAME* ofn) {
-    return RunFileDialog(ofn, true);
-}
+BOOL GetSaveFileName(OPENFILENAME* ofn) { return RunFileDialog(ofn, true); }
 
-DWORD CommDlgExtendedError() {
-    return lastDialogError;
-}
+DWORD CommDlgExtendedError() { return lastDialogError; }

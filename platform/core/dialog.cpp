@@ -63,7 +63,8 @@ int DialogBox(HINSTANCE hInstance, LPCSTR templateName, HWND owner, FARPROC proc
     RECT inside = DialogUnitsToPixels(*tmpl, tmpl->x, tmpl->y, tmpl->cx, tmpl->cy);
     POINT corner = {inside.left, inside.top};
     ClientToScreen(owner, &corner);
-    RECT client = {corner.x + edges.left, corner.y + edges.top, corner.x + edges.left + inside.right - inside.left,
+    RECT client = {corner.x + edges.left, corner.y + edges.top,
+                   corner.x + edges.left + inside.right - inside.left,
                    corner.y + edges.top + inside.bottom - inside.top};
 
     PlatformWindow* dialog = NewWindow();
@@ -84,13 +85,9 @@ int DialogBox(HINSTANCE hInstance, LPCSTR templateName, HWND owner, FARPROC proc
     return result;
 }
 
-void PlatformDialogCommand(HWND dialog, int id) {
-    PostMessage(dialog, WM_COMMAND, (WPARAM)id, 0);
-}
+void PlatformDialogCommand(HWND dialog, int id) { PostMessage(dialog, WM_COMMAND, (WPARAM)id, 0); }
 
-void PlatformDialogClose(HWND dialog) {
-    PostMessage(dialog, WM_CLOSE, 0, 0);
-}
+void PlatformDialogClose(HWND dialog) { PostMessage(dialog, WM_CLOSE, 0, 0); }
 
 void EndDialog(HWND dialog, int result) {
     PlatformWindow* window = LiveWindow(dialog);

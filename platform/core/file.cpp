@@ -50,7 +50,7 @@ enum class Method {
 };
 
 struct OpenHandle {
-    int fd;                   // the file, or for Rename the temporary
+    int fd;  // the file, or for Rename the temporary
     Method method;
     std::string destination;  // OF_CREATE: the file that is replaced
     std::string temporary;    // Rename
@@ -82,34 +82,25 @@ WORD DosErrorFromErrno(int error, const std::string& path) {
         return IsFolder(FolderOf(path)) ? kFileNotFound : kPathNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-        return kPathNotFound;
+    case ELOOP: return kPathNotFound;
     case EMFILE:
-    case ENFILE:
-        return kTooManyOpenFiles;
+    case ENFILE: return kTooManyOpenFiles;
     case EACCES:
     case EBADF:  // a file we may write but not read, which a copy back must read
     case EPERM:
     case EROFS:
     case EISDIR:
     case ENXIO:
-    case ENODEV:
-        return kAccessDenied;
-    case ENOMEM:
-        return kNotEnoughMemory;
+    case ENODEV: return kAccessDenied;
+    case ENOMEM: return kNotEnoughMemory;
     case EBUSY:
-    case ETXTBSY:
-        return kSharingViolation;
+    case ETXTBSY: return kSharingViolation;
     case ENOSPC:
-    case EDQUOT:
-        return kDiskFull;
-    case EEXIST:
-        return kFileExists;
-    default:
-        return kGeneralFailure;
+    case EDQUOT: return kDiskFull;
+    case EEXIST: return kFileExists;
+    default: return kGeneralFailure;
     }
 }
-
 
 // Opening used O_NONBLOCK so that a FIFO never blocks the open; a plain
 // file then reads and writes as usual.
@@ -147,7 +138,8 @@ bool ResolveLinks(const std::string& path, std::string* target) {
     return false;
 }
 
-HFILE Register(int fd, Method method, const std::string& destination = "", const std::string& temporary = "") {
+HFILE Register(int fd, Method method, const std::string& destination = "",
+               const std::string& temporary = "") {
     openHandles[fd] = OpenHandle{fd, method, destination, temporary, "", "", 0, nullptr, false};
     return fd;
 }
@@ -217,10 +209,7 @@ void SetFullPathName(const char* path, OFSTRUCT* of) {
     if (full.size() < sizeof of->szPathName) memcpy(of->szPathName, full.c_str(), full.size() + 1);
 }
 
-
-bool Injected(PlatformCall call) {
-    return FaultInjected(call);
-}
+bool Injected(PlatformCall call) { return FaultInjected(call); }
 
 void NoteIdentity(const FileIdentity& identity, OFSTRUCT* of) {
     static_assert(sizeof identity <= sizeof of->reserved);
@@ -270,9 +259,7 @@ size_t NameOffsetOf(const std::string& path) {
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
-std::string BaseNameOf(const std::string& path) {
-    return path.substr(NameOffsetOf(path));
-}
+std::string BaseNameOf(const std::string& path) { return path.substr(NameOffsetOf(path)); }
 
 HFILE KernelOpen(const char* path, UINT mode, WORD* dosError) {
     if (mode & OF_CREATE) return OpenForReplacement(path, dosError);
@@ -301,7 +288,8 @@ UINT KernelWrite(HFILE file, const void* buffer, UINT count) {
             handle->writeFailed = true;
             return (UINT)-1;
         }
-        if (handle->newBytes.size() < handle->position + count) handle->newBytes.resize(handle->position + count);
+        if (handle->newBytes.size() < handle->position + count)
+            handle->newBytes.resize(handle->position + count);
         memcpy(handle->newBytes.data() + handle->position, bytes, count);
         handle->position += count;
         return count;
@@ -319,9 +307,7 @@ UINT KernelWrite(HFILE file, const void* buffer, UINT count) {
     return (UINT)written;
 }
 
-HFILE KernelClose(HFILE file) {
-    return CloseHandle(file, nullptr);
-}
+HFILE KernelClose(HFILE file) { return CloseHandle(file, nullptr); }
 
 bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, int* error) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -380,7 +366,8 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT mode) {
     SetFullPathName(path, of);
     OpenHandle* handle = FindHandle(file);
     struct stat info;
-    if (handle->method == Method::Direct && fstat(handle->fd, &info) == 0) NoteIdentity(IdentityFrom(info), of);
+    if (handle->method == Method::Direct && fstat(handle->fd, &info) == 0)
+        NoteIdentity(IdentityFrom(info), of);
     handle->identityOut = caller;
     return file;
 }
@@ -389,7 +376,9 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     OpenHandle* handle = FindHandle(file);
     if (!handle || origin < 0 || origin > 2) return -1;
     if (handle->method == Method::CopyBack) {
-        long long base = origin == 0 ? 0 : origin == 1 ? (long long)handle->position : (long long)handle->newBytes.size();
+        long long base = origin == 0   ? 0
+                         : origin == 1 ? (long long)handle->position
+                                       : (long long)handle->newBytes.size();
         if (base + offset < 0 || base + offset > INT32_MAX) return -1;
         handle->position = (size_t)(base + offset);
         return (LONG)handle->position;
@@ -439,6 +428,4 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     return KernelWrite(file, buffer, count);
 }
 
-HFILE _lclose(HFILE file) {
-    return CloseHandle(file, Injected);
-}
+HFILE _lclose(HFILE file) { return CloseHandle(file, Injected); }

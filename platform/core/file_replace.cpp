@@ -55,8 +55,7 @@ bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
         return false;
     }
     auto random = name.begin() + (long)prefix.size();
-    return std::all_of(random, random + kRandomLength,
-                       [](char c) { return isalnum((unsigned char)c) != 0; });
+    return std::all_of(random, random + kRandomLength, [](char c) { return isalnum((unsigned char)c) != 0; });
 }
 
 bool EarlierThan(const timespec& a, const timespec& b) {
@@ -77,8 +76,7 @@ void RemoveStaleTemporaries(const std::string& target) {
             fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
         }
-        if (S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-            EarlierThan(info.st_mtim, processStart)) {
+        if (S_ISREG(info.st_mode) && info.st_uid == geteuid() && EarlierThan(info.st_mtim, processStart)) {
             unlinkat(dirfd(folder), entry->d_name, 0);
         }
     }
@@ -207,8 +205,8 @@ int MakeTemporaryBeside(const std::string& target, std::string* name) {
     return fd;
 }
 
-bool RenameIntoPlace(int fd, const std::string& temporary, const std::string& destination,
-                     FaultCheck faults, FileIdentity* identity) {
+bool RenameIntoPlace(int fd, const std::string& temporary, const std::string& destination, FaultCheck faults,
+                     FileIdentity* identity) {
     bool whole = Flush(fd, faults) && GiveDestinationPermissions(fd, destination) && IdentityOf(fd, identity);
     whole = Close(fd, faults) && whole;
     if (whole && rename(temporary.c_str(), destination.c_str()) == 0) {

@@ -44,8 +44,8 @@ int MakeTemporaryBeside(const std::string& target, std::string* name);
 // mode, is closed and renamed over the destination. A rename the folder or
 // the mount refuses falls back to a copy back. False, with the temporary
 // gone and the destination whole, on any failure.
-bool RenameIntoPlace(int fd, const std::string& temporary, const std::string& destination,
-                     FaultCheck faults, FileIdentity* identity);
+bool RenameIntoPlace(int fd, const std::string& temporary, const std::string& destination, FaultCheck faults,
+                     FileIdentity* identity);
 
 // Copy back: writes `newBytes` over the file `fd`, which held `oldBytes`,
 // flushes it, cuts it to size when it was longer, and closes `fd`. On any

@@ -8,7 +8,7 @@
 struct MenuItem {
     std::string text;  // empty for a separator
     UINT id = 0;
-    UINT flags = 0;    // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_CHECKED
+    UINT flags = 0;  // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_CHECKED
     HMENU popup = nullptr;
 };
 

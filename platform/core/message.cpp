@@ -39,8 +39,7 @@ bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 bool IsKeyMessage(UINT message) {
-    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
-           message == WM_SYSKEYUP;
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
 }
 
 void ApplyKeyTransition(int vk, bool down) {
@@ -188,17 +187,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
         return 0;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_ERASEBKGND:
-        return EraseWithClassBrush(window) ? 1 : 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_ERASEBKGND: return EraseWithClassBrush(window) ? 1 : 0;
     case WM_SETCURSOR: {
         HCURSOR classCursor = window->cls ? window->cls->wc.hCursor : nullptr;
-        if (LOWORD(lParam) == HTCLIENT && classCursor)
-            SetCursor(classCursor);
-        else if (LOWORD(lParam) != HTCLIENT)
-            SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        if (LOWORD(lParam) == HTCLIENT && classCursor) SetCursor(classCursor);
+        else if (LOWORD(lParam) != HTCLIENT) SetCursor(LoadCursor(nullptr, IDC_ARROW));
         return 0;
     }
     case WM_PAINT: {
@@ -207,10 +201,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         EndPaint(hwnd, &paint);
         return 0;
     }
-    case WM_QUERYENDSESSION:
-        return TRUE;
-    default:
-        return 0;
+    case WM_QUERYENDSESSION: return TRUE;
+    default: return 0;
     }
 }
 

@@ -38,10 +38,8 @@ bool EraseWithClassBrush(PlatformWindow* window) {
     if (!inPaint) region.Add(ClientArea(window));
     SurfaceFill(window->surface, region, SystemColour(int(brush) - 1));
     // A paint presents its erase with what it draws; an erase of its own shows at once.
-    if (inPaint)
-        window->erased = Union(window->erased, region.Bounds());
-    else
-        WindowPresent(window, region.Bounds());
+    if (inPaint) window->erased = Union(window->erased, region.Bounds());
+    else WindowPresent(window, region.Bounds());
     return true;
 }
 
@@ -58,10 +56,8 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 void ValidateRect(HWND hwnd, const RECT* rect) {
     PlatformWindow* window = PaintableWindow(hwnd);
     if (!window) return;
-    if (rect)
-        window->update.Subtract(*rect);
-    else
-        window->update.rects.clear();
+    if (rect) window->update.Subtract(*rect);
+    else window->update.rects.clear();
     if (window->update.Empty()) window->erasePending = false;
 }
 

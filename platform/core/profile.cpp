@@ -102,8 +102,7 @@ std::vector<ProfileLine> SplitLines(const std::string& text) {
 
 bool SameName(const std::string& a, const char* b) {
     std::string other = Trim(b);
-    return a.size() == other.size() &&
-           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
                return std::tolower((unsigned char)x) == std::tolower((unsigned char)y);
            });
 }
@@ -181,9 +180,7 @@ std::string ProfilePath(const char* fileName) {
     return strchr(fileName, '/') ? std::string(fileName) : WindowsDirectory() + "/" + fileName;
 }
 
-bool HasAny(const char* text, const char* characters) {
-    return strpbrk(text, characters) != nullptr;
-}
+bool HasAny(const char* text, const char* characters) { return strpbrk(text, characters) != nullptr; }
 
 // Names and values that would change the file's structure are refused.
 bool WritableEntry(const char* section, const char* key, const char* value) {
@@ -202,14 +199,13 @@ bool WriteWholeFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
-                            int size, LPCSTR fileName) {
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size,
+                            LPCSTR fileName) {
     if (!buffer || size <= 0) return 0;
     std::string value = defaultValue ? defaultValue : "";
     std::string text;
     int error = 0;
-    if (section && key && fileName &&
-        ReadWholeFile(ProfilePath(fileName), kMaxProfileBytes, &text, &error)) {
+    if (section && key && fileName && ReadWholeFile(ProfilePath(fileName), kMaxProfileBytes, &text, &error)) {
         KeyPlace place = FindKey(SplitLines(text), section, key);
         // A value holding a NUL byte cannot be given whole: it counts as missing.
         if (place.keyLine >= 0 && place.value.find('\0') == std::string::npos) value = place.value;

@@ -29,12 +29,10 @@ void Region::Add(const RECT& rect) {
     if (RectEmpty(rect)) return;
     // A rectangle already covered adds nothing; one that covers others replaces them.
     for (const RECT& r : rects)
-        if (r.left <= rect.left && r.top <= rect.top && rect.right <= r.right &&
-            rect.bottom <= r.bottom)
+        if (r.left <= rect.left && r.top <= rect.top && rect.right <= r.right && rect.bottom <= r.bottom)
             return;
     std::erase_if(rects, [&](const RECT& r) {
-        return rect.left <= r.left && rect.top <= r.top && r.right <= rect.right &&
-               r.bottom <= rect.bottom;
+        return rect.left <= r.left && rect.top <= r.top && r.right <= rect.right && r.bottom <= rect.bottom;
     });
     rects.push_back(rect);
 }
@@ -59,8 +57,7 @@ void Region::Subtract(const RECT& cut) {
         if (r.top < overlap.top) pieces.push_back({r.left, r.top, r.right, overlap.top});
         if (overlap.bottom < r.bottom) pieces.push_back({r.left, overlap.bottom, r.right, r.bottom});
         if (r.left < overlap.left) pieces.push_back({r.left, overlap.top, overlap.left, overlap.bottom});
-        if (overlap.right < r.right)
-            pieces.push_back({overlap.right, overlap.top, r.right, overlap.bottom});
+        if (overlap.right < r.right) pieces.push_back({overlap.right, overlap.top, r.right, overlap.bottom});
     }
     rects.swap(pieces);
 }

@@ -36,10 +36,8 @@ int cursorCount = 0;  // ShowCursor's display count: shown while 0 or more
 void ShowOnHost() {
     Host* host = CurrentHost();
     if (!host) return;
-    if (cursorCount < 0 || !currentCursor)
-        host->SetCursorShape(nullptr, 0);
-    else
-        host->SetCursorShape(currentCursor->shape, currentCursor->predefined);
+    if (cursorCount < 0 || !currentCursor) host->SetCursorShape(nullptr, 0);
+    else host->SetCursorShape(currentCursor->shape, currentCursor->predefined);
 }
 
 }  // namespace

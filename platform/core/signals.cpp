@@ -20,9 +20,7 @@ struct sigaction before[kSignalCount];
 bool caught[kSignalCount] = {};
 volatile sig_atomic_t ending = 0;  // a signal was noted; the session is ending
 
-bool OpenNotePipe() {
-    return notePipe[0] >= 0 || pipe2(notePipe, O_CLOEXEC | O_NONBLOCK) == 0;
-}
+bool OpenNotePipe() { return notePipe[0] >= 0 || pipe2(notePipe, O_CLOEXEC | O_NONBLOCK) == 0; }
 
 void NoteEndingSignal(int signalNumber) {
     if (ending) {

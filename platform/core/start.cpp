@@ -51,9 +51,7 @@ bool FaultInjected(PlatformCall call) {
     return installedHost && installedInjector && installedInjector->FailCall(call);
 }
 
-int InjectedCount(PlatformCall call) {
-    return installedInjector ? installedInjector->FailCount(call) : 0;
-}
+int InjectedCount(PlatformCall call) { return installedInjector ? installedInjector->FailCount(call) : 0; }
 
 HINSTANCE PlatformStart(Host* host, const PlatformProgram& program) {
     installedHost = host;
@@ -73,9 +71,7 @@ HINSTANCE PlatformStart(Host* host, const PlatformProgram& program) {
     return &theInstance;
 }
 
-void PlatformQuit(int exitCode) {
-    PostQuitMessage(exitCode);
-}
+void PlatformQuit(int exitCode) { PostQuitMessage(exitCode); }
 
 void PlatformStop() {
     ReleaseEndingSignals();

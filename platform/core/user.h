@@ -16,25 +16,25 @@ struct WindowClass {
 struct PlatformWindow {
     bool alive = true;
     bool destroying = false;
-    WindowClass* cls = nullptr;   // NULL for a dialog box
+    WindowClass* cls = nullptr;  // NULL for a dialog box
     WINDOWPROC proc = nullptr;
-    DLGPROC dialogProc = nullptr; // a dialog box's procedure
-    int dialogToken = 0;          // the modal token that EndDialog answers
+    DLGPROC dialogProc = nullptr;  // a dialog box's procedure
+    int dialogToken = 0;           // the modal token that EndDialog answers
     std::string title;
-    RECT outer = {0, 0, 0, 0};    // screen coordinates
-    RECT client = {0, 0, 0, 0};   // screen coordinates
+    RECT outer = {0, 0, 0, 0};   // screen coordinates
+    RECT client = {0, 0, 0, 0};  // screen coordinates
     // How far the client area lies inside the outer rectangle on each side:
     // frame, caption and menu bar. Windows 3.x's metrics until the host
     // reports the real frame.
     RECT edges = {0, 0, 0, 0};
     bool visible = false;
-    int disabled = 0;             // modal boxes and dialogs open over this window
+    int disabled = 0;  // modal boxes and dialogs open over this window
     HMENU menu = nullptr;
-    Surface* surface = nullptr;   // NULL for a dialog box: the host draws its controls
-    Region update;                // what WM_PAINT must redraw (client coordinates)
+    Surface* surface = nullptr;  // NULL for a dialog box: the host draws its controls
+    Region update;               // what WM_PAINT must redraw (client coordinates)
     bool erasePending = false;
-    Region painting;              // the region of the BeginPaint in progress
-    RECT erased = {0, 0, 0, 0};   // what its erase filled, presented at EndPaint
+    Region painting;             // the region of the BeginPaint in progress
+    RECT erased = {0, 0, 0, 0};  // what its erase filled, presented at EndPaint
 };
 
 // --- Windows (window.cpp) -------------------------------------------------------

@@ -41,9 +41,7 @@ void TellHost(PlatformWindow* window) {
 
 }  // namespace
 
-PlatformWindow* LiveWindow(HWND hwnd) {
-    return liveWindows.count(hwnd) ? hwnd : nullptr;
-}
+PlatformWindow* LiveWindow(HWND hwnd) { return liveWindows.count(hwnd) ? hwnd : nullptr; }
 
 const std::vector<std::unique_ptr<PlatformWindow>>& AllWindows() { return windows; }
 
@@ -54,7 +52,8 @@ PlatformWindow* NewWindow() {
 }
 
 RECT MetricEdges(bool hasMenu) {
-    return {kFrameWidth, kFrameWidth + kCaptionHeight + (hasMenu ? kMenuHeight : 0), kFrameWidth, kFrameWidth};
+    return {kFrameWidth, kFrameWidth + kCaptionHeight + (hasMenu ? kMenuHeight : 0), kFrameWidth,
+            kFrameWidth};
 }
 
 RECT ClientFromOuter(const RECT& outer, const RECT& edges) {
@@ -87,8 +86,8 @@ void SetWindowRects(PlatformWindow* window, const RECT& outer, const RECT& clien
         window->update.Clip(area);
         // A class that redraws on this change of size gets it all again; others only the new strips.
         UINT style = window->cls ? window->cls->wc.style : 0;
-        bool redrawAll = (width != oldWidth && (style & CS_HREDRAW)) ||
-                         (height != oldHeight && (style & CS_VREDRAW));
+        bool redrawAll =
+            (width != oldWidth && (style & CS_HREDRAW)) || (height != oldHeight && (style & CS_VREDRAW));
         if (redrawAll) {
             InvalidateRect(window, nullptr, TRUE);
         } else {
@@ -155,8 +154,8 @@ UINT_PTR GetClassWord(HWND hwnd, int index) {
 // Windows
 // ---------------------------------------------------------------------------
 
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menu, HINSTANCE hInstance, LPVOID param) {
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menu, HINSTANCE hInstance, LPVOID param) {
     Host* host = CurrentHost();
     WindowClass* cls = FindClass(className);
     if (!host || !cls) return nullptr;
@@ -183,8 +182,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
                                         window->outer, window->client});
     if (menu) AttachMenu(menu, window);
 
-    CREATESTRUCT create = {param, hInstance, menu, parent, height, width, y, x, LONG(style),
-                           windowName, className};
+    CREATESTRUCT create = {param, hInstance, menu,        parent,     height,   width,
+                           y,     x,         LONG(style), windowName, className};
     if (SendMessage(window, WM_CREATE, 0, (LPARAM)&create) == -1) {
         DestroyWindow(window);
         return nullptr;
@@ -296,11 +295,10 @@ int GetSystemMetrics(int index) {
 COLORREF SystemColour(int index) {
     // Windows 3.x's default colour scheme, COLOR_SCROLLBAR (0) to COLOR_BTNHIGHLIGHT (20).
     static const COLORREF scheme[] = {
-        RGB(192, 192, 192), RGB(192, 192, 192), RGB(0, 0, 128),     RGB(255, 255, 255),
-        RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
-        RGB(0, 0, 0),       RGB(255, 255, 255), RGB(192, 192, 192), RGB(192, 192, 192),
-        RGB(255, 255, 255), RGB(0, 0, 128),     RGB(255, 255, 255), RGB(192, 192, 192),
-        RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(0, 0, 0),
+        RGB(192, 192, 192), RGB(192, 192, 192), RGB(0, 0, 128),     RGB(255, 255, 255), RGB(255, 255, 255),
+        RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
+        RGB(192, 192, 192), RGB(192, 192, 192), RGB(255, 255, 255), RGB(0, 0, 128),     RGB(255, 255, 255),
+        RGB(192, 192, 192), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(0, 0, 0),
         RGB(255, 255, 255),
     };
     if (index < 0 || index >= int(std::size(scheme))) return RGB(255, 255, 255);

@@ -9,6 +9,8 @@ namespace {
 // order from the blank (32) to '~' (126), then the hollow box shown for any
 // other character. '#' is ink. Capitals and digits stand on row 10;
 // descenders reach row 12.
+// One row of every glyph of a block a line.
+// clang-format off
 constexpr const char* kFontArt[] = {
     // ' ' '!' '"' '#' '$' '%' '&' "'"
     "........ ........ ........ ........ ........ ........ ........ ........",
@@ -192,6 +194,7 @@ constexpr const char* kFontArt[] = {
     "........ ........ ........ ........ ........ ........ ........ ........",
 
 };
+// clang-format on
 constexpr int kGlyphsPerBlock = 8;
 constexpr int kBoxGlyph = 127 - 32;
 

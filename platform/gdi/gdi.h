@@ -21,12 +21,12 @@ inline uint32_t PackColourRef(COLORREF colour) {
 }
 
 struct SystemPalette {
-    int size = 0;                     // 16 on the 4-bit screen, 256 on the 8-bit one, else 0
-    std::array<uint32_t, 256> rgb{};  // 0x00RRGGBB of each entry
-    std::array<bool, 256> isStatic{}; // one of the static colours
-    std::array<bool, 256> used{};     // static, or taken by a realized palette
-    unsigned generation = 0;          // changes whenever an entry's colour changes
-    uintptr_t realizedPalette = 0;    // the foreground palette now realized (8-bit)
+    int size = 0;                      // 16 on the 4-bit screen, 256 on the 8-bit one, else 0
+    std::array<uint32_t, 256> rgb{};   // 0x00RRGGBB of each entry
+    std::array<bool, 256> isStatic{};  // one of the static colours
+    std::array<bool, 256> used{};      // static, or taken by a realized palette
+    unsigned generation = 0;           // changes whenever an entry's colour changes
+    uintptr_t realizedPalette = 0;     // the foreground palette now realized (8-bit)
 };
 const SystemPalette& CurrentSystemPalette();
 // Static colour n (0..19) as 0x00RRGGBB, in the order of the 8-bit system palette.
@@ -51,10 +51,10 @@ SurfacePixel SolidPixel(int depth, COLORREF colour);
 struct Surface {
     int width = 0;
     int height = 0;
-    int depth = 24;                  // the screen's depth when the surface was made
-    std::vector<uint32_t> rgb;       // 24- and 4-bit: the pixels, and what the host is shown
-    std::vector<uint8_t> indices;    // 8-bit: system palette indices
-    std::vector<uint32_t> presented; // 8-bit: indices turned into 0x00RRGGBB
+    int depth = 24;                      // the screen's depth when the surface was made
+    std::vector<uint32_t> rgb;           // 24- and 4-bit: the pixels, and what the host is shown
+    std::vector<uint8_t> indices;        // 8-bit: system palette indices
+    std::vector<uint32_t> presented;     // 8-bit: indices turned into 0x00RRGGBB
     unsigned presentedGeneration = ~0u;  // system palette the presented image was made with
 };
 inline bool Indexed(const Surface* surface) { return surface->depth == 8; }
@@ -83,9 +83,9 @@ void ResetPalettes();
 
 // --- Device contexts (dc.cpp) ---------------------------------------------------------
 struct PlatformDC {
-    Surface* surface = nullptr;   // NULL: a context that draws nothing
-    std::vector<RECT> clip;       // disjoint rectangles inside the surface
-    RECT drawn = {0, 0, 0, 0};    // bounds of everything drawn so far
+    Surface* surface = nullptr;  // NULL: a context that draws nothing
+    std::vector<RECT> clip;      // disjoint rectangles inside the surface
+    RECT drawn = {0, 0, 0, 0};   // bounds of everything drawn so far
     int bkMode = OPAQUE;
     UINT textAlign = TA_LEFT | TA_TOP;
     std::shared_ptr<Palette> palette;  // never NULL: the default palette at first

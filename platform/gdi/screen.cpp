@@ -12,9 +12,8 @@ SystemPalette systemPalette;
 // 0..9 and 246..255. The sixteen-colour screen holds the standard sixteen
 // among them: entries 0..7 and 12..19 here.
 constexpr uint32_t kStaticColours[20] = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4,
-    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0, 0xA6CAF0,
+    0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
 
 int DistanceSquared(uint32_t a, uint32_t b) {
@@ -93,8 +92,7 @@ SurfacePixel SolidPixel(int depth, COLORREF colour) {
 
 UINT RealizeForeground(Palette* palette) {
     if (systemPalette.size != 256) return 0;
-    if (systemPalette.realizedPalette == palette->id &&
-        palette->mappedGeneration == systemPalette.generation)
+    if (systemPalette.realizedPalette == palette->id && palette->mappedGeneration == systemPalette.generation)
         return 0;  // realized already and nothing changed since
 
     std::array<uint32_t, 256> oldColours = systemPalette.rgb;

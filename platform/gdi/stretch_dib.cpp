@@ -92,16 +92,16 @@ const ColourLookup& LookupFor(const PlatformDC* dc, const BITMAPINFO* info, UINT
 
 // Where the image goes on the surface and which source pixel each destination pixel shows.
 struct Placement {
-    RECT dest;         // the whole destination rectangle
-    bool mirrorX;      // source column xSrc at the right
-    bool mirrorY;      // source row ySrc at the top
+    RECT dest;     // the whole destination rectangle
+    bool mirrorX;  // source column xSrc at the right
+    bool mirrorY;  // source row ySrc at the top
     int srcX, srcY, srcHeight;
     const uint8_t* bits;
     size_t stride;
     // 1 or 2 when each source column makes exactly that many destination
     // columns, left to right; 0 otherwise, and sourceColumns says it.
     int scale;
-    int columnsLeft;   // destination x of sourceColumns[0]
+    int columnsLeft;  // destination x of sourceColumns[0]
 };
 
 // The source row of each destination row, top to bottom, without a division per row.
@@ -155,7 +155,7 @@ void ConvertRow(Pixel* to, const uint8_t* from, int dx, int width, const Placeme
         const uint8_t* source = from + p.srcX + dx / 2;
         int i = 0;
         if (dx & 1) to[i++] = Pixel(colour[*source++]);  // the second half of a pair
-        for (; i + 4 <= width; i += 4, source += 2) {  // likewise
+        for (; i + 4 <= width; i += 4, source += 2) {    // likewise
             Pixel a = Pixel(colour[source[0]]), b = Pixel(colour[source[1]]);
             to[i] = to[i + 1] = a;
             to[i + 2] = to[i + 3] = b;
@@ -190,9 +190,9 @@ void CopyRect(Surface* surface, Pixel* pixels, const Placement& p, const RECT& v
 
 // Returns the number of source scan lines taken (also when clipping leaves
 // nothing to see), 0 when the call is refused.
-int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
-                  int ySrc, int srcWidth, int srcHeight, const void* bits,
-                  const BITMAPINFO* info, UINT usage, DWORD rop) {
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop) {
     PlatformDC* dc = LiveDC(hdc);
     if (!dc || !bits || !info || rop != SRCCOPY) return 0;
     if (usage != DIB_PAL_COLORS && usage != DIB_RGB_COLORS) return 0;
@@ -244,10 +244,8 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
     for (const RECT& clip : dc->clip) {
         RECT visible = RectIntersect(seen, clip);
         if (RectEmpty(visible)) continue;
-        if (Indexed(surface))
-            CopyRect(surface, surface->indices.data(), p, visible, colour);
-        else
-            CopyRect(surface, surface->rgb.data(), p, visible, colour);
+        if (Indexed(surface)) CopyRect(surface, surface->indices.data(), p, visible, colour);
+        else CopyRect(surface, surface->rgb.data(), p, visible, colour);
         DCRecordDrawn(dc, visible);
     }
     return srcHeight;

@@ -13,8 +13,7 @@ void ResizePixels(std::vector<Pixel>* pixels, int oldWidth, int oldHeight, int w
     int keepWidth = std::min(oldWidth, width);
     int keepHeight = std::min(oldHeight, height);
     for (int y = 0; y < keepHeight; y++)
-        std::memcpy(&resized[size_t(y) * width], &(*pixels)[size_t(y) * oldWidth],
-                    keepWidth * sizeof(Pixel));
+        std::memcpy(&resized[size_t(y) * width], &(*pixels)[size_t(y) * oldWidth], keepWidth * sizeof(Pixel));
     pixels->swap(resized);
 }
 
@@ -50,10 +49,8 @@ void SurfaceFillRect(Surface* surface, const RECT& rect, SurfacePixel pixel) {
     int width = rect.right - rect.left;
     for (int y = rect.top; y < rect.bottom; y++) {
         size_t start = size_t(y) * surface->width + rect.left;
-        if (Indexed(surface))
-            std::memset(&surface->indices[start], int(pixel), width);
-        else
-            std::fill_n(&surface->rgb[start], width, pixel);
+        if (Indexed(surface)) std::memset(&surface->indices[start], int(pixel), width);
+        else std::fill_n(&surface->rgb[start], width, pixel);
     }
 }
 

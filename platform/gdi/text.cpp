@@ -8,8 +8,8 @@ constexpr COLORREF kTextColour = RGB(0, 0, 0);
 constexpr COLORREF kBackgroundColour = RGB(255, 255, 255);
 
 template <typename Pixel>
-void DrawGlyphs(Surface* surface, Pixel* pixels, const RECT& box, const RECT& visible,
-                LPCSTR text, SurfacePixel ink) {
+void DrawGlyphs(Surface* surface, Pixel* pixels, const RECT& box, const RECT& visible, LPCSTR text,
+                SurfacePixel ink) {
     int firstOffset = visible.left - box.left;
     for (int y = visible.top; y < visible.bottom; y++) {
         Pixel* row = pixels + size_t(y) * surface->width;
@@ -40,10 +40,8 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) {
 
     int width = length * kGlyphWidth;
     int left = x;
-    if ((dc->textAlign & TA_CENTER) == TA_CENTER)
-        left = x - width / 2;
-    else if (dc->textAlign & TA_RIGHT)
-        left = x - width;
+    if ((dc->textAlign & TA_CENTER) == TA_CENTER) left = x - width / 2;
+    else if (dc->textAlign & TA_RIGHT) left = x - width;
     RECT box = {left, y, left + width, y + kGlyphHeight};
 
     SurfacePixel ink = SolidPixel(surface->depth, kTextColour);
@@ -54,10 +52,8 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int length) {
         RECT visible = RectIntersect(onSurface, clip);
         if (RectEmpty(visible)) continue;
         if (dc->bkMode == OPAQUE) SurfaceFillRect(surface, visible, paper);
-        if (Indexed(surface))
-            DrawGlyphs(surface, surface->indices.data(), box, visible, text, ink);
-        else
-            DrawGlyphs(surface, surface->rgb.data(), box, visible, text, ink);
+        if (Indexed(surface)) DrawGlyphs(surface, surface->indices.data(), box, visible, text, ink);
+        else DrawGlyphs(surface, surface->rgb.data(), box, visible, text, ink);
         DCRecordDrawn(dc, visible);
     }
     return TRUE;

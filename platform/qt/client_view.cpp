@@ -52,13 +52,12 @@ ClientView::ClientView(HWND hwnd, QSize clientSize, bool resizable, QWidget* par
     SetClientSize(clientSize);
 }
 
-PresentScale ClientView::Scale() const {
-    return PresentScale(devicePixelRatioF());
-}
+PresentScale ClientView::Scale() const { return PresentScale(devicePixelRatioF()); }
 
 void ClientView::NameWindow() {
     if (windowHandle())
-        windowHandle()->setTitle(QString::fromLocal8Bit(PlatformCurrentProgram().name) + QStringLiteral("-client"));
+        windowHandle()->setTitle(QString::fromLocal8Bit(PlatformCurrentProgram().name) +
+                                 QStringLiteral("-client"));
 }
 
 void ClientView::SetClientSize(QSize clientSize) {
@@ -104,15 +103,14 @@ bool ClientView::event(QEvent* event) {
 bool ClientView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle()) {
         switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-                windowPointer_ = static_cast<QMouseEvent*>(event)->position();
-                haveWindowPointer_ = true;
-                break;
-            default:
-                break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            windowPointer_ = static_cast<QMouseEvent*>(event)->position();
+            haveWindowPointer_ = true;
+            break;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -129,8 +127,8 @@ void ClientView::paintEvent(QPaintEvent* event) {
         return;
     }
     // The pixels are 0x00RRGGBB: RGB32 ignores the top byte.
-    QImage view(reinterpret_cast<const uchar*>(image_.pixels), image_.width, image_.height,
-                image_.stride * 4, QImage::Format_RGB32);
+    QImage view(reinterpret_cast<const uchar*>(image_.pixels), image_.width, image_.height, image_.stride * 4,
+                QImage::Format_RGB32);
     PresentScale scale = Scale();
     QRect wanted = scale.ToImage(event->rect());
     QRect source = wanted.intersected(view.rect());
@@ -151,8 +149,7 @@ void ClientView::Pointer(unsigned message, QMouseEvent* event) {
     haveWindowPointer_ = false;
     QPoint at = Scale().ToImage(position);
     // Like Windows 3.x without a capture: only what happens over the client area.
-    if (at.x() < 0 || at.y() < 0 || at.x() >= clientSize_.width() || at.y() >= clientSize_.height())
-        return;
+    if (at.x() < 0 || at.y() < 0 || at.x() >= clientSize_.width() || at.y() >= clientSize_.height()) return;
     PlatformPointer(hwnd_, message, at.x(), at.y(), PointerKeyState(event->buttons(), event->modifiers()));
 }
 
@@ -165,9 +162,7 @@ void ClientView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) Pointer(WM_LBUTTONDOWN, event);
 }
 
-void ClientView::mouseMoveEvent(QMouseEvent* event) {
-    Pointer(WM_MOUSEMOVE, event);
-}
+void ClientView::mouseMoveEvent(QMouseEvent* event) { Pointer(WM_MOUSEMOVE, event); }
 
 void ClientView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) Pointer(WM_LBUTTONUP, event);
@@ -211,13 +206,9 @@ void ClientView::SyncModifiers(Qt::KeyboardModifiers modifiers) {
     }
 }
 
-void ClientView::keyPressEvent(QKeyEvent* event) {
-    Key(event, true);
-}
+void ClientView::keyPressEvent(QKeyEvent* event) { Key(event, true); }
 
-void ClientView::keyReleaseEvent(QKeyEvent* event) {
-    Key(event, false);
-}
+void ClientView::keyReleaseEvent(QKeyEvent* event) { Key(event, false); }
 
 // Keys released while another window had the focus would stay down for GetKeyState.
 // Qt's own handlers of the focus repaint the whole widget for a focus frame the
@@ -230,6 +221,4 @@ void ClientView::focusOutEvent(QFocusEvent*) {
 
 void ClientView::focusInEvent(QFocusEvent*) {}
 
-bool ClientView::focusNextPrevChild(bool) {
-    return false;
-}
+bool ClientView::focusNextPrevChild(bool) { return false; }

@@ -59,7 +59,7 @@ private:
     PresentedImage image_{};
     bool haveImage_ = false;
     bool presented_ = false;  // the program has drawn something
-    QSet<int> keysDown_;  // virtual keys pressed here and not yet released
-    QPointF windowPointer_;        // the pointer's exact position, from the client's own window
+    QSet<int> keysDown_;      // virtual keys pressed here and not yet released
+    QPointF windowPointer_;   // the pointer's exact position, from the client's own window
     bool haveWindowPointer_ = false;
 };

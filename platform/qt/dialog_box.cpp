@@ -28,7 +28,8 @@ QFont FontForUnits(QFont font, POINT baseUnits) {
     for (int pixels = baseUnits.y - 2; pixels > 6; --pixels) {
         font.setPixelSize(pixels);
         QFontMetrics metrics(font);
-        if (metrics.horizontalAdvance(letters) <= baseUnits.x * letters.size() && metrics.height() <= baseUnits.y)
+        if (metrics.horizontalAdvance(letters) <= baseUnits.x * letters.size() &&
+            metrics.height() <= baseUnits.y)
             return font;
     }
     font.setPixelSize(6);
@@ -88,16 +89,14 @@ void TemplateDialog::Place(RECT outer, RECT client) {
     move(outer.left, outer.top);
 }
 
-void TemplateDialog::Command(int id) {
-    PlatformDialogCommand(dialog_, id);
-}
+void TemplateDialog::Command(int id) { PlatformDialogCommand(dialog_, id); }
 
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter: Command(IDOK); break;
-        case Qt::Key_Escape: Command(IDCANCEL); break;
-        default: QDialog::keyPressEvent(event); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: Command(IDOK); break;
+    case Qt::Key_Escape: Command(IDCANCEL); break;
+    default: QDialog::keyPressEvent(event); break;
     }
 }
 

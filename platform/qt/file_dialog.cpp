@@ -12,18 +12,14 @@
 
 namespace {
 
-QString FromPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
+QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // Qt reads the names of a folder as UTF-8 and puts U+FFFD for each byte that
 // is not, so such a name no longer says which file it was: writing it back
 // would make or open a file of another name. A path holding U+FFFD is not
 // passed on (a name that really holds it is refused too, as the two cannot be
 // told apart here).
-bool NamesItsBytes(const QString& path) {
-    return !path.contains(QChar::ReplacementCharacter);
-}
+bool NamesItsBytes(const QString& path) { return !path.contains(QChar::ReplacementCharacter); }
 
 // The program's path buffers are small: a longer choice is refused here and
 // the dialog stays open, so a path is never used cut short. The questions are
@@ -98,8 +94,7 @@ QString CaselessPatterns(const std::string& patterns) {
         for (QChar c : pattern.trimmed()) {
             if (c.isLetter() && c.toLower() != c.toUpper())
                 caseless += u'[' + QString(c.toLower()) + QString(c.toUpper()) + u']';
-            else
-                caseless += c;
+            else caseless += c;
         }
         if (!caseless.isEmpty()) result << caseless;
     }
@@ -122,8 +117,8 @@ void BeginQtFileDialog(int token, QWidget* owner, const FileDialogRequest& reque
         filters << QString::fromLocal8Bit(description) + " (" + CaselessPatterns(pattern) + ")";
     if (!filters.isEmpty()) {
         dialog->setNameFilters(filters);
-        int index = request.filterIndex >= 1 && request.filterIndex <= filters.size()
-                        ? request.filterIndex - 1 : 0;
+        int index =
+            request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex - 1 : 0;
         dialog->selectNameFilter(filters[index]);
     }
     if (!request.defaultExt.empty()) dialog->setDefaultSuffix(QString::fromLocal8Bit(request.defaultExt));

@@ -97,7 +97,8 @@ void FrameWindow::ReportPlace() {
     if (!isVisible()) return;
     QRect outer = frameGeometry();
     PresentScale scale(client_->devicePixelRatioF());
-    QRect client(client_->mapToGlobal(QPoint(0, 0)), scale.ToImage(QRect(QPoint(0, 0), client_->size())).size());
+    QRect client(client_->mapToGlobal(QPoint(0, 0)),
+                 scale.ToImage(QRect(QPoint(0, 0), client_->size())).size());
     if (outer == reportedOuter_ && client == reportedClient_) return;
     bool resized = client.size() != reportedClient_.size();
     reportedOuter_ = outer;
@@ -128,7 +129,8 @@ void FrameWindow::resizeEvent(QResizeEvent* event) {
 void FrameWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     client_->NameWindow();
-    QMetaObject::invokeMethod(this, [this] { ReportPlace(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { ReportPlace(); }, Qt::QueuedConnection);
 }
 
 void FrameWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -16,9 +16,7 @@ namespace {
 // Each list item remembers the topic it leads to.
 constexpr int kTopicRole = Qt::UserRole;
 
-QString Text(const std::string& text) {
-    return QString::fromLocal8Bit(text);
-}
+QString Text(const std::string& text) { return QString::fromLocal8Bit(text); }
 
 QPlainTextEdit* ReadOnlyText(QWidget* parent) {
     auto* text = new QPlainTextEdit(parent);
@@ -102,15 +100,11 @@ bool HelpViewer::Show(const HelpFile& file, UINT command, UINT_PTR data, QWidget
         item->setData(kTopicRole, (int)i);
     }
     switch (command) {
-        case HELP_CONTEXT:
-            ShowTopic((int)(HelpTopicByContext(file_, (int)data) - file_.topics.data()));
-            break;
-        case HELP_PARTIALKEY:
-            ShowSearch(data ? QString::fromLocal8Bit(reinterpret_cast<const char*>(data)) : QString());
-            break;
-        default:
-            ShowContents();
-            break;
+    case HELP_CONTEXT: ShowTopic((int)(HelpTopicByContext(file_, (int)data) - file_.topics.data())); break;
+    case HELP_PARTIALKEY:
+        ShowSearch(data ? QString::fromLocal8Bit(reinterpret_cast<const char*>(data)) : QString());
+        break;
+    default: ShowContents(); break;
     }
     // A minimised viewer comes back as it was.
     if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -129,8 +123,8 @@ void HelpViewer::PlaceBeside(QWidget* caller) {
     QMargins frame;
     if (caller) {
         QRect outer = caller->frameGeometry(), inner = caller->geometry();
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         inner.left() - outer.left());
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), inner.left() - outer.left());
     }
     QSize size = QSize(520, 420).boundedTo(available.size().shrunkBy(frame));
     resize(size);
@@ -162,9 +156,9 @@ void HelpViewer::GoBack() {
     history_.pop_back();
     page_ = previous;  // already the page: showing it adds nothing to the history
     switch (previous.kind) {
-        case Page::Contents: ShowContents(); break;
-        case Page::Topic: ShowTopic(previous.topic); break;
-        case Page::Search: ShowSearch(searchKey_->text()); break;
+    case Page::Contents: ShowContents(); break;
+    case Page::Topic: ShowTopic(previous.topic); break;
+    case Page::Search: ShowSearch(searchKey_->text()); break;
     }
 }
 

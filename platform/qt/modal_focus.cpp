@@ -28,7 +28,8 @@ public:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->internalWinId() == window) focused = top;
         if (!focused || focused == modal || !Blocks(modal, focused)) return false;
-        QMetaObject::invokeMethod(modal, [modal] { modal->activateWindow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            modal, [modal] { modal->activateWindow(); }, Qt::QueuedConnection);
         return false;
     }
 

@@ -22,10 +22,10 @@ QImage BlankMask(int width, int height) {
 
 Qt::CursorShape PredefinedShape(int predefined) {
     switch (predefined) {
-        case 32513: return Qt::IBeamCursor;  // IDC_IBEAM
-        case 32514: return Qt::WaitCursor;   // IDC_WAIT
-        case 32515: return Qt::CrossCursor;  // IDC_CROSS
-        default: return Qt::ArrowCursor;     // IDC_ARROW and anything unknown
+    case 32513: return Qt::IBeamCursor;  // IDC_IBEAM
+    case 32514: return Qt::WaitCursor;   // IDC_WAIT
+    case 32515: return Qt::CrossCursor;  // IDC_CROSS
+    default: return Qt::ArrowCursor;     // IDC_ARROW and anything unknown
     }
 }
 
@@ -41,10 +41,13 @@ QCursor CursorFromResource(const CursorResource* shape, int predefined) {
         int length = (int)std::strlen(row);
         for (int x = 0; x < shape->width && x < length; ++x) {
             switch (row[x]) {
-                case '#': bitmap.setPixel(x, y, 1); mask.setPixel(x, y, 1); break;
-                case 'o': mask.setPixel(x, y, 1); break;
-                case '~': bitmap.setPixel(x, y, 1); break;
-                default: break;  // '.': transparent
+            case '#':
+                bitmap.setPixel(x, y, 1);
+                mask.setPixel(x, y, 1);
+                break;
+            case 'o': mask.setPixel(x, y, 1); break;
+            case '~': bitmap.setPixel(x, y, 1); break;
+            default: break;  // '.': transparent
             }
         }
     }
@@ -55,8 +58,8 @@ QPixmap PixmapFromIcon(const IconResource& icon) {
     std::vector<uint32_t> pixels = IconPixels(icon);
     // ARGB32 is 0xAARRGGBB in a uint32_t, as IconPixels gives them; the copy
     // lets the pixmap outlive the vector.
-    QImage image(reinterpret_cast<const uchar*>(pixels.data()), icon.width, icon.height,
-                 icon.width * 4, QImage::Format_ARGB32);
+    QImage image(reinterpret_cast<const uchar*>(pixels.data()), icon.width, icon.height, icon.width * 4,
+                 QImage::Format_ARGB32);
     return QPixmap::fromImage(image.copy());
 }
 

@@ -116,26 +116,22 @@ int QtHost::DesktopHeight() {
 void QtHost::OpenWindow(HWND hwnd, const HostWindow& window) {
     if (window.kind == WindowKind::Dialog)
         OpenDialog(hwnd, window.owner, *window.dialog, window.outer, window.client);
-    else
-        OpenFrame(hwnd, window.title, window.style, window.outer, window.client);
+    else OpenFrame(hwnd, window.title, window.style, window.outer, window.client);
 }
 
 void QtHost::PlaceWindow(HWND hwnd, WindowKind kind, RECT outer, RECT client) {
-    if (kind == WindowKind::Dialog)
-        MoveDialog(hwnd, outer, client);
-    else
-        MoveFrame(hwnd, outer, client);
+    if (kind == WindowKind::Dialog) MoveDialog(hwnd, outer, client);
+    else MoveFrame(hwnd, outer, client);
 }
 
 void QtHost::CloseWindow(HWND hwnd, WindowKind kind) {
-    if (kind == WindowKind::Dialog)
-        CloseDialog(hwnd);
-    else
-        CloseFrame(hwnd);
+    if (kind == WindowKind::Dialog) CloseDialog(hwnd);
+    else CloseFrame(hwnd);
 }
 
 void QtHost::OpenFrame(HWND hwnd, const char* title, DWORD style, RECT outer, RECT client) {
-    auto* frame = new FrameWindow(hwnd, title, style, QSize(client.right - client.left, client.bottom - client.top));
+    auto* frame =
+        new FrameWindow(hwnd, title, style, QSize(client.right - client.left, client.bottom - client.top));
     frame->Place(outer, client);
     frames_[hwnd] = frame;
     ApplyCursor(frame);
@@ -218,10 +214,13 @@ void QtHost::OpenDialog(HWND dialog, HWND owner, const DialogResource& tmpl, REC
     dialogOwners_[dialog] = owner;
     ApplyCursor(box);
     // Shown once the core has run WM_INITDIALOG, which may move it.
-    QMetaObject::invokeMethod(box, [box] {
-        box->show();
-        box->activateWindow();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        box,
+        [box] {
+            box->show();
+            box->activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 // The owner is framed by the window manager already; a dialog gets the same
@@ -259,7 +258,8 @@ void QtHost::BeginMessageBox(int token, HWND owner, const char* text, const char
     // A box without an owner still belongs to the program's window: it stays
     // over it, centred, and goes with it.
     if (!ownerWindow && !frames_.empty()) ownerWindow = frames_.begin()->second;
-    BeginQtMessageBox(token, ownerWindow, text, caption, type, [this, ownerWindow] { ReactivateOwner(ownerWindow); });
+    BeginQtMessageBox(token, ownerWindow, text, caption, type,
+                      [this, ownerWindow] { ReactivateOwner(ownerWindow); });
 }
 
 void QtHost::BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) {

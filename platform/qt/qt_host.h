@@ -36,8 +36,7 @@ public:
     void MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& menuBar) override;
     void Present(HWND hwnd, const PresentedImage& image, RECT area) override;
     void AcceptDrops(HWND hwnd, bool accept) override;
-    void BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
-                         UINT type) override;
+    void BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) override;
     void BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) override;
     bool ShowHelp(HWND hwnd, const std::string& path, const HelpFile& file, UINT command,
                   UINT_PTR data) override;
@@ -64,6 +63,6 @@ private:
     std::map<HWND, HWND> dialogOwners_;
     HelpViewer* help_ = nullptr;
     QCursor cursor_{Qt::ArrowCursor};
-    std::thread fontLoader_;  // reads the system's fonts while the first window is made
+    std::thread fontLoader_;                   // reads the system's fonts while the first window is made
     QSocketNotifier* endingSignal_ = nullptr;  // wakes the loop when a signal ends the session
 };

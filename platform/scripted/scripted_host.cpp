@@ -5,9 +5,7 @@
 
 ScriptedHost::ScriptedHost() : previousInjector_(PlatformSetFaultInjector(this)) {}
 
-ScriptedHost::~ScriptedHost() {
-    PlatformSetFaultInjector(previousInjector_);
-}
+ScriptedHost::~ScriptedHost() { PlatformSetFaultInjector(previousInjector_); }
 
 void ScriptedHost::FailNext(PlatformCall call, int times, int count, int passing) {
     faults_[call] = {times, count, passing};
@@ -65,7 +63,8 @@ void ScriptedHost::OpenWindow(HWND hwnd, const HostWindow& window) {
         return;
     }
     dialogIndex_[hwnd] = dialogs.size();
-    dialogs.push_back({window.dialog->name ? window.dialog->name : "", window.owner, window.outer, window.outer, false});
+    dialogs.push_back(
+        {window.dialog->name ? window.dialog->name : "", window.owner, window.outer, window.outer, false});
     if (dialogActions.empty()) {
         unansweredDialogs++;
         PlatformDialogCommand(hwnd, IDCANCEL);
@@ -105,8 +104,7 @@ void ScriptedHost::Present(HWND hwnd, const PresentedImage& image, RECT area) {
 
 void ScriptedHost::AcceptDrops(HWND hwnd, bool accept) { dropsAccepted = accept; }
 
-void ScriptedHost::BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
-                                   UINT type) {
+void ScriptedHost::BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) {
     int answer;
     if (!boxAnswers.empty()) {
         answer = boxAnswers.front();
@@ -116,10 +114,8 @@ void ScriptedHost::BeginMessageBox(int token, HWND owner, const char* text, cons
         answer = (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
     }
     boxes.push_back({owner, text ? text : "", caption ? caption : "Error", caption == nullptr, type, answer});
-    if (answer == kLeaveOpen)
-        openBoxes_.push_back(token);
-    else
-        PlatformEndModal(token, answer);
+    if (answer == kLeaveOpen) openBoxes_.push_back(token);
+    else PlatformEndModal(token, answer);
 }
 
 void ScriptedHost::BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) {

@@ -80,16 +80,16 @@ public:
     struct ShownDialog {
         std::string templateName;
         HWND owner;
-        RECT outer;          // where it opened
-        RECT movedTo;        // its rectangle after any move
+        RECT outer;    // where it opened
+        RECT movedTo;  // its rectangle after any move
         bool closed;
     };
     struct HelpCall {
         std::string path;  // the file found, as given to the viewer
         UINT command;
-        UINT_PTR data;     // for HELP_PARTIALKEY: see key
+        UINT_PTR data;  // for HELP_PARTIALKEY: see key
         std::string key;
-        bool shown;        // the viewer showed it
+        bool shown;  // the viewer showed it
     };
     struct PresentedArea {
         HWND hwnd;
@@ -130,8 +130,7 @@ public:
     void MenuChanged(HWND hwnd, const std::vector<HostMenuItem>& menuBar) override;
     void Present(HWND hwnd, const PresentedImage& image, RECT area) override;
     void AcceptDrops(HWND hwnd, bool accept) override;
-    void BeginMessageBox(int token, HWND owner, const char* text, const char* caption,
-                         UINT type) override;
+    void BeginMessageBox(int token, HWND owner, const char* text, const char* caption, UINT type) override;
     void BeginFileDialog(int token, HWND owner, const FileDialogRequest& request) override;
     bool ShowHelp(HWND hwnd, const std::string& path, const HelpFile& file, UINT command,
                   UINT_PTR data) override;

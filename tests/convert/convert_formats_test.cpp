@@ -27,8 +27,9 @@ TEST(ConvertPalettes, GimpPaletteIsWrittenAndReadAsGimpDoes) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 + 256);
 
     // As GIMP and other tools write it: comments, blank lines, CR LF, named and unnamed colours.
-    std::string fixture = "GIMP Palette\r\nName: Grass\r\nColumns: 8\r\n# made by hand\r\n\r\n"
-                          "  0 255   0\tdark\r\n1 254 0\r\n   2   253   1 Untitled\r\n";
+    std::string fixture =
+        "GIMP Palette\r\nName: Grass\r\nColumns: 8\r\n# made by hand\r\n\r\n"
+        "  0 255   0\tdark\r\n1 254 0\r\n   2   253   1 Untitled\r\n";
     for (int k = 3; k < 256; ++k) fixture += RampLine(k, "%d %d %d\n");
     fixture += "9 9 9 beyond the 256th colour\n";
     Palette palette;
@@ -66,7 +67,8 @@ TEST(ConvertPalettes, JascPaletteBothWays) {
     Palette palette;
     ASSERT_TRUE(DecodePalette(PaletteKind::Jasc, BytesOf(fixture), &palette, &error)) << error;
     EXPECT_TRUE(palette == RampPalette());
-    EXPECT_FALSE(DecodePalette(PaletteKind::Jasc, BytesOf("JASC-PAL\r\n0100\r\n16\r\n0 0 0\r\n"), &palette, &error));
+    EXPECT_FALSE(
+        DecodePalette(PaletteKind::Jasc, BytesOf("JASC-PAL\r\n0100\r\n16\r\n0 0 0\r\n"), &palette, &error));
     EXPECT_EQ(error, "has 16 colours, a palette needs 256");
     EXPECT_FALSE(DecodePalette(PaletteKind::Jasc, BytesOf("GIMP Palette\n"), &palette, &error));
 }
@@ -115,8 +117,8 @@ TEST(ConvertPalettes, GridPngHasOneCellForEachIndexInTheEditorsOrder) {
     ASSERT_TRUE(DecodePng(bytes, false, &grid, &error));
     ASSERT_EQ(grid.width, 16);
     ASSERT_EQ(grid.height, 16);
-    EXPECT_EQ(grid.indices[0], 0);        // top left
-    EXPECT_EQ(grid.indices[15], 15);      // top right
+    EXPECT_EQ(grid.indices[0], 0);          // top left
+    EXPECT_EQ(grid.indices[15], 15);        // top right
     EXPECT_EQ(grid.indices[16 * 15], 240);  // bottom left
     Palette palette;
     ASSERT_TRUE(DecodePalette(PaletteKind::Grid, bytes, &palette, &error));
@@ -134,8 +136,8 @@ void Put32(Bytes* bytes, size_t at, uint32_t value) {
 }
 
 // A BMP with a BITMAPINFOHEADER, `tableEntries` colours (entry i is (i, 2i, 3i)) and `bits`.
-Bytes MakeBmp(int bitCount, uint32_t compression, int32_t width, int32_t height, int tableEntries, const Bytes& bits,
-              uint32_t headerBytes = 40) {
+Bytes MakeBmp(int bitCount, uint32_t compression, int32_t width, int32_t height, int tableEntries,
+              const Bytes& bits, uint32_t headerBytes = 40) {
     // Room for the 40 bytes written below also when the header is said to be shorter.
     Bytes bytes(14 + std::max<uint32_t>(headerBytes, 40) + 4 * tableEntries, 0);
     bytes[0] = 'B';
@@ -166,9 +168,9 @@ TEST(ConvertBmp, FourBitTwentyFourBitTopDownAndRle8PicturesAreRead) {
     Bytes nibbles;
     for (int r = 0; r < 256; ++r) nibbles.insert(nibbles.end(), 128, (uint8_t)((r % 16) << 4 | (r + 1) % 16));
     ASSERT_TRUE(DecodeBmp(MakeBmp(4, 0, 256, 256, 16, nibbles), true, &picture, &error)) << error;
-    EXPECT_EQ(picture.indices[0], 255 % 16);          // top row: file row 255, high nibble
-    EXPECT_EQ(picture.indices[1], 0);                 // (255 + 1) mod 16
-    EXPECT_EQ(picture.indices[255 * 256], 0);         // bottom row: file row 0
+    EXPECT_EQ(picture.indices[0], 255 % 16);   // top row: file row 255, high nibble
+    EXPECT_EQ(picture.indices[1], 0);          // (255 + 1) mod 16
+    EXPECT_EQ(picture.indices[255 * 256], 0);  // bottom row: file row 0
     EXPECT_EQ(picture.At(1).Colour(), (Rgb{0, 0, 0}));
     EXPECT_EQ(picture.At(0).Colour(), (Rgb{15, 30, 45}));
 
@@ -215,13 +217,17 @@ TEST(ConvertBmp, UnsupportedAndDamagedBitmapsAreRefusedWithTheirReason) {
         {"RLE4", MakeBmp(4, 2, 256, 256, 16, rows), "unsupported BMP variant: RLE4 compression"},
         {"bit fields", MakeBmp(16, 3, 256, 256, 0, rows), "unsupported BMP variant: bit fields"},
         {"OS/2", os2, "unsupported BMP variant: OS/2 bitmap header"},
-        {"1 bit", MakeBmp(1, 0, 256, 256, 2, rows), "unsupported BMP variant: 1 bits a pixel (8, 4 or 24 are read)"},
+        {"1 bit", MakeBmp(1, 0, 256, 256, 2, rows),
+         "unsupported BMP variant: 1 bits a pixel (8, 4 or 24 are read)"},
         {"top-down RLE8", MakeBmp(8, 1, 256, -256, 256, {0, 1}), "unsupported BMP variant: top-down RLE8"},
         {"wrong size", MakeBmp(8, 0, 300, 200, 256, rows), "picture is 300 x 200, not 256 x 256"},
-        {"huge", MakeBmp(8, 0, 2000000000, 2000000000, 256, {}), "picture is 2000000000 x 2000000000, not 256 x 256"},
-        {"cut short", MakeBmp(8, 0, 256, 256, 256, Bytes(1000)), "damaged BMP: file is cut short (2078 bytes)"},
+        {"huge", MakeBmp(8, 0, 2000000000, 2000000000, 256, {}),
+         "picture is 2000000000 x 2000000000, not 256 x 256"},
+        {"cut short", MakeBmp(8, 0, 256, 256, 256, Bytes(1000)),
+         "damaged BMP: file is cut short (2078 bytes)"},
         {"table too long", MakeBmp(8, 0, 256, 256, 300, rows), "damaged BMP: colour table of 300 entries"},
-        {"index beyond table", beyondTable, "pixel (255, 0) has index 200, beyond the colour table of 4 colours"},
+        {"index beyond table", beyondTable,
+         "pixel (255, 0) has index 200, beyond the colour table of 4 colours"},
         {"RLE8 run too long", MakeBmp(8, 1, 256, 256, 256, {200, 1, 100, 1, 0, 1}),
          "damaged RLE8 data: a run goes past the end of a row"},
         {"RLE8 without end", MakeBmp(8, 1, 256, 256, 256, {10, 1}),

@@ -31,7 +31,8 @@ TEST(ConvertRoundTrip, TexturesComeBackByteForByteThroughPngAndBmp) {
         {"all 0", Texture(kTextureBytes, 0)},
         {"all 255", Texture(kTextureBytes, 255)},
     };
-    const std::pair<const char*, Palette> palettes[] = {{"ramp", RampPalette()}, {"duplicates", DuplicatePalette()}};
+    const std::pair<const char*, Palette> palettes[] = {{"ramp", RampPalette()},
+                                                        {"duplicates", DuplicatePalette()}};
     for (const auto& [paletteName, palette] : palettes) {
         for (const Case& texture : textures) {
             for (bool bmp : {false, true}) {
@@ -96,13 +97,13 @@ TEST(ConvertMapping, OffPaletteColoursTakeTheNearestBySquaredRgbDistance) {
         uint8_t index;
     };
     const Case cases[] = {
-        {{10, 10, 10}, 0},      {{200, 30, 30}, 1},   {{20, 220, 90}, 2},  {{0, 0, 130}, 3},
-        {{255, 255, 200}, 4},   {{100, 100, 100}, 5},
-        {{64, 64, 64}, 0},      // 3 x 64^2 from black and from grey: the lower index
-        {{200, 128, 128}, 5},   // 72^2 from grey, 55^2 + 2 x 128^2 from red
+        {{10, 10, 10}, 0},    {{200, 30, 30}, 1},   {{20, 220, 90}, 2}, {{0, 0, 130}, 3},
+        {{255, 255, 200}, 4}, {{100, 100, 100}, 5}, {{64, 64, 64}, 0},  // 3 x 64^2 from black and from grey: the lower index
+        {{200, 128, 128}, 5},  // 72^2 from grey, 55^2 + 2 x 128^2 from red
     };
     Picture picture = SolidPicture({0, 0, 0, 255});
-    for (size_t i = 0; i < std::size(cases); ++i) picture.pixels[i] = {cases[i].colour.red, cases[i].colour.green, cases[i].colour.blue, 255};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        picture.pixels[i] = {cases[i].colour.red, cases[i].colour.green, cases[i].colour.blue, 255};
     Texture texture;
     std::string error;
     ASSERT_TRUE(PictureToTexture(picture, palette, MappingOptions{}, &texture, &error)) << error;
@@ -120,7 +121,8 @@ TEST(ConvertMapping, TheCellSearchAgreesWithAFullSearch) {
     auto fullSearch = [&palette](Rgb colour) {
         int best = 0, bestDistance = 1 << 30;
         for (int k = 0; k < kPaletteColours; ++k) {
-            int r = colour.red - palette[k].red, g = colour.green - palette[k].green, b = colour.blue - palette[k].blue;
+            int r = colour.red - palette[k].red, g = colour.green - palette[k].green,
+                b = colour.blue - palette[k].blue;
             if (r * r + g * g + b * b < bestDistance) {
                 best = k;
                 bestDistance = r * r + g * g + b * b;
@@ -137,7 +139,8 @@ TEST(ConvertMapping, TheCellSearchAgreesWithAFullSearch) {
     // colours already met holds, so slots are taken over within a picture and between pictures.
     for (int pictureNumber = 0; pictureNumber < 2; ++pictureNumber) {
         Picture picture = SolidPicture({0, 0, 0, 255});
-        for (Rgba& pixel : picture.pixels) pixel = {(uint8_t)random(), (uint8_t)random(), (uint8_t)random(), 255};
+        for (Rgba& pixel : picture.pixels)
+            pixel = {(uint8_t)random(), (uint8_t)random(), (uint8_t)random(), 255};
         Texture texture;
         std::string error;
         ASSERT_TRUE(PictureToTexture(picture, &nearest, MappingOptions{}, &texture, &error)) << error;
@@ -157,10 +160,12 @@ TEST(ConvertDither, OrderedDitherFollowsTheBayerMatrix) {
     options.dither = Dither::Ordered;
     Texture texture;
     std::string error;
-    ASSERT_TRUE(PictureToTexture(SolidPicture({120, 120, 120, 255}), BlackWhitePalette(), options, &texture, &error));
+    ASSERT_TRUE(
+        PictureToTexture(SolidPicture({120, 120, 120, 255}), BlackWhitePalette(), options, &texture, &error));
     for (int y : {0, 1, 2, 3, 4, 7, 252, 255}) {
         for (int x : {0, 1, 2, 3, 4, 6, 255}) {
-            EXPECT_EQ(TexelAtPicturePixel(texture, x, y), white[y % 4][x % 4]) << "pixel (" << x << ", " << y << ")";
+            EXPECT_EQ(TexelAtPicturePixel(texture, x, y), white[y % 4][x % 4])
+                << "pixel (" << x << ", " << y << ")";
         }
     }
 }
@@ -176,7 +181,8 @@ TEST(ConvertDither, FloydSteinbergSpreadsTheErrorAsWorkedByHand) {
     options.dither = Dither::FloydSteinberg;
     Texture texture;
     std::string error;
-    ASSERT_TRUE(PictureToTexture(SolidPicture({128, 128, 128, 255}), BlackWhitePalette(), options, &texture, &error));
+    ASSERT_TRUE(
+        PictureToTexture(SolidPicture({128, 128, 128, 255}), BlackWhitePalette(), options, &texture, &error));
     EXPECT_EQ(TexelAtPicturePixel(texture, 0, 0), 1);
     EXPECT_EQ(TexelAtPicturePixel(texture, 1, 0), 0);
     EXPECT_EQ(TexelAtPicturePixel(texture, 2, 0), 1);

@@ -24,7 +24,8 @@ protected:
         std::vector<std::string> names;
         DIR* folder = opendir(folder_.c_str());
         while (const dirent* entry = readdir(folder)) {
-            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
         }
         closedir(folder);
         std::sort(names.begin(), names.end());
@@ -88,7 +89,8 @@ TEST(ConvertThumbnail, TexelsBecomeSquaresOfAWholeNumberOfPixels) {
         int size;
         int side;
     };
-    for (Case c : {Case{128, 128}, Case{256, 256}, Case{512, 512}, Case{300, 256}, Case{100, 64}, Case{5000, 1024}}) {
+    for (Case c :
+         {Case{128, 128}, Case{256, 256}, Case{512, 512}, Case{300, 256}, Case{100, 64}, Case{5000, 1024}}) {
         SCOPED_TRACE("size " + std::to_string(c.size));
         Bytes png;
         Picture picture;
@@ -103,7 +105,8 @@ TEST(ConvertThumbnail, TexelsBecomeSquaresOfAWholeNumberOfPixels) {
             for (int x = 0; x < c.side; x += 5) {
                 int texelX = x * 256 / c.side, texelY = 255 - y * 256 / c.side;
                 Rgb expected = palette[texture[(size_t)texelY * 256 + texelX]];
-                ASSERT_EQ(picture.At((size_t)y * c.side + x).Colour(), expected) << "pixel " << x << ", " << y;
+                ASSERT_EQ(picture.At((size_t)y * c.side + x).Colour(), expected)
+                    << "pixel " << x << ", " << y;
             }
         }
     }

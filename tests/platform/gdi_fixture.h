@@ -61,9 +61,7 @@ protected:
     }
     // Colour table entry i: a palette index (DIB_PAL_COLORS) or an RGBQUAD.
     void SetPaletteIndex(int i, WORD index) { info.indices[i] = index; }
-    void SetRGB(int i, uint32_t rgb) {
-        info.quads[i] = {BYTE(rgb), BYTE(rgb >> 8), BYTE(rgb >> 16), 0};
-    }
+    void SetRGB(int i, uint32_t rgb) { info.quads[i] = {BYTE(rgb), BYTE(rgb >> 8), BYTE(rgb >> 16), 0}; }
     const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(&info); }
 
     // A palette whose entry i is colours[i] (0x00RRGGBB).

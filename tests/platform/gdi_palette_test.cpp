@@ -99,8 +99,7 @@ TEST_F(GdiTest, DeletingASelectedPaletteIsSafe) {
 
     MakeImage(1, 1, [](int, int) { return 0; });
     SetPaletteIndex(0, 0);
-    EXPECT_EQ(1, StretchDIBits(hdc, 0, 0, 1, 1, 0, 0, 1, 1, bits.data(), Info(), DIB_PAL_COLORS,
-                               SRCCOPY));
+    EXPECT_EQ(1, StretchDIBits(hdc, 0, 0, 1, 1, 0, 0, 1, 1, bits.data(), Info(), DIB_PAL_COLORS, SRCCOPY));
     EXPECT_EQ(0x00AA00u, Pixel(0, 0));
 
     EXPECT_EQ(palette, SelectPalette(hdc, original, FALSE));

@@ -49,13 +49,10 @@ TEST_F(GdiTest, SixteenColourScreenShowsTheNearestStandardColour) {
         uint32_t colour;
         uint32_t shown;
     } cases[] = {
-        {0xC80A0A, 0xFF0000},  // nearer red than dark red
-        {0x400000, 0x000000},  // halfway between black and dark red: black comes first
-        {0x410000, 0x800000},
-        {0xA0A0A0, 0xC0C0C0},  // as far from light grey (7) as from dark grey (8)
-        {0x909090, 0x808080},
-        {0x00F000, 0x00FF00},
-        {0xFFFFFF, 0xFFFFFF},
+        {0xC80A0A, 0xFF0000},                        // nearer red than dark red
+        {0x400000, 0x000000},                        // halfway between black and dark red: black comes first
+        {0x410000, 0x800000}, {0xA0A0A0, 0xC0C0C0},  // as far from light grey (7) as from dark grey (8)
+        {0x909090, 0x808080}, {0x00F000, 0x00FF00}, {0xFFFFFF, 0xFFFFFF},
     };
     MakeScreen(4);
     std::vector<uint32_t> colours;
@@ -93,8 +90,8 @@ TEST_F(GdiTest, DoubleSizeStretchRepeatsEachPixelTwiceEachWay) {
         MakeImage(2, 2, [](int c, int r) { return r * 2 + c; });
         uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000};
         for (int i = 0; i < 4; i++) SetRGB(i, colours[i]);
-        EXPECT_EQ(2, StretchDIBits(hdc, 1, 1, 4, 4, 0, 0, 2, 2, bits.data(), Info(),
-                                   DIB_RGB_COLORS, SRCCOPY));
+        EXPECT_EQ(2,
+                  StretchDIBits(hdc, 1, 1, 4, 4, 0, 0, 2, 2, bits.data(), Info(), DIB_RGB_COLORS, SRCCOPY));
         for (int y = 0; y < 4; y++)
             for (int x = 0; x < 4; x++) {
                 int value = (1 - y / 2) * 2 + x / 2;  // the top screen rows show memory row 1
@@ -114,8 +111,7 @@ TEST_F(GdiTest, OneRowShortLeavesTheShortageToTheTopSourceRow) {
         MakeScreen(24, 4, 512);
         MakeImage(1, 256, [](int, int r) { return r; });
         for (int i = 0; i < 256; i++) SetRGB(i, uint32_t(i));
-        StretchDIBits(hdc, 0, 0, 1, destHeight, 0, 0, 1, 256, bits.data(), Info(), DIB_RGB_COLORS,
-                      SRCCOPY);
+        StretchDIBits(hdc, 0, 0, 1, destHeight, 0, 0, 1, 256, bits.data(), Info(), DIB_RGB_COLORS, SRCCOPY);
         std::vector<int> rowsShown(256, 0);
         for (int y = 0; y < destHeight; y++) rowsShown[Pixel(0, y)]++;
         EXPECT_EQ(0u, Pixel(0, destHeight - 1));
@@ -144,8 +140,8 @@ TEST_F(GdiTest, NegativeHeightMirrorsIntoTheRowsAboveYDest) {
     MakeImage(16, 16, [](int c, int r) { return r * 16 + c; });
     for (int i = 0; i < 256; i++) SetPaletteIndex(i, WORD(i));
     const int paletteX = 8, paletteBottom = 32, paletteSize = 32, cell = 2;
-    EXPECT_EQ(16, StretchDIBits(hdc, paletteX, paletteBottom, paletteSize, -paletteSize, 0, 0, 16,
-                                16, bits.data(), Info(), DIB_PAL_COLORS, SRCCOPY));
+    EXPECT_EQ(16, StretchDIBits(hdc, paletteX, paletteBottom, paletteSize, -paletteSize, 0, 0, 16, 16,
+                                bits.data(), Info(), DIB_PAL_COLORS, SRCCOPY));
     struct Corner {
         int x, y;
         uint32_t index;
@@ -176,8 +172,8 @@ TEST_F(GdiTest, ColumnRuleHoldsForEveryWidthUnderClipping) {
         MakeImage(srcWidth, 2, [](int c, int r) { return c + 8 * r; });
         for (int i = 0; i < 16; i++) SetRGB(i, uint32_t(0x100 + i));
         int xDest = destWidth < 0 ? 20 : 0;  // the clip starts at destination column 3
-        StretchDIBits(hdc, xDest, 0, destWidth, 2, 0, 0, srcWidth, 2, bits.data(), Info(),
-                      DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(hdc, xDest, 0, destWidth, 2, 0, 0, srcWidth, 2, bits.data(), Info(), DIB_RGB_COLORS,
+                      SRCCOPY);
         int width = destWidth < 0 ? -destWidth : destWidth;
         int left = destWidth < 0 ? xDest - width : xDest;
         for (int x = 0; x < 32; x++) {
@@ -199,11 +195,11 @@ TEST_F(GdiTest, SourceRectangleTakesABlockCountedFromTheBottomRow) {
     MakeImage(256, 256, [](int c, int r) { return (c * 3 + r * 7) & 255; });
     for (int i = 0; i < 256; i++) SetRGB(i, uint32_t(i) << 8);
     const int x0 = 100, y0 = 50;
-    EXPECT_EQ(16, StretchDIBits(hdc, 4, 4, 32, 32, x0, y0, 16, 16, bits.data(), Info(),
-                                DIB_RGB_COLORS, SRCCOPY));
+    EXPECT_EQ(16,
+              StretchDIBits(hdc, 4, 4, 32, 32, x0, y0, 16, 16, bits.data(), Info(), DIB_RGB_COLORS, SRCCOPY));
     auto texel = [](int c, int r) { return uint32_t((c * 3 + r * 7) & 255) << 8; };
-    EXPECT_EQ(texel(x0, y0), Pixel(4, 35));                 // bottom left
-    EXPECT_EQ(texel(x0 + 15, y0 + 15), Pixel(35, 4));       // top right
+    EXPECT_EQ(texel(x0, y0), Pixel(4, 35));            // bottom left
+    EXPECT_EQ(texel(x0 + 15, y0 + 15), Pixel(35, 4));  // top right
     EXPECT_EQ(texel(x0 + 5, y0 + 15 - 3), Pixel(4 + 10, 4 + 6));
 }
 
@@ -228,13 +224,13 @@ TEST_F(GdiTest, DrawingOffTheSurfaceIsClippedToIt) {
     MakeScreen(24, 8, 8);
     MakeImage(4, 4, [](int c, int r) { return c + r; });
     for (int i = 0; i < 8; i++) SetRGB(i, uint32_t(i + 1));
-    EXPECT_EQ(4, StretchDIBits(hdc, -6, -6, 16, 16, 0, 0, 4, 4, bits.data(), Info(),
-                               DIB_RGB_COLORS, SRCCOPY));
+    EXPECT_EQ(4,
+              StretchDIBits(hdc, -6, -6, 16, 16, 0, 0, 4, 4, bits.data(), Info(), DIB_RGB_COLORS, SRCCOPY));
     // Screen (0, 0) is destination (6, 6): column 6 * 4 / 16 = 1, row from the bottom 9 * 4 / 16 = 2.
     EXPECT_EQ(uint32_t(1 + 2 + 1), Pixel(0, 0));
     EXPECT_EQ(uint32_t(3 + 0 + 1), Pixel(7, 7));  // destination (13, 13): column 3, row 2 * 4 / 16 = 0
-    EXPECT_EQ(4, StretchDIBits(hdc, 100, 100, 4, 4, 0, 0, 4, 4, bits.data(), Info(),
-                               DIB_RGB_COLORS, SRCCOPY));
+    EXPECT_EQ(4,
+              StretchDIBits(hdc, 100, 100, 4, 4, 0, 0, 4, 4, bits.data(), Info(), DIB_RGB_COLORS, SRCCOPY));
 }
 
 TEST_F(GdiTest, RefusedImagesAndSourceRectanglesDrawNothing) {
@@ -260,8 +256,8 @@ TEST_F(GdiTest, RefusedImagesAndSourceRectanglesDrawNothing) {
         MakeImage(4, 4, [](int, int) { return 0; });
         info.header.biBitCount = WORD(c.bitCount);
         info.header.biHeight = c.height;
-        EXPECT_EQ(0, StretchDIBits(hdc, 0, 0, 4, 4, c.xSrc, c.ySrc, c.srcW, c.srcH, bits.data(),
-                                   Info(), c.usage, SRCCOPY))
+        EXPECT_EQ(0, StretchDIBits(hdc, 0, 0, 4, 4, c.xSrc, c.ySrc, c.srcW, c.srcH, bits.data(), Info(),
+                                   c.usage, SRCCOPY))
             << c.what;
     }
     EXPECT_EQ(kWhite, Pixel(0, 0));
@@ -276,15 +272,13 @@ TEST_F(GdiTest, ContextOutlivingItsSurfaceSizeOrItsSurfaceIsHarmless) {
     SurfaceResize(surface, 8, 8);
     MakeImage(1, 1, [](int, int) { return 0; });
     SetRGB(0, 0x00FF00);
-    EXPECT_EQ(1, StretchDIBits(hdc, 0, 0, 32, 32, 0, 0, 1, 1, bits.data(), Info(), DIB_RGB_COLORS,
-                               SRCCOPY));
+    EXPECT_EQ(1, StretchDIBits(hdc, 0, 0, 32, 32, 0, 0, 1, 1, bits.data(), Info(), DIB_RGB_COLORS, SRCCOPY));
     EXPECT_TRUE(TextOut(hdc, 0, 0, "0123456789", 10));
     EXPECT_EQ(8, DCDrawn(hdc).right);
     EXPECT_EQ(8, DCDrawn(hdc).bottom);
 
     SurfaceDestroy(surface);
     surface = nullptr;
-    EXPECT_EQ(1, StretchDIBits(hdc, 0, 0, 32, 32, 0, 0, 1, 1, bits.data(), Info(), DIB_RGB_COLORS,
-                               SRCCOPY));
+    EXPECT_EQ(1, StretchDIBits(hdc, 0, 0, 32, 32, 0, 0, 1, 1, bits.data(), Info(), DIB_RGB_COLORS, SRCCOPY));
     EXPECT_TRUE(TextOut(hdc, 0, 0, "0", 1));
 }

@@ -136,19 +136,21 @@ TEST_F(KernelFileTest, FifosAndDevicesLookLikeBadFilesWithoutBlocking) {
     ASSERT_EQ(mkfifo(Path("pipe.r8").c_str(), 0644), 0);
     std::string pipe = Path("pipe.r8");
     // Run apart, so that a call that blocks ends the child rather than the tests.
-    int result = RunInChild([&] {
-        HFILE file = OpenFile(pipe.c_str(), nullptr, OF_READ);
-        if (file == HFILE_ERROR) return 1;
-        if (_llseek(file, 0, 2) != -1) return 2;
-        _lclose(file);
-        OFSTRUCT of;
-        if (OpenFile(pipe.c_str(), &of, kCreateWrite) != HFILE_ERROR || of.nErrCode != 5) return 3;
-        HFILE device = OpenFile("/dev/null", nullptr, OF_READ);
-        if (device == HFILE_ERROR || _llseek(device, 0, 2) != 0) return 4;  // the wrong length
-        _lclose(device);
-        if (OpenFile("/dev/null", &of, kCreateWrite) != HFILE_ERROR || of.nErrCode != 5) return 5;
-        return 0;
-    }, false, 5);
+    int result = RunInChild(
+        [&] {
+            HFILE file = OpenFile(pipe.c_str(), nullptr, OF_READ);
+            if (file == HFILE_ERROR) return 1;
+            if (_llseek(file, 0, 2) != -1) return 2;
+            _lclose(file);
+            OFSTRUCT of;
+            if (OpenFile(pipe.c_str(), &of, kCreateWrite) != HFILE_ERROR || of.nErrCode != 5) return 3;
+            HFILE device = OpenFile("/dev/null", nullptr, OF_READ);
+            if (device == HFILE_ERROR || _llseek(device, 0, 2) != 0) return 4;  // the wrong length
+            _lclose(device);
+            if (OpenFile("/dev/null", &of, kCreateWrite) != HFILE_ERROR || of.nErrCode != 5) return 5;
+            return 0;
+        },
+        false, 5);
     EXPECT_EQ(result, 0);
     struct stat info;
     ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
@@ -259,11 +261,13 @@ TEST_F(KernelFileTest, AReadOnlyFileIsRefusedBeforeAnythingIsMade) {
 
     for (bool unprivileged : {false, true}) {
         SCOPED_TRACE(unprivileged ? "as a user" : "as ourselves");
-        int error = RunInChild([&] {
-            OFSTRUCT of;
-            if (OpenFile(path.c_str(), &of, kCreateWrite) != HFILE_ERROR) return 255;
-            return (int)of.nErrCode;
-        }, unprivileged);
+        int error = RunInChild(
+            [&] {
+                OFSTRUCT of;
+                if (OpenFile(path.c_str(), &of, kCreateWrite) != HFILE_ERROR) return 255;
+                return (int)of.nErrCode;
+            },
+            unprivileged);
         if (error == kCannotDropPrivileges) GTEST_SKIP() << "cannot run as an unprivileged user";
         EXPECT_EQ(error, 5);
         EXPECT_EQ(ReadText(path), "old");
@@ -343,13 +347,15 @@ TEST_F(KernelFileTest, AFolderThatTakesNoNewFileIsWrittenInPlace) {
     chmod(folder.c_str(), 0555);
     ino_t inode = Inode(path);
 
-    int result = RunInChild([&] {
-        std::string bytes(65536, 'n');
-        HFILE file = OpenFile(path.c_str(), nullptr, kCreateWrite);
-        if (file == HFILE_ERROR) return 1;
-        if (_lwrite(file, bytes.data(), 65536) != 65536) return 2;
-        return _lclose(file) == 0 ? 0 : 3;
-    }, true);
+    int result = RunInChild(
+        [&] {
+            std::string bytes(65536, 'n');
+            HFILE file = OpenFile(path.c_str(), nullptr, kCreateWrite);
+            if (file == HFILE_ERROR) return 1;
+            if (_lwrite(file, bytes.data(), 65536) != 65536) return 2;
+            return _lclose(file) == 0 ? 0 : 3;
+        },
+        true);
     if (result == kCannotDropPrivileges) GTEST_SKIP() << "cannot run as an unprivileged user";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadText(path), std::string(65536, 'n'));
@@ -367,12 +373,14 @@ TEST_F(KernelFileTest, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
     WriteText(path, std::string(100, 'o'));
     chmod(path.c_str(), 0666);  // root's file, writable to all
 
-    int result = RunInChild([&] {
-        HFILE file = OpenFile(path.c_str(), nullptr, kCreateWrite);
-        if (file == HFILE_ERROR) return 1;
-        if (_lwrite(file, "new", 3) != 3) return 2;
-        return _lclose(file) == 0 ? 0 : 3;
-    }, true);
+    int result = RunInChild(
+        [&] {
+            HFILE file = OpenFile(path.c_str(), nullptr, kCreateWrite);
+            if (file == HFILE_ERROR) return 1;
+            if (_lwrite(file, "new", 3) != 3) return 2;
+            return _lclose(file) == 0 ? 0 : 3;
+        },
+        true);
     if (result == kCannotDropPrivileges) GTEST_SKIP() << "cannot run as an unprivileged user";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadText(path), "new");

@@ -25,35 +25,37 @@ protected:
 TEST_F(KernelHelpFileTest, ReadsTopicsKeywordsAndParagraphs) {
     HelpFile file;
     std::string error;
-    ASSERT_TRUE(Parse("TEST HELP 1\r\n"
-                      "@title  Test Help \r\n"
-                      "@# a comment\n"
-                      "\n"
-                      "@topic 0 Contents\n"
-                      "@keywords contents; index\n"
-                      "@keywords more\n"
-                      "\n"
-                      "First line\n"
-                      "continues here.   \n"
-                      "    indented\n"
-                      "- item one\n"
-                      "- item two\n"
-                      "@@at sign\n"
-                      "\n"
-                      "\n"
-                      "Second paragraph.\n"
-                      "\n"
-                      "@topic 50 Open\n"
-                      "Body.",
-                      &file, &error))
+    ASSERT_TRUE(
+        Parse("TEST HELP 1\r\n"
+              "@title  Test Help \r\n"
+              "@# a comment\n"
+              "\n"
+              "@topic 0 Contents\n"
+              "@keywords contents; index\n"
+              "@keywords more\n"
+              "\n"
+              "First line\n"
+              "continues here.   \n"
+              "    indented\n"
+              "- item one\n"
+              "- item two\n"
+              "@@at sign\n"
+              "\n"
+              "\n"
+              "Second paragraph.\n"
+              "\n"
+              "@topic 50 Open\n"
+              "Body.",
+              &file, &error))
         << error;
     EXPECT_EQ(file.title, "Test Help");
     ASSERT_EQ(file.topics.size(), 2u);
     EXPECT_EQ(file.topics[0].context, 0);
     EXPECT_EQ(file.topics[0].title, "Contents");
     EXPECT_EQ(file.topics[0].keywords, (std::vector<std::string>{"contents", "index", "more"}));
-    EXPECT_EQ(file.topics[0].body,
-              "First line continues here.\n    indented\n- item one\n- item two @at sign\n\nSecond paragraph.");
+    EXPECT_EQ(
+        file.topics[0].body,
+        "First line continues here.\n    indented\n- item one\n- item two @at sign\n\nSecond paragraph.");
     EXPECT_EQ(file.topics[1].context, 50);
     EXPECT_EQ(file.topics[1].body, "Body.");
     EXPECT_EQ(HelpTopicByContext(file, 50), &file.topics[1]);

@@ -103,7 +103,7 @@ TEST_F(KernelFileDialogTest, TheDefaultExtensionIsAddedToANameWithoutOne) {
         {"/d/grass.bmp", "/d/grass.bmp", 9},
         {"/d.x/grass", "/d.x/grass.R8", 11},  // a dot in a folder's name is no extension
         {"/d/.hidden", "/d/.hidden.R8", 11},
-        {"/d/grass.", "/d/grass.", 0},         // a final dot asks for no extension
+        {"/d/grass.", "/d/grass.", 0},  // a final dot asks for no extension
     };
     for (const Case& c : cases) {
         host.fileAnswers = {c.answer};
@@ -119,8 +119,8 @@ TEST_F(KernelFileDialogTest, TheDefaultExtensionIsAddedToANameWithoutOne) {
 }
 
 TEST_F(KernelFileDialogTest, CancelAndPathsThatDoNotFitLeaveTheBuffersAlone) {
-    std::string fits = "/" + std::string(98, 'a');      // 99 characters
-    std::string tooLong = "/" + std::string(99, 'a');   // 100
+    std::string fits = "/" + std::string(98, 'a');                // 99 characters
+    std::string tooLong = "/" + std::string(99, 'a');             // 100
     std::string longAfterExtension = "/" + std::string(96, 'a');  // 97, then ".R8"
     struct Case {
         const char* name;
@@ -215,8 +215,8 @@ TEST_F(KernelHostTest, ADropOfSeveralFilesIsOneMessageWithEveryPath) {
     wc.lpfnWndProc = DropWindowProc;
     wc.lpszClassName = "KernelDropTest";
     ASSERT_NE(RegisterClass(&wc), 0);
-    HWND hwnd = CreateWindow("KernelDropTest", "drops", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200,
-                             nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindow("KernelDropTest", "drops", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, nullptr,
+                             nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     DragAcceptFiles(hwnd, TRUE);
     EXPECT_TRUE(host.dropsAccepted);

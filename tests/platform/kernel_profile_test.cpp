@@ -20,8 +20,8 @@ protected:
         TempFolderTest::SetUp();
         ini = Path("test.ini");
     }
-    std::string Get(const char* section, const char* key, const char* fallback = "<default>",
-                    int size = 100, int* count = nullptr) {
+    std::string Get(const char* section, const char* key, const char* fallback = "<default>", int size = 100,
+                    int* count = nullptr) {
         char buffer[200];
         memset(buffer, '#', sizeof buffer);
         int copied = GetPrivateProfileString(section, key, fallback, buffer, size, ini.c_str());
@@ -44,15 +44,21 @@ TEST_F(KernelProfileTest, LooksUpKeysAsThePlatformDoes) {
         std::string expected;
     } cases[] = {
         {"exact", "[Veltrik]\nPalette Name=a.pal\n", "Veltrik", "Palette Name", "a.pal"},
-        {"section and key without case", "[VELTRIK]\npalette name=a.pal\n", "Veltrik", "Palette NAME", "a.pal"},
-        {"blanks around names and value", "  [ Veltrik ]  \n  Palette Name \t=  a.pal  \n", "Veltrik", "Palette Name", "a.pal"},
-        {"CRLF line ends", "[Veltrik]\r\nPalette Name=a.pal\r\nLast R8 File=b.r8\r\n", "Veltrik", "Palette Name", "a.pal"},
-        {"a key of another section", "[Other]\nPalette Name=x\n[Veltrik]\nKey=y\n", "Veltrik", "Palette Name", "<default>"},
+        {"section and key without case", "[VELTRIK]\npalette name=a.pal\n", "Veltrik", "Palette NAME",
+         "a.pal"},
+        {"blanks around names and value", "  [ Veltrik ]  \n  Palette Name \t=  a.pal  \n", "Veltrik",
+         "Palette Name", "a.pal"},
+        {"CRLF line ends", "[Veltrik]\r\nPalette Name=a.pal\r\nLast R8 File=b.r8\r\n", "Veltrik",
+         "Palette Name", "a.pal"},
+        {"a key of another section", "[Other]\nPalette Name=x\n[Veltrik]\nKey=y\n", "Veltrik", "Palette Name",
+         "<default>"},
         {"a key before any section", "Palette Name=x\n[Veltrik]\n", "Veltrik", "Palette Name", "<default>"},
         {"a commented-out key", "[Veltrik]\n;Palette Name=x\n", "Veltrik", "Palette Name", "<default>"},
         {"first of two keys wins", "[Veltrik]\nKey=first\nKey=second\n", "Veltrik", "Key", "first"},
-        {"first of two sections wins", "[Veltrik]\nKey=first\n[veltrik]\nKey=second\n", "Veltrik", "Key", "first"},
-        {"a key found in a repeated section", "[Veltrik]\nA=1\n[Veltrik]\nKey=later\n", "Veltrik", "Key", "later"},
+        {"first of two sections wins", "[Veltrik]\nKey=first\n[veltrik]\nKey=second\n", "Veltrik", "Key",
+         "first"},
+        {"a key found in a repeated section", "[Veltrik]\nA=1\n[Veltrik]\nKey=later\n", "Veltrik", "Key",
+         "later"},
         {"an empty value is no default", "[Veltrik]\nKey=\n", "Veltrik", "Key", ""},
         {"a value with '='", "[Veltrik]\nKey=a=b\n", "Veltrik", "Key", "a=b"},
         {"a quoted value", "[Veltrik]\nKey=\" a.pal \"\n", "Veltrik", "Key", " a.pal "},

@@ -21,8 +21,7 @@ struct SignalCase {
 
 class EndingSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
-TEST_P(EndingSignalTest, IsNotedOnceAndTheSecondEndsAtOnce)
-{
+TEST_P(EndingSignalTest, IsNotedOnceAndTheSecondEndsAtOnce) {
     int signalNumber = GetParam().signalNumber;
     EXPECT_EQ(RunInChild([&] {
                   CatchEndingSignals();
@@ -35,8 +34,7 @@ TEST_P(EndingSignalTest, IsNotedOnceAndTheSecondEndsAtOnce)
               128 + signalNumber);
 }
 
-TEST_P(EndingSignalTest, IgnoredAtStartStaysIgnored)
-{
+TEST_P(EndingSignalTest, IgnoredAtStartStaysIgnored) {
     int signalNumber = GetParam().signalNumber;
     EXPECT_EQ(RunInChild([&] {
                   signal(signalNumber, SIG_IGN);
@@ -47,8 +45,7 @@ TEST_P(EndingSignalTest, IgnoredAtStartStaysIgnored)
               0);
 }
 
-TEST_P(EndingSignalTest, ReleasedSignalEndsAsBefore)
-{
+TEST_P(EndingSignalTest, ReleasedSignalEndsAsBefore) {
     int signalNumber = GetParam().signalNumber;
     EXPECT_EQ(RunInChild([&] {
                   CatchEndingSignals();
@@ -65,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
                          [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
 // The descriptor a host watches becomes readable with the note, before the platform starts too.
-TEST(EndingSignalDescriptor, BecomesReadableWhenASignalIsNoted)
-{
+TEST(EndingSignalDescriptor, BecomesReadableWhenASignalIsNoted) {
     EXPECT_EQ(RunInChild([] {
                   int descriptor = PlatformEndingSignalDescriptor();
                   if (descriptor < 0) return 1;
@@ -89,8 +85,7 @@ TEST(EndingSignalDescriptor, BecomesReadableWhenASignalIsNoted)
 
 class RecoveryFolderTest : public TempFolderTest {};
 
-TEST_F(RecoveryFolderTest, FolderComesFromTheStateHomeAndIsPrivate)
-{
+TEST_F(RecoveryFolderTest, FolderComesFromTheStateHomeAndIsPrivate) {
     struct Case {
         const char* name;
         std::string stateHome;
@@ -117,8 +112,7 @@ TEST_F(RecoveryFolderTest, FolderComesFromTheStateHomeAndIsPrivate)
     }
 }
 
-TEST_F(RecoveryFolderTest, NewFileIsMadeOnlyWhenTheNameIsFree)
-{
+TEST_F(RecoveryFolderTest, NewFileIsMadeOnlyWhenTheNameIsFree) {
     std::string path = Path("RECOVER1.R8");
     EXPECT_TRUE(CreateNewFile(path.c_str()));
     EXPECT_EQ(ReadText(path), "");

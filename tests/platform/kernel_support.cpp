@@ -19,13 +19,9 @@ namespace {
 constexpr unsigned kNobody = 65534;
 }
 
-ScopedTestPlatform::ScopedTestPlatform() {
-    PlatformStart(&host_, TestProgram);
-}
+ScopedTestPlatform::ScopedTestPlatform() { PlatformStart(&host_, TestProgram); }
 
-ScopedTestPlatform::~ScopedTestPlatform() {
-    PlatformStop();
-}
+ScopedTestPlatform::~ScopedTestPlatform() { PlatformStop(); }
 
 void TempFolderTest::SetUp() {
     ASSERT_TRUE(folder_.Create());
@@ -62,9 +58,7 @@ ScopedEnvironment::~ScopedEnvironment() {
     else unsetenv(name_.c_str());
 }
 
-unsigned ChildUserId() {
-    return geteuid() == 0 ? kNobody : geteuid();
-}
+unsigned ChildUserId() { return geteuid() == 0 ? kNobody : geteuid(); }
 
 int RunInChild(const std::function<int()>& body, bool unprivileged, int timeoutSeconds) {
     pid_t child = fork();

@@ -59,8 +59,7 @@ constexpr int kCannotDropPrivileges = 77;
 // is ended, so that a call that blocks fails the test instead of hanging it.
 // With `unprivileged`, a child running as root first becomes the user
 // "nobody" (65534), so that file permissions apply as they do to a user.
-int RunInChild(const std::function<int()>& body, bool unprivileged = false,
-               int timeoutSeconds = 20);
+int RunInChild(const std::function<int()>& body, bool unprivileged = false, int timeoutSeconds = 20);
 
 // The user an unprivileged child runs as.
 unsigned ChildUserId();

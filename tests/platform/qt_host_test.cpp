@@ -46,7 +46,7 @@ struct Seen {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    bool shiftDown;                   // GetKeyState(VK_SHIFT) when it arrived
+    bool shiftDown;                    // GetKeyState(VK_SHIFT) when it arrived
     std::vector<std::string> dropped;  // WM_DROPFILES: the drop's files
 };
 
@@ -135,7 +135,8 @@ protected:
 
     FrameWindow* Frame() const {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* frame = dynamic_cast<FrameWindow*>(widget); frame && frame->Handle() == hwnd) return frame;
+            if (auto* frame = dynamic_cast<FrameWindow*>(widget); frame && frame->Handle() == hwnd)
+                return frame;
         return nullptr;
     }
 
@@ -143,7 +144,8 @@ protected:
     static std::vector<Seen> Input() {
         std::vector<Seen> input;
         for (const Seen& record : seen)
-            if (record.message != WM_SETCURSOR && record.message != WM_PAINT && record.message != WM_ERASEBKGND)
+            if (record.message != WM_SETCURSOR && record.message != WM_PAINT &&
+                record.message != WM_ERASEBKGND)
                 input.push_back(record);
         return input;
     }
@@ -177,7 +179,8 @@ TEST(PresentScaleTest, WholeFactorOfTheDevicePixelRatio) {
         qreal ratio;
         int factor;
         qreal logicalPerPixel;
-    } cases[] = {{1.0, 1, 1.0}, {1.5, 1, 1 / 1.5}, {2.0, 2, 1.0}, {2.5, 2, 0.8}, {3.0, 3, 1.0}, {0.75, 1, 1 / 0.75}};
+    } cases[] = {{1.0, 1, 1.0}, {1.5, 1, 1 / 1.5}, {2.0, 2, 1.0},
+                 {2.5, 2, 0.8}, {3.0, 3, 1.0},     {0.75, 1, 1 / 0.75}};
     for (const Case& c : cases) {
         PresentScale scale(c.ratio);
         EXPECT_EQ(scale.factor, c.factor) << "ratio " << c.ratio;
@@ -209,15 +212,30 @@ TEST(VirtualKeyTest, QtKeysBecomeVirtualKeys) {
         int qtKey;
         int vk;
     } cases[] = {
-        {Qt::Key_A, 'A'},          {Qt::Key_Z, 'Z'},          {Qt::Key_0, '0'},
-        {Qt::Key_9, '9'},          {Qt::Key_F1, VK_F1},       {Qt::Key_F10, VK_F10},
-        {Qt::Key_F12, VK_F1 + 11}, {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Return, VK_RETURN},
-        {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Tab, VK_TAB},    {Qt::Key_Backtab, VK_TAB},
-        {Qt::Key_Left, VK_LEFT},   {Qt::Key_Up, VK_UP},       {Qt::Key_Right, VK_RIGHT},
-        {Qt::Key_Down, VK_DOWN},   {Qt::Key_Shift, VK_SHIFT}, {Qt::Key_Control, VK_CONTROL},
-        {Qt::Key_Alt, VK_MENU},    {Qt::Key_F13, 0},          {Qt::Key_Eacute, 0},
+        {Qt::Key_A, 'A'},
+        {Qt::Key_Z, 'Z'},
+        {Qt::Key_0, '0'},
+        {Qt::Key_9, '9'},
+        {Qt::Key_F1, VK_F1},
+        {Qt::Key_F10, VK_F10},
+        {Qt::Key_F12, VK_F1 + 11},
+        {Qt::Key_Escape, VK_ESCAPE},
+        {Qt::Key_Return, VK_RETURN},
+        {Qt::Key_Enter, VK_RETURN},
+        {Qt::Key_Tab, VK_TAB},
+        {Qt::Key_Backtab, VK_TAB},
+        {Qt::Key_Left, VK_LEFT},
+        {Qt::Key_Up, VK_UP},
+        {Qt::Key_Right, VK_RIGHT},
+        {Qt::Key_Down, VK_DOWN},
+        {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Control, VK_CONTROL},
+        {Qt::Key_Alt, VK_MENU},
+        {Qt::Key_F13, 0},
+        {Qt::Key_Eacute, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromQt(c.qtKey), c.vk) << "Qt key " << std::hex << c.qtKey;
+    for (const Case& c : cases)
+        EXPECT_EQ(VirtualKeyFromQt(c.qtKey), c.vk) << "Qt key " << std::hex << c.qtKey;
 }
 
 TEST(CursorTest, TwoColourRowsBecomeBitmapAndMask) {
@@ -258,7 +276,8 @@ TEST_F(QtHostTest, ClientAreaShowsWhatTheCoreDrew) {
 TEST_F(QtHostTest, AShownWindowAppearsWithItsFirstPicture) {
     auto frameOf = [](HWND of) -> FrameWindow* {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* frame = dynamic_cast<FrameWindow*>(widget); frame && frame->Handle() == of) return frame;
+            if (auto* frame = dynamic_cast<FrameWindow*>(widget); frame && frame->Handle() == of)
+                return frame;
         return nullptr;
     };
     HWND painted = CreateWindow("QTHOSTTEST", "Painted", WS_OVERLAPPEDWINDOW, 30, 30, 200, 150, nullptr,
@@ -301,8 +320,8 @@ TEST_F(QtHostTest, TheCursorCoversTheWindowAndItsMenus) {
     EXPECT_EQ(LOWORD(seen[0].lParam), HTMENU);
 
     SetCursor(LoadCursor(instance, "TestCursor"));
-    for (QWidget* part : {(QWidget*)frame, (QWidget*)frame->Client(), (QWidget*)bar,
-                          (QWidget*)bar->actions()[0]->menu()})
+    for (QWidget* part :
+         {(QWidget*)frame, (QWidget*)frame->Client(), (QWidget*)bar, (QWidget*)bar->actions()[0]->menu()})
         EXPECT_EQ(part->cursor().shape(), Qt::BitmapCursor);
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     EXPECT_EQ(frame->Client()->cursor().shape(), Qt::WaitCursor);
@@ -354,8 +373,9 @@ TEST_F(QtHostTest, DroppedNamesKeepTheirBytes) {
 
     std::vector<Seen> input = Input();
     ASSERT_EQ(input.size(), 1u);
-    EXPECT_EQ(input[0].dropped,
-              (std::vector<std::string>{"/tmp/a\xff" "b.R8", "/tmp/here.R8", "/tmp/caf\xc3\xa9 x.R8"}));
+    EXPECT_EQ(input[0].dropped, (std::vector<std::string>{"/tmp/a\xff"
+                                                          "b.R8",
+                                                          "/tmp/here.R8", "/tmp/caf\xc3\xa9 x.R8"}));
 }
 
 // Through Qt's own window-system path, a double click is two presses, each
@@ -441,7 +461,8 @@ TEST_F(QtHostTest, FocusChangesDoNotRepaintTheClient) {
 TEST_F(QtHostTest, KeysKeepTheShiftStateAndLetGoOnFocusLoss) {
     ClientView* client = Frame()->Client();
     // Each key is read before the next, as a user types.
-    auto key = [&](int qtKey, bool down, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false) {
+    auto key = [&](int qtKey, bool down, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                   bool repeat = false) {
         SendKey(client, qtKey, down, modifiers, repeat);
         Pump();
     };
@@ -534,14 +555,15 @@ TEST_F(QtHostTest, TheStyleGivesTheFrameItsButtonsAndSizing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
-        HWND styled = CreateWindow("QTHOSTTEST", "Styled", c.style, 20, 20, 300, 200, nullptr, nullptr, instance,
-                                   nullptr);
+        HWND styled = CreateWindow("QTHOSTTEST", "Styled", c.style, 20, 20, 300, 200, nullptr, nullptr,
+                                   instance, nullptr);
         ASSERT_TRUE(styled);
         ShowWindow(styled, SW_SHOWNORMAL);
         Pump();
         FrameWindow* frame = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = dynamic_cast<FrameWindow*>(widget); found && found->Handle() == styled) frame = found;
+            if (auto* found = dynamic_cast<FrameWindow*>(widget); found && found->Handle() == styled)
+                frame = found;
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->minimumSize() != frame->maximumSize(), c.resizable);
         EXPECT_EQ(frame->windowFlags().testFlag(Qt::WindowMinimizeButtonHint), c.minimise);
@@ -627,10 +649,11 @@ TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
     std::string path = testing::TempDir() + "qt_host_test.hlp";
     FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_TRUE(file);
-    std::fputs("TEST HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
-               "@topic 60 Save\n@keywords saving; Save command\nSaving <a href=\"file:///bin/sh\">text</a>.\n"
-               "@topic 50 Open\n@keywords opening\nOpening.\n",
-               file);
+    std::fputs(
+        "TEST HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
+        "@topic 60 Save\n@keywords saving; Save command\nSaving <a href=\"file:///bin/sh\">text</a>.\n"
+        "@topic 50 Open\n@keywords opening\nOpening.\n",
+        file);
     std::fclose(file);
     HelpFile help;
     std::string error;
@@ -676,9 +699,10 @@ TEST_F(QtHostTest, HelpViewerBehavesAsAWindowOfTheDesktop) {
     std::string path = testing::TempDir() + "qt_host_test_desktop.hlp";
     FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_TRUE(file);
-    std::fputs("TEST HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
-               "@topic 60 Save\n@keywords saving\nSaving.\n@topic 50 Open\n@keywords opening\nOpening.\n",
-               file);
+    std::fputs(
+        "TEST HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
+        "@topic 60 Save\n@keywords saving\nSaving.\n@topic 50 Open\n@keywords opening\nOpening.\n",
+        file);
     std::fclose(file);
     HelpFile help;
     std::string error;
@@ -695,10 +719,12 @@ TEST_F(QtHostTest, HelpViewerBehavesAsAWindowOfTheDesktop) {
         if (list->isVisibleTo(viewer)) topics = list;
     ASSERT_TRUE(topics);
     QRect openItem = topics->visualItemRect(topics->item(1));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(openItem.center()), topics->viewport()->mapToGlobal(openItem.center()),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(openItem.center()),
+                      topics->viewport()->mapToGlobal(openItem.center()), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(openItem.center()),
-                        topics->viewport()->mapToGlobal(openItem.center()), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                        topics->viewport()->mapToGlobal(openItem.center()), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(topics->viewport(), &press);
     QCoreApplication::sendEvent(topics->viewport(), &release);
     EXPECT_EQ(viewer->windowTitle(), "Open - Test Help");
@@ -738,7 +764,7 @@ TEST_F(QtHostTest, MessageBoxesShowTheirTextCaptionIconAndButtons) {
     struct Case {
         UINT type;
         const char* caption;
-        int key;                     // pressed in the box, or 0 to click `click`
+        int key;  // pressed in the box, or 0 to click `click`
         QMessageBox::StandardButton click;
         QMessageBox::StandardButtons buttons;
         int answer;
@@ -747,8 +773,12 @@ TEST_F(QtHostTest, MessageBoxesShowTheirTextCaptionIconAndButtons) {
         {MB_OKCANCEL, "Caption", Qt::Key_Escape, {}, QMessageBox::Ok | QMessageBox::Cancel, IDCANCEL},
         {MB_YESNOCANCEL | MB_ICONEXCLAMATION, "Exit Confirmation", 0, QMessageBox::No,
          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, IDNO},
-        {MB_YESNOCANCEL, "Exit Confirmation", Qt::Key_Escape, {},
-         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, IDCANCEL},
+        {MB_YESNOCANCEL,
+         "Exit Confirmation",
+         Qt::Key_Escape,
+         {},
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         IDCANCEL},
         {MB_YESNO, "Question", 0, QMessageBox::Yes, QMessageBox::Yes | QMessageBox::No, IDYES},
     };
     const char* text = "Bitmap has changed.\n\n Save changes first? <b>not markup</b>";
@@ -769,7 +799,8 @@ TEST_F(QtHostTest, MessageBoxesShowTheirTextCaptionIconAndButtons) {
         EXPECT_EQ(title.toStdString(), c.caption ? c.caption : "Error");
         EXPECT_EQ(shownText.toStdString(), text);
         EXPECT_EQ(buttons, c.buttons) << "type " << c.type;
-        EXPECT_EQ(icon, (c.type & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
+        EXPECT_EQ(icon,
+                  (c.type & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
     }
 }
 
@@ -809,7 +840,7 @@ TEST_F(QtHostTest, DialogsArePlacedByTheFrameTheHostReports) {
         }
         return AboutProc(dialog, message, wParam, lParam);
     };
-    DialogBox(instance, "TestDialog", hwnd, (FARPROC)+proc);
+    DialogBox(instance, "TestDialog", hwnd, (FARPROC) + proc);
     QRect frame = Frame()->frameGeometry(), inside = Frame()->geometry();
     int side = inside.left() - frame.left();
     EXPECT_EQ(outer.right - outer.left - client.right, frame.width() - inside.width());
@@ -823,7 +854,8 @@ TEST_F(QtHostTest, DialogBoxFromItsTemplate) {
     ASSERT_TRUE(about);
     RECT okPlace{};
     for (const DialogControlResource& control : about->controls)
-        if (control.id == IDOK) okPlace = DialogUnitsToPixels(*about, control.x, control.y, control.cx, control.cy);
+        if (control.id == IDOK)
+            okPlace = DialogUnitsToPixels(*about, control.x, control.y, control.cx, control.cy);
 
     struct Case {
         const char* how;
@@ -846,7 +878,8 @@ TEST_F(QtHostTest, DialogBoxFromItsTemplate) {
         int result = DialogBox(instance, "TestDialog", hwnd, (FARPROC)AboutProc);
         EXPECT_EQ(result, c.result) << c.how;
         EXPECT_EQ(title.toStdString(), about->caption) << c.how;
-        EXPECT_EQ(button, QRect(okPlace.left, okPlace.top, okPlace.right - okPlace.left, okPlace.bottom - okPlace.top));
+        EXPECT_EQ(button, QRect(okPlace.left, okPlace.top, okPlace.right - okPlace.left,
+                                okPlace.bottom - okPlace.top));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(Shown<TemplateDialog>()) << c.how;
     }
@@ -914,7 +947,8 @@ TEST_F(QtHostTest, SaveDialogAsksBeforeReplacingAFile) {
         }
     });
     ASSERT_TRUE(GetSaveFileName(&ofn));
-    EXPECT_EQ(questions, std::vector<std::string>(2, "qt_host_existing.R8 already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(questions,
+              std::vector<std::string>(2, "qt_host_existing.R8 already exists.\nDo you want to replace it?"));
     EXPECT_TRUE(openAfterNo);
     EXPECT_EQ(std::string(file), existing);
     std::remove(existing.c_str());
@@ -927,7 +961,9 @@ TEST_F(QtHostTest, SaveDialogAsksBeforeReplacingAFile) {
 TEST_F(QtHostTest, FileDialogRefusesANameThatIsNotUtf8) {
     std::string folder = testing::TempDir() + "qt_host_names";
     std::filesystem::create_directories(folder);
-    const std::string raw = folder + "/a\xff" "b.R8";
+    const std::string raw = folder +
+                            "/a\xff"
+                            "b.R8";
     std::fclose(std::fopen(raw.c_str(), "w"));
     for (bool save : {false, true}) {
         SCOPED_TRACE(save ? "Save" : "Open");

@@ -40,7 +40,8 @@ protected:
     }
 
     // Runs `body` in a child as uid:gid with the given supplementary groups.
-    static int RunAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::function<int()>& body) {
+    static int RunAs(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                     const std::function<int()>& body) {
         return RunInChild([&] {
             if (setgroups(groups.size(), groups.data()) != 0 || setresgid(gid, gid, gid) != 0 ||
                 setresuid(uid, uid, uid) != 0) {
@@ -130,7 +131,8 @@ TEST_F(RobustReplaceTest, AnAppendOnlyOrImmutableFolderIsWrittenInPlace) {
         WriteText(path, std::string(65536, 'o'));
         flagged_.push_back(folder);
         if (Shell("chattr " + std::string(flag) + " '" + folder + "' 2>/dev/null") != 0)
-            GTEST_SKIP() << "chattr " << flag << " is not possible here (needs root and a file system that has it)";
+            GTEST_SKIP() << "chattr " << flag
+                         << " is not possible here (needs root and a file system that has it)";
         ino_t inode = Status(path).st_ino;
 
         EXPECT_EQ(Save(path, std::string(65536, 'n')), 0);

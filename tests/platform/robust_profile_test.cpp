@@ -36,7 +36,8 @@ TEST_F(RobustProfileTest, TwoWritersAtOnceKeepEveryKey) {
         return [&, name] {
             for (int i = 0; i < kWrites; i++) {
                 std::string key = name + std::to_string(i);
-                if (!WritePrivateProfileString("Settings", key.c_str(), std::to_string(i).c_str(), ini.c_str()))
+                if (!WritePrivateProfileString("Settings", key.c_str(), std::to_string(i).c_str(),
+                                               ini.c_str()))
                     return 1;
             }
             return 0;
@@ -67,7 +68,8 @@ TEST_F(RobustProfileTest, ALockNeverHadIsAFailedWrite) {
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
     // In a child: a lock belongs to the open file, and this process holds it.
-    int result = RunInChild([&] { return WritePrivateProfileString("Settings", "Key", "new", ini.c_str()) ? 1 : 0; });
+    int result =
+        RunInChild([&] { return WritePrivateProfileString("Settings", "Key", "new", ini.c_str()) ? 1 : 0; });
     EXPECT_EQ(result, 0) << "the write went on without the lock";
     EXPECT_EQ(ReadText(ini), "[Settings]\nKey=old\n");
 

@@ -38,12 +38,12 @@ TEST_F(StaleTemporaryTest, OnlyOldLeftoversOfTheSameFileGo) {
     } entries[] = {
         {".t.r8.partial-save-Ab3xZ9.tmp", true, false},  // left by a killed save of an earlier run
         {".t.r8.partial-save-Qq0000.tmp", true, false},
-        {".t.r8.partial-save-Ab3xZ8.tmp", false, true},  // written since this process began
-        {".t.r8.partial-save-Ab3xZ.tmp", true, true},    // a random part too short
-        {".t.r8.partial-save-Ab3xZ99.tmp", true, true},  // a random part too long
-        {".t.r8.partial-save-Ab-xZ9.tmp", true, true},   // not of ours
-        {".t.r8.partial-save-Ab3xZ9", true, true},       // no suffix
-        {"t.r8.partial-save-Ab3xZ9.tmp", true, true},    // not hidden
+        {".t.r8.partial-save-Ab3xZ8.tmp", false, true},     // written since this process began
+        {".t.r8.partial-save-Ab3xZ.tmp", true, true},       // a random part too short
+        {".t.r8.partial-save-Ab3xZ99.tmp", true, true},     // a random part too long
+        {".t.r8.partial-save-Ab-xZ9.tmp", true, true},      // not of ours
+        {".t.r8.partial-save-Ab3xZ9", true, true},          // no suffix
+        {"t.r8.partial-save-Ab3xZ9.tmp", true, true},       // not hidden
         {".other.r8.partial-save-Ab3xZ9.tmp", true, true},  // another file's
         // The user's own hidden files beside the texture, however old.
         {".t.r8.backup", true, true},
@@ -63,7 +63,8 @@ TEST_F(StaleTemporaryTest, OnlyOldLeftoversOfTheSameFileGo) {
 
     EXPECT_EQ(Save(Path("t.r8"), "new"), 0);
     EXPECT_EQ(ReadText(Path("t.r8")), "new");
-    std::vector<std::string> expected = {".t.r8.partial-save-Folder.tmp", ".t.r8.partial-save-Link01.tmp", "t.r8"};
+    std::vector<std::string> expected = {".t.r8.partial-save-Folder.tmp", ".t.r8.partial-save-Link01.tmp",
+                                         "t.r8"};
     for (const Entry& entry : entries) {
         if (entry.kept) expected.push_back(entry.name);
     }

@@ -64,8 +64,7 @@ DecodedPng Decode(const std::vector<uint8_t>& png) {
     return decoded;
 }
 
-TEST_F(UserTest, PngHoldsTheClientPixels)
-{
+TEST_F(UserTest, PngHoldsTheClientPixels) {
     // Large enough for several stored blocks of at most 65535 bytes.
     Register();
     HWND hwnd = Create(208, 228);
@@ -103,8 +102,7 @@ TEST_F(UserTest, PngHoldsTheClientPixels)
     EXPECT_FALSE(host.WritePng(nullptr, path));
 }
 
-TEST_F(UserTest, FileDialogAnswersWithTheOverwriteQuestion)
-{
+TEST_F(UserTest, FileDialogAnswersWithTheOverwriteQuestion) {
     char existing[] = "/tmp/scripted-existing-XXXXXX";
     int fd = mkstemp(existing);
     ASSERT_GE(fd, 0);
@@ -141,8 +139,7 @@ TEST_F(UserTest, FileDialogAnswersWithTheOverwriteQuestion)
     EXPECT_EQ(host.fileDialogs.size(), 4u);
 }
 
-TEST_F(UserTest, FaultsCountDownAndKeepTheirCount)
-{
+TEST_F(UserTest, FaultsCountDownAndKeepTheirCount) {
     host.FailNext(PlatformCall::GetSystemPaletteEntries, 2, 12);
     EXPECT_TRUE(host.FailCall(PlatformCall::GetSystemPaletteEntries));
     EXPECT_EQ(host.FailCount(PlatformCall::GetSystemPaletteEntries), 12);
@@ -152,8 +149,7 @@ TEST_F(UserTest, FaultsCountDownAndKeepTheirCount)
     EXPECT_EQ(host.failures[PlatformCall::GetSystemPaletteEntries], 2);
 }
 
-TEST_F(UserTest, AFaultCanLetCallsThroughFirst)
-{
+TEST_F(UserTest, AFaultCanLetCallsThroughFirst) {
     host.FailNext(PlatformCall::LocalAlloc, 1, 0, 2);
     EXPECT_FALSE(host.FailCall(PlatformCall::LocalAlloc));
     EXPECT_FALSE(host.FailCall(PlatformCall::LocalAlloc));
@@ -162,8 +158,7 @@ TEST_F(UserTest, AFaultCanLetCallsThroughFirst)
     EXPECT_EQ(host.failures[PlatformCall::LocalAlloc], 1);
 }
 
-TEST_F(UserTest, AHookRunsJustBeforeTheNthCallAheadOfItsFault)
-{
+TEST_F(UserTest, AHookRunsJustBeforeTheNthCallAheadOfItsFault) {
     std::vector<std::string> ran;
     host.BeforeCall(PlatformCall::WinHelp, 1, [&] { ran.push_back("replaced"); });
     host.BeforeCall(PlatformCall::ReadFile, 2, [&] {
@@ -182,8 +177,7 @@ TEST_F(UserTest, AHookRunsJustBeforeTheNthCallAheadOfItsFault)
 
 // A box left open is answered when the program next waits, before any step;
 // nested ones are answered the innermost first.
-TEST_F(UserTest, BoxesLeftOpenTakeTheLaterAnswersInnermostFirst)
-{
+TEST_F(UserTest, BoxesLeftOpenTakeTheLaterAnswersInnermostFirst) {
     host.boxAnswers = {ScriptedHost::kLeaveOpen, ScriptedHost::kLeaveOpen};
     int inner = 0;
     host.steps.push_back([&] {
@@ -202,8 +196,7 @@ TEST_F(UserTest, BoxesLeftOpenTakeTheLaterAnswersInnermostFirst)
     host.steps.clear();
 }
 
-TEST_F(UserTest, HelpCallsAreRecordedWithTheirKey)
-{
+TEST_F(UserTest, HelpCallsAreRecordedWithTheirKey) {
     const char* key = "pal";
     EXPECT_TRUE(host.ShowHelp(nullptr, "/x/Vltrk01.hlp", HelpFile{}, HELP_PARTIALKEY, (UINT_PTR)key));
     EXPECT_TRUE(host.ShowHelp(nullptr, "/x/Vltrk01.hlp", HelpFile{}, HELP_CONTEXT, 60));

@@ -3,6 +3,8 @@
 
 namespace {
 
+// The resources are laid out by hand, as a resource file is.
+// clang-format off
 const IconResource kTestIcon = {
     "TestIcon", 16, 16,
     {
@@ -93,6 +95,8 @@ const ResourceDirectory kTestResources = {
     {kTestIcon},
     {kTestCursor},
 };
+
+// clang-format on
 
 }  // namespace
 

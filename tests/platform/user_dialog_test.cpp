@@ -28,8 +28,7 @@ protected:
     static inline DialogTest* current = nullptr;
 };
 
-TEST_F(DialogTest, MessageBoxGivesTheScriptedAnswerAndRecordsTheBox)
-{
+TEST_F(DialogTest, MessageBoxGivesTheScriptedAnswerAndRecordsTheBox) {
     host.boxAnswers = {IDNO};
     EXPECT_EQ(MessageBox(owner, "Save changes?", "Exit Confirmation", MB_YESNOCANCEL), IDNO);
     EXPECT_EQ(MessageBox(nullptr, "Error invoking HELP", nullptr, MB_OK | MB_ICONEXCLAMATION), IDOK);
@@ -41,8 +40,7 @@ TEST_F(DialogTest, MessageBoxGivesTheScriptedAnswerAndRecordsTheBox)
     EXPECT_EQ(host.unansweredBoxes, 2);
 }
 
-TEST_F(DialogTest, ModalLoopPaintsAndKeepsInputFromTheOwner)
-{
+TEST_F(DialogTest, ModalLoopPaintsAndKeepsInputFromTheOwner) {
     host.boxAnswers = {ScriptedHost::kLeaveOpen};
     bool painted = false;
     handler = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
@@ -60,8 +58,7 @@ TEST_F(DialogTest, ModalLoopPaintsAndKeepsInputFromTheOwner)
     EXPECT_EQ(Messages(), (std::vector<UINT>{WM_PAINT}));  // no input while the box was up
 }
 
-TEST_F(DialogTest, QuitDuringABoxEndsItAndIsKeptForTheMainLoop)
-{
+TEST_F(DialogTest, QuitDuringABoxEndsItAndIsKeptForTheMainLoop) {
     host.boxAnswers = {ScriptedHost::kLeaveOpen};
     host.steps.push_back([] { PostQuitMessage(3); });
     EXPECT_EQ(MessageBox(owner, "Waiting", "Q", MB_OKCANCEL), 0);
@@ -70,8 +67,7 @@ TEST_F(DialogTest, QuitDuringABoxEndsItAndIsKeptForTheMainLoop)
     EXPECT_EQ(msg.wParam, 3u);
 }
 
-TEST_F(DialogTest, DialogOpensFromItsTemplateInDialogUnits)
-{
+TEST_F(DialogTest, DialogOpensFromItsTemplateInDialogUnits) {
     RECT outer = {}, client = {};
     dialogHandler = [&](HWND dialog, UINT message, WPARAM wParam) -> BOOL {
         if (message == WM_INITDIALOG) {
@@ -105,8 +101,7 @@ TEST_F(DialogTest, DialogOpensFromItsTemplateInDialogUnits)
     EXPECT_EQ(dialogMessages.front(), (UINT)WM_INITDIALOG);
 }
 
-TEST_F(DialogTest, DialogEndsWithEndDialogsResultAndCloseBecomesCancel)
-{
+TEST_F(DialogTest, DialogEndsWithEndDialogsResultAndCloseBecomesCancel) {
     dialogHandler = [](HWND dialog, UINT message, WPARAM wParam) -> BOOL {
         if (message != WM_COMMAND) return FALSE;  // WM_CLOSE to the default
         if (wParam == IDOK) EndDialog(dialog, 1);
@@ -126,8 +121,7 @@ TEST_F(DialogTest, DialogEndsWithEndDialogsResultAndCloseBecomesCancel)
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
         dialogMessages.clear();
-        host.dialogActions.push_back(
-            [&](HWND dialog) { PostMessage(dialog, way.message, way.wParam, 0); });
+        host.dialogActions.push_back([&](HWND dialog) { PostMessage(dialog, way.message, way.wParam, 0); });
         EXPECT_EQ(About(), way.result);
         EXPECT_TRUE(IsWindow(owner));
     }
@@ -139,8 +133,7 @@ TEST_F(DialogTest, DialogEndsWithEndDialogsResultAndCloseBecomesCancel)
     EXPECT_EQ(host.unansweredDialogs, 1);
 }
 
-TEST_F(DialogTest, QuitDuringADialogClosesItAndIsKeptForTheMainLoop)
-{
+TEST_F(DialogTest, QuitDuringADialogClosesItAndIsKeptForTheMainLoop) {
     host.dialogActions.push_back([](HWND) {});  // the user does nothing
     host.steps.push_back([] { PostQuitMessage(4); });
     EXPECT_EQ(About(), 0);
@@ -151,8 +144,7 @@ TEST_F(DialogTest, QuitDuringADialogClosesItAndIsKeptForTheMainLoop)
     EXPECT_EQ(msg.wParam, 4u);
 }
 
-TEST_F(DialogTest, MissingTemplateGivesMinusOne)
-{
+TEST_F(DialogTest, MissingTemplateGivesMinusOne) {
     FARPROC thunk = MakeProcInstance((FARPROC)DialogProc, instance);
     EXPECT_EQ(DialogBox(instance, "NoSuchDialog", owner, thunk), -1);
     FreeProcInstance(thunk);
@@ -160,8 +152,7 @@ TEST_F(DialogTest, MissingTemplateGivesMinusOne)
     EXPECT_TRUE(dialogMessages.empty());
 }
 
-TEST_F(DialogTest, DialogUnitsScaleWithThePointSize)
-{
+TEST_F(DialogTest, DialogUnitsScaleWithThePointSize) {
     DialogResource tmpl = {"T", 0, "", "Helv", 8, 0, 0, 0, 0, {}};
     POINT base = DialogBaseUnits(tmpl);
     EXPECT_EQ(base.x, 6);

@@ -45,8 +45,8 @@ protected:
         ASSERT_NE(RegisterClass(&wc), 0);
     }
     HWND Create(int width = 300, int height = 200, int x = 10, int y = 10) {
-        return CreateWindow("UserTest", "Test", WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr,
-                            nullptr, instance, nullptr);
+        return CreateWindow("UserTest", "Test", WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr, nullptr,
+                            instance, nullptr);
     }
     // A registered class, a window made and shown, and its first paint done.
     HWND Shown(const char* menuName = nullptr) {
@@ -76,8 +76,8 @@ protected:
         } info = {{sizeof(BITMAPINFOHEADER), 1, 1, 1, 8, BI_RGB, 4, 0, 0, 1, 0},
                   {{BYTE(rgb), BYTE(rgb >> 8), BYTE(rgb >> 16), 0}}};
         const BYTE dot[4] = {0, 0, 0, 0};
-        StretchDIBits(hdc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, 1,
-                      1, dot, (const BITMAPINFO*)&info, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(hdc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, 1, 1,
+                      dot, (const BITMAPINFO*)&info, DIB_RGB_COLORS, SRCCOPY);
     }
 
     ScriptedHost host;

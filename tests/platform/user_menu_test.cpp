@@ -18,8 +18,7 @@ const HostMenuItem* ShownItem(const std::vector<HostMenuItem>& bar, UINT id) {
     return nullptr;
 }
 
-TEST_F(UserTest, ClassMenuIsBuiltFromTheResource)
-{
+TEST_F(UserTest, ClassMenuIsBuiltFromTheResource) {
     HWND hwnd = Shown("MainMenu");
     HMENU bar = GetMenu(hwnd);
     ASSERT_NE(bar, nullptr);
@@ -47,8 +46,7 @@ TEST_F(UserTest, ClassMenuIsBuiltFromTheResource)
     EXPECT_EQ(LoadMenu(instance, "NoSuchMenu"), nullptr);
 }
 
-TEST_F(UserTest, GreyingByCommandFindsItemsInPopupsAndReportsTheOldState)
-{
+TEST_F(UserTest, GreyingByCommandFindsItemsInPopupsAndReportsTheOldState) {
     HWND hwnd = Shown("MainMenu");
     HMENU bar = GetMenu(hwnd);
     EXPECT_EQ(EnableMenuItem(bar, kCommandUndo, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
@@ -61,8 +59,7 @@ TEST_F(UserTest, GreyingByCommandFindsItemsInPopupsAndReportsTheOldState)
     EXPECT_TRUE(ShownItem(host.menuBar, kCommandUndo)->grayed);
 }
 
-TEST_F(UserTest, AppendedItemsShowOnTheMenuBar)
-{
+TEST_F(UserTest, AppendedItemsShowOnTheMenuBar) {
     HWND hwnd = Shown("MainMenu");
     HMENU file = GetSubMenu(GetMenu(hwnd), 0);
     EXPECT_TRUE(AppendMenu(file, MF_SEPARATOR, 0, nullptr));
@@ -79,8 +76,7 @@ TEST_F(UserTest, AppendedItemsShowOnTheMenuBar)
     EXPECT_TRUE(shownFile[9].grayed);
 }
 
-TEST_F(UserTest, MenuCommandsArePostedUnlessGreyed)
-{
+TEST_F(UserTest, MenuCommandsArePostedUnlessGreyed) {
     HWND hwnd = Shown("MainMenu");
     EnableMenuItem(GetMenu(hwnd), kCommandUndo, MF_BYCOMMAND | MF_GRAYED);
     PlatformMenuCommand(hwnd, kCommandUndo);

@@ -5,8 +5,7 @@ namespace {
 
 constexpr UINT kFirst = WM_COMMAND, kSecond = WM_KEYDOWN;
 
-TEST_F(UserTest, PostedMessagesComeFirstInOrderThenQuitThenPaint)
-{
+TEST_F(UserTest, PostedMessagesComeFirstInOrderThenQuitThenPaint) {
     HWND hwnd = Shown();
     InvalidateRect(hwnd, nullptr, FALSE);
     PostMessage(hwnd, kFirst, 1, 0);
@@ -27,8 +26,7 @@ TEST_F(UserTest, PostedMessagesComeFirstInOrderThenQuitThenPaint)
     EXPECT_EQ(msg.hwnd, hwnd);
 }
 
-TEST_F(UserTest, PaintComesOnlyWhenNothingIsPostedAndRepeatsUntilValidated)
-{
+TEST_F(UserTest, PaintComesOnlyWhenNothingIsPostedAndRepeatsUntilValidated) {
     HWND hwnd = Shown();
     int paints = 0;
     handler = [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
@@ -42,8 +40,7 @@ TEST_F(UserTest, PaintComesOnlyWhenNothingIsPostedAndRepeatsUntilValidated)
     EXPECT_EQ(Messages(), (std::vector<UINT>{kFirst, WM_PAINT, WM_PAINT}));
 }
 
-TEST_F(UserTest, GetMessageWaitsForTheHostAndEndsWhenTheScriptDoes)
-{
+TEST_F(UserTest, GetMessageWaitsForTheHostAndEndsWhenTheScriptDoes) {
     HWND hwnd = Shown();
     host.steps.push_back([&] { PostMessage(hwnd, kFirst, 0, 0); });
     host.steps.push_back([&] { PostMessage(hwnd, kSecond, 0, 0); });
@@ -59,8 +56,7 @@ TEST_F(UserTest, GetMessageWaitsForTheHostAndEndsWhenTheScriptDoes)
     EXPECT_TRUE(host.scriptExhausted);
 }
 
-TEST_F(UserTest, ConsecutiveMovesAreMergedIntoTheLast)
-{
+TEST_F(UserTest, ConsecutiveMovesAreMergedIntoTheLast) {
     HWND hwnd = Shown();
     PlatformPointer(hwnd, WM_MOUSEMOVE, 1, 1, 0);
     PlatformPointer(hwnd, WM_MOUSEMOVE, 2, 2, 0);
@@ -76,8 +72,7 @@ TEST_F(UserTest, ConsecutiveMovesAreMergedIntoTheLast)
 }
 
 // Only moves to one window are merged: each window keeps the last move it was sent.
-TEST_F(UserTest, MovesToTwoWindowsAreNotMerged)
-{
+TEST_F(UserTest, MovesToTwoWindowsAreNotMerged) {
     HWND first = Shown();
     HWND second = Create(200, 100, 400, 10);
     ShowWindow(second, SW_SHOWNORMAL);
@@ -97,8 +92,7 @@ TEST_F(UserTest, MovesToTwoWindowsAreNotMerged)
     EXPECT_EQ(received[2].lParam, MAKELPARAM(5, 6));
 }
 
-TEST_F(UserTest, PointerSetsTheCursorFirstFromTheClassOrTheArrow)
-{
+TEST_F(UserTest, PointerSetsTheCursorFirstFromTheClassOrTheArrow) {
     HWND hwnd = Shown();
     HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
     SetCursor(wait);
@@ -119,8 +113,7 @@ TEST_F(UserTest, PointerSetsTheCursorFirstFromTheClassOrTheArrow)
     EXPECT_EQ(host.cursorPredefined, 32512);
 }
 
-TEST_F(UserTest, KeysKeepTheirStateAndBecomeKeyOrSystemKeyMessages)
-{
+TEST_F(UserTest, KeysKeepTheirStateAndBecomeKeyOrSystemKeyMessages) {
     HWND hwnd = Shown();
     const struct {
         int vk;
@@ -147,8 +140,7 @@ TEST_F(UserTest, KeysKeepTheirStateAndBecomeKeyOrSystemKeyMessages)
     EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
 }
 
-TEST_F(UserTest, KeyStateIsThatOfTheMessageBeingHandled)
-{
+TEST_F(UserTest, KeyStateIsThatOfTheMessageBeingHandled) {
     HWND hwnd = Shown();
     short shiftAtF1 = 0;
     handler = [&](HWND, UINT message, WPARAM wParam, LPARAM) {
@@ -166,8 +158,7 @@ TEST_F(UserTest, KeyStateIsThatOfTheMessageBeingHandled)
     EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
 }
 
-TEST_F(UserTest, CloseRequestGoesThroughTheSystemCommandAndMayBeRefused)
-{
+TEST_F(UserTest, CloseRequestGoesThroughTheSystemCommandAndMayBeRefused) {
     HWND hwnd = Shown();
     bool refuse = true;
     handler = [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
@@ -188,8 +179,7 @@ TEST_F(UserTest, CloseRequestGoesThroughTheSystemCommandAndMayBeRefused)
     EXPECT_FALSE(host.frameOpen);
 }
 
-TEST_F(UserTest, SessionEndIsTheWindowsAnswer)
-{
+TEST_F(UserTest, SessionEndIsTheWindowsAnswer) {
     HWND hwnd = Shown();
     EXPECT_TRUE(PlatformQueryEndSession(hwnd));  // DefWindowProc agrees
     handler = [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {

@@ -21,8 +21,7 @@ protected:
     PAINTSTRUCT paint = {};
 };
 
-TEST_F(PaintTest, InvalidationsUniteAndPaintOnlyTheirRegion)
-{
+TEST_F(PaintTest, InvalidationsUniteAndPaintOnlyTheirRegion) {
     HWND hwnd = Shown();
     PaintRedOnPaint();
     RECT a = {10, 10, 20, 20}, b = {40, 30, 50, 35};
@@ -48,8 +47,7 @@ TEST_F(PaintTest, InvalidationsUniteAndPaintOnlyTheirRegion)
     EXPECT_EQ(host.presented[0].area.right, 50);
 }
 
-TEST_F(PaintTest, EraseIsKeptUntilThePaintAndUsesTheClassBrush)
-{
+TEST_F(PaintTest, EraseIsKeptUntilThePaintAndUsesTheClassBrush) {
     HWND hwnd = Shown();
     HDC dc = GetDC(hwnd);
     Fill(dc, {0, 0, 100, 100}, kBlue);
@@ -76,8 +74,7 @@ TEST_F(PaintTest, EraseIsKeptUntilThePaintAndUsesTheClassBrush)
     EXPECT_EQ(Messages(), (std::vector<UINT>{WM_PAINT}));  // the erase went with the last paint
 }
 
-TEST_F(PaintTest, WindowThatErasesItselfIsToldByFErase)
-{
+TEST_F(PaintTest, WindowThatErasesItselfIsToldByFErase) {
     HWND hwnd = Shown();
     handler = [this](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
         if (message == WM_ERASEBKGND) return 0;  // leaves it to the paint
@@ -91,8 +88,7 @@ TEST_F(PaintTest, WindowThatErasesItselfIsToldByFErase)
     EXPECT_TRUE(paint.fErase);
 }
 
-TEST_F(PaintTest, WindowDrawingStaysUntilAPaintCoversIt)
-{
+TEST_F(PaintTest, WindowDrawingStaysUntilAPaintCoversIt) {
     HWND hwnd = Shown();
     host.presented.clear();
     HDC dc = GetDC(hwnd);
@@ -112,8 +108,7 @@ TEST_F(PaintTest, WindowDrawingStaysUntilAPaintCoversIt)
     EXPECT_EQ(host.Pixel(hwnd, 39, 39), kBlue);
 }
 
-TEST_F(PaintTest, GetUpdateRectMayEraseAtOnceAndKeepsTheRegion)
-{
+TEST_F(PaintTest, GetUpdateRectMayEraseAtOnceAndKeepsTheRegion) {
     HWND hwnd = Shown();
     HDC dc = GetDC(hwnd);
     Fill(dc, {0, 0, 100, 100}, kBlue);
@@ -129,8 +124,7 @@ TEST_F(PaintTest, GetUpdateRectMayEraseAtOnceAndKeepsTheRegion)
     EXPECT_EQ(Messages(), (std::vector<UINT>{WM_PAINT}));  // still to paint, no second erase
 }
 
-TEST_F(PaintTest, ValidatingPartOfTheRegionLeavesTheRest)
-{
+TEST_F(PaintTest, ValidatingPartOfTheRegionLeavesTheRest) {
     HWND hwnd = Shown();
     RECT area = {0, 0, 100, 50}, left = {0, 0, 60, 50};
     InvalidateRect(hwnd, &area, TRUE);
@@ -150,8 +144,7 @@ TEST_F(PaintTest, ValidatingPartOfTheRegionLeavesTheRest)
     EXPECT_FALSE(GetUpdateRect(hwnd, &update, FALSE));
 }
 
-TEST_F(PaintTest, UpdateWindowPaintsAtOnceAndOnlyWhenNeeded)
-{
+TEST_F(PaintTest, UpdateWindowPaintsAtOnceAndOnlyWhenNeeded) {
     HWND hwnd = Shown();
     PaintRedOnPaint();
     UpdateWindow(hwnd);

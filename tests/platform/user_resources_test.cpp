@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST_F(UserTest, LoadStringCopiesWhatFitsAndCountsIt)
-{
+TEST_F(UserTest, LoadStringCopiesWhatFitsAndCountsIt) {
     const char* full = "Error registering window class";
     const struct {
         UINT id;
@@ -15,11 +14,8 @@ TEST_F(UserTest, LoadStringCopiesWhatFitsAndCountsIt)
         int count;
         const char* text;
     } cases[] = {
-        {kTestString, 80, 30, full},
-        {kTestString, 31, 30, full},
-        {kTestString, 6, 5, "Error"},
-        {kTestString, 1, 0, ""},
-        {9999, 80, 0, ""},  // no such string
+        {kTestString, 80, 30, full}, {kTestString, 31, 30, full}, {kTestString, 6, 5, "Error"},
+        {kTestString, 1, 0, ""},     {9999, 80, 0, ""},  // no such string
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
@@ -33,8 +29,7 @@ TEST_F(UserTest, LoadStringCopiesWhatFitsAndCountsIt)
     EXPECT_EQ(untouched, 'x');
 }
 
-TEST_F(UserTest, CursorsPredefinedAndFromResourcesReachTheHost)
-{
+TEST_F(UserTest, CursorsPredefinedAndFromResourcesReachTheHost) {
     HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
     HCURSOR help = LoadCursor(instance, "TestCursor");
     ASSERT_NE(arrow, nullptr);
@@ -53,8 +48,7 @@ TEST_F(UserTest, CursorsPredefinedAndFromResourcesReachTheHost)
     EXPECT_EQ(host.cursorShape->width, 16);
 }
 
-TEST_F(UserTest, HiddenCursorComesBackWhenTheCountDoes)
-{
+TEST_F(UserTest, HiddenCursorComesBackWhenTheCountDoes) {
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(host.cursorPredefined, 0);
@@ -66,8 +60,7 @@ TEST_F(UserTest, HiddenCursorComesBackWhenTheCountDoes)
     EXPECT_EQ(host.cursorPredefined, 32514);
 }
 
-TEST_F(UserTest, IconsFromResourcesAndThePredefinedOne)
-{
+TEST_F(UserTest, IconsFromResourcesAndThePredefinedOne) {
     HICON icon = LoadIcon(instance, "TestIcon");
     EXPECT_NE(icon, nullptr);
     EXPECT_EQ(LoadIcon(instance, "testicon"), icon);  // names are not case-sensitive

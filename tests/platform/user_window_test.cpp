@@ -5,8 +5,7 @@
 
 namespace {
 
-TEST_F(UserTest, ClientAreaIsTheOuterSizeLessCaptionMenuAndFrames)
-{
+TEST_F(UserTest, ClientAreaIsTheOuterSizeLessCaptionMenuAndFrames) {
     EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 20);
     EXPECT_EQ(GetSystemMetrics(SM_CYMENU), 18);
     EXPECT_EQ(GetSystemMetrics(SM_CXFRAME), 4);
@@ -18,7 +17,7 @@ TEST_F(UserTest, ClientAreaIsTheOuterSizeLessCaptionMenuAndFrames)
     } cases[] = {
         {"MainMenu", 784, 532 + 46, 776, 532},  // the large layout's main window
         {"MainMenu", 492, 464 + 46, 484, 464},  // the small layout's
-        {nullptr, 300, 200, 292, 200 - 28},    // no menu bar
+        {nullptr, 300, 200, 292, 200 - 28},     // no menu bar
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -43,8 +42,7 @@ TEST_F(UserTest, ClientAreaIsTheOuterSizeLessCaptionMenuAndFrames)
     }
 }
 
-TEST_F(UserTest, DefaultPlaceLiesInsideTheScreen)
-{
+TEST_F(UserTest, DefaultPlaceLiesInsideTheScreen) {
     host.screenWidth = 800;
     host.screenHeight = 600;
     PlatformStop();
@@ -61,8 +59,7 @@ TEST_F(UserTest, DefaultPlaceLiesInsideTheScreen)
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
 }
 
-TEST_F(UserTest, ScreenSettingOverridesTheHostsScreenUnlessInvalid)
-{
+TEST_F(UserTest, ScreenSettingOverridesTheHostsScreenUnlessInvalid) {
     const struct {
         const char* setting;
         int width, height;
@@ -84,8 +81,7 @@ TEST_F(UserTest, ScreenSettingOverridesTheHostsScreenUnlessInvalid)
     EXPECT_EQ(ScreenDepth(), 24);
 }
 
-TEST_F(UserTest, CreationSendsCreateWithItsArgumentsThenSizeAndMove)
-{
+TEST_F(UserTest, CreationSendsCreateWithItsArgumentsThenSizeAndMove) {
     Register("MainMenu");
     int param = 7;
     CREATESTRUCT seen = {};
@@ -96,8 +92,8 @@ TEST_F(UserTest, CreationSendsCreateWithItsArgumentsThenSizeAndMove)
         menuSeen = GetMenu(hwnd);  // the class menu is there already
         return 0;
     };
-    HWND hwnd = CreateWindow("UserTest", "Title", WS_OVERLAPPEDWINDOW, 5, 6, 300, 200, nullptr,
-                             nullptr, instance, &param);
+    HWND hwnd = CreateWindow("UserTest", "Title", WS_OVERLAPPEDWINDOW, 5, 6, 300, 200, nullptr, nullptr,
+                             instance, &param);
     ASSERT_NE(hwnd, nullptr);
     EXPECT_EQ(Messages(), (std::vector<UINT>{WM_CREATE, WM_SIZE, WM_MOVE}));
     EXPECT_EQ(seen.lpCreateParams, &param);
@@ -111,8 +107,7 @@ TEST_F(UserTest, CreationSendsCreateWithItsArgumentsThenSizeAndMove)
     EXPECT_EQ(host.menuBar.size(), 3u);
 }
 
-TEST_F(UserTest, CreateReturningMinusOneDestroysTheWindow)
-{
+TEST_F(UserTest, CreateReturningMinusOneDestroysTheWindow) {
     Register();
     HWND made = nullptr;
     handler = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
@@ -128,8 +123,7 @@ TEST_F(UserTest, CreateReturningMinusOneDestroysTheWindow)
     EXPECT_FALSE(host.frameOpen);
 }
 
-TEST_F(UserTest, InjectedFaultsFailRegistrationAndCreationOnce)
-{
+TEST_F(UserTest, InjectedFaultsFailRegistrationAndCreationOnce) {
     host.FailNext(PlatformCall::RegisterClass);
     WNDCLASS wc = {};
     wc.lpfnWndProc = DefWindowProc;
@@ -148,8 +142,7 @@ TEST_F(UserTest, InjectedFaultsFailRegistrationAndCreationOnce)
     EXPECT_EQ(CreateWindow("NoSuchClass", "", 0, 0, 0, 10, 10, nullptr, nullptr, instance, nullptr), nullptr);
 }
 
-TEST_F(UserTest, DestroyedWindowIsGoneForEveryCall)
-{
+TEST_F(UserTest, DestroyedWindowIsGoneForEveryCall) {
     HWND hwnd = Shown();
     PostMessage(hwnd, WM_COMMAND, 1, 0);
     EXPECT_TRUE(DestroyWindow(hwnd));
@@ -164,8 +157,7 @@ TEST_F(UserTest, DestroyedWindowIsGoneForEveryCall)
     EXPECT_EQ(GetClassWord(hwnd, GCW_HCURSOR), 0u);
 }
 
-TEST_F(UserTest, StopLeavesNothingForTheNextRun)
-{
+TEST_F(UserTest, StopLeavesNothingForTheNextRun) {
     HWND hwnd = Shown("MainMenu");
     PostMessage(hwnd, WM_COMMAND, 1, 0);
     PostQuitMessage(1);
@@ -186,8 +178,7 @@ TEST_F(UserTest, StopLeavesNothingForTheNextRun)
     EXPECT_EQ(SetCursor(nullptr), nullptr);
 }
 
-TEST_F(UserTest, ClassWordsGiveTheClassCursorIconAndBrush)
-{
+TEST_F(UserTest, ClassWordsGiveTheClassCursorIconAndBrush) {
     HWND hwnd = Shown();
     EXPECT_EQ(GetClassWord(hwnd, GCW_HCURSOR), (UINT_PTR)LoadCursor(nullptr, IDC_ARROW));
     EXPECT_EQ(GetClassWord(hwnd, GCW_HBRBACKGROUND), UINT_PTR(COLOR_GRAYTEXT + 1));
@@ -195,8 +186,7 @@ TEST_F(UserTest, ClassWordsGiveTheClassCursorIconAndBrush)
     EXPECT_EQ(SystemColour(COLOR_GRAYTEXT), RGB(128, 128, 128));
 }
 
-TEST_F(UserTest, ShowingPaintsTheWholeClientAreaErased)
-{
+TEST_F(UserTest, ShowingPaintsTheWholeClientAreaErased) {
     Register();
     HWND hwnd = Create();
     Drain();
@@ -214,8 +204,7 @@ TEST_F(UserTest, ShowingPaintsTheWholeClientAreaErased)
     EXPECT_FALSE(host.frameShown);
 }
 
-TEST_F(UserTest, TitleGoesToTheFrame)
-{
+TEST_F(UserTest, TitleGoesToTheFrame) {
     HWND hwnd = Shown();
     SetWindowText(hwnd, "Veltrik - a.R8");
     char buffer[8];
@@ -224,8 +213,7 @@ TEST_F(UserTest, TitleGoesToTheFrame)
     EXPECT_EQ(host.titles, (std::vector<std::string>{"Veltrik - a.R8"}));
 }
 
-TEST_F(UserTest, MovesAndResizesTellTheWindowAndRepaintNewParts)
-{
+TEST_F(UserTest, MovesAndResizesTellTheWindowAndRepaintNewParts) {
     HWND hwnd = Shown();
     MoveWindow(hwnd, 50, 60, 300, 200, FALSE);  // moved only
     EXPECT_EQ(Messages(), (std::vector<UINT>{WM_MOVE}));
@@ -250,8 +238,7 @@ TEST_F(UserTest, MovesAndResizesTellTheWindowAndRepaintNewParts)
 // The desktop's frame (here 1 pixel at the sides, a 30-pixel caption and menu
 // bar, a 5-pixel grip) is the one the core keeps: the program's MoveWindow
 // then sizes the client area by it, not by Windows 3.x's metrics.
-TEST_F(UserTest, TheFrameTheHostReportsStaysForLaterMoves)
-{
+TEST_F(UserTest, TheFrameTheHostReportsStaysForLaterMoves) {
     HWND hwnd = Shown();
     PlatformFrameMoved(hwnd, {100, 50, 402, 285}, {101, 80, 401, 280});
     MoveWindow(hwnd, 10, 20, 402, 235, FALSE);
