@@ -7,12 +7,12 @@ packages=(
   qt6-base-dev libgl-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool openbox imagemagick x11-utils xauth
-  libpng-dev pngcheck  # veltrik-convert reads and writes PNG; its tests check them with pngcheck
+  libpng-dev  # veltrik-convert reads and writes PNG; the icons' encoder
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file man-db
-  libpng-dev                       # the icons' encoder
   libglib2.0-bin shared-mime-info  # gio: the file types and default program a desktop sees
-  lintian pngcheck                 # Debian's package checks; the icons' PNG checks
+  lintian                          # Debian's package checks
+  pngcheck                         # the PNG checks of the converter's and the icons' tests
   optipng                          # tools/screenshot.sh
   time  # /usr/bin/time -v for the start-up benchmark's peak RSS
   acl  # setfacl and getfacl for the test that a save keeps a file's ACL
