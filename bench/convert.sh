@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # veltrik-convert's figures: R8 -> PNG, PNG -> R8 (exact) and truecolour -> R8 (nearest, no dither)
 # per texture over TEXTURES textures (default 1000) in one call, the median of RUNS calls (default 5),
+# with one file per processor (the default) and one at a time (-j 1),
 # beside ImageMagick doing the same R8 -> PNG work once per file, and the thumbnailer per file
 # including its process start. Usage: bench/convert.sh [BUILD_DIR]
 set -euo pipefail
@@ -58,10 +59,15 @@ for first in $(seq 0 100 $((textures - 1))); do
         -scene "$first" -define png:format=png24 noise/R%04d.png
 done
 
-read -r -a r8_to_png <<<"$(per_texture_runs out1 --palette "$palette" --to png r8/*.R8)"
-read -r -a png_to_r8 <<<"$(per_texture_runs out2 --palette "$palette" --exact --to r8 png/*.png)"
-read -r -a true_to_r8 <<<"$(per_texture_runs out3 --palette "$palette" --to r8 truecolour/*.png)"
-read -r -a noise_to_r8 <<<"$(per_texture_runs out4 --palette "$palette" --to r8 noise/*.png)"
+# With the default of one file per processor, and one file at a time (-j 1).
+for jobs in default 1; do
+    job_option=()
+    [ "$jobs" = default ] || job_option=(-j "$jobs")
+    read -r -a "r8_to_png_$jobs" <<<"$(per_texture_runs out1 "${job_option[@]}" --palette "$palette" --to png r8/*.R8)"
+    read -r -a "png_to_r8_$jobs" <<<"$(per_texture_runs out2 "${job_option[@]}" --palette "$palette" --exact --to r8 png/*.png)"
+    read -r -a "true_to_r8_$jobs" <<<"$(per_texture_runs out3 "${job_option[@]}" --palette "$palette" --to r8 truecolour/*.png)"
+    read -r -a "noise_to_r8_$jobs" <<<"$(per_texture_runs out4 "${job_option[@]}" --palette "$palette" --to r8 noise/*.png)"
+done
 
 # ImageMagick, once per file as a user would script it, with the palette as a 256 x 1 strip.
 head -c 768 "$palette" >palette.rgb
@@ -92,14 +98,22 @@ for run in $(seq "$runs"); do
     starts+=("$((($(now_ns) - start) / 1000 / 100))")
 done
 
-echo "veltrik-convert over $textures textures in one call, median of $runs calls:"
-figure "Convert/R8ToPng" "us/texture" "${r8_to_png[@]}"
-figure "Convert/PngToR8Exact" "us/texture" "${png_to_r8[@]}"
-figure "Convert/TruecolourToR8Nearest" "us/texture" "${true_to_r8[@]}"
-figure "Convert/RandomColoursToR8Nearest" "us/texture" "${noise_to_r8[@]}"
+echo "veltrik-convert over $textures textures in one call, median of $runs calls ($(nproc) processors; /1: -j 1):"
+figure "Convert/R8ToPng" "us/texture" "${r8_to_png_default[@]}"
+figure "Convert/PngToR8Exact" "us/texture" "${png_to_r8_default[@]}"
+figure "Convert/TruecolourToR8Nearest" "us/texture" "${true_to_r8_default[@]}"
+figure "Convert/RandomColoursToR8Nearest" "us/texture" "${noise_to_r8_default[@]}"
+figure "Convert/R8ToPng/1" "us/texture" "${r8_to_png_1[@]}"
+figure "Convert/PngToR8Exact/1" "us/texture" "${png_to_r8_1[@]}"
+figure "Convert/TruecolourToR8Nearest/1" "us/texture" "${true_to_r8_1[@]}"
+figure "Convert/RandomColoursToR8Nearest/1" "us/texture" "${noise_to_r8_1[@]}"
 figure "Convert/ImageMagickR8ToPng" "us/texture" "$imagemagick"
 figure "Convert/ThumbnailPerProcess" "us/file" "${thumbnails[@]}"
 figure "Convert/HelpPerProcess" "us/process" "${starts[@]}"
-r8_median="$(printf '%s\n' "${r8_to_png[@]}" | median)"
-echo "R8 -> PNG throughput: $(awk -v a="$imagemagick" -v b="$r8_median" 'BEGIN { printf "%.0f", a / (b > 0 ? b : 1) }') x ImageMagick's"
+# ImageMagick ran one file at a time: the fair ratio is to -j 1.
+for jobs in 1 default; do
+    values="r8_to_png_$jobs[@]"
+    r8_median="$(printf '%s\n' "${!values}" | median)"
+    echo "R8 -> PNG throughput (-j $jobs): $(awk -v a="$imagemagick" -v b="$r8_median" 'BEGIN { printf "%.0f", a / (b > 0 ? b : 1) }') x ImageMagick's"
+done
 echo "veltrik-convert: $(stat -c %s "$convert_bin") bytes ($(size -A "$convert_bin" | awk '$1 == ".text" { print $2 }') of code)"

@@ -1,11 +1,17 @@
 /// veltrik-convert: textures and palettes to and from the files of other tools, and texture previews.
 
+#include <algorithm>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <strings.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "convert.h"
@@ -31,6 +37,8 @@ const char kUsage[] =
     "                         that are not in the palette\n"
     "  --transparent INDEX    the palette index that transparent pixels take\n"
     "  --force                replace existing outputs\n"
+    "  -j, --jobs N           convert N files at once (default: one per processor);\n"
+    "                         the outputs are written in the order of the inputs\n"
     "  --thumbnail SIZE INPUT OUTPUT\n"
     "                         a PNG preview of a texture (path or file:// URI) of at most\n"
     "                         SIZE pixels, in the editor's palette\n"
@@ -88,6 +96,7 @@ struct Options {
     bool hasKind = false;
     Kind kind = Kind::R8;
     bool force = false;
+    int jobs = 0;  // files converted at once; 0: one per processor
     MappingOptions mapping;
 };
 
@@ -138,6 +147,10 @@ int ParseArguments(const std::vector<std::string>& arguments, Options* options) 
             options->mapping.exact = true;
         } else if (argument == "--force") {
             options->force = true;
+        } else if (argument == "--jobs" || argument == "-j") {
+            if (!value(&text) || !ParseNumber(text, 1, 256, &options->jobs)) {
+                return UsageError(argument + " needs a number of files from 1 to 256");
+            }
         } else if (argument == "--") {
             options->inputs.insert(options->inputs.end(), arguments.begin() + (long)i + 1, arguments.end());
             break;
@@ -197,14 +210,15 @@ class Converter {
 public:
     explicit Converter(const Options& options) : options_(options) {}
 
-    // Converts one file; false with the message in *error.
-    bool Convert(const std::string& input, const std::string& output, Kind kind, std::string* error) {
+    // Converts one file into the bytes of its output; false with the message in *error.
+    // Reads files but writes none, so that converters can run side by side.
+    bool Convert(const std::string& input, Kind kind, Bytes* output, std::string* error) {
         switch (InputKindOf(input)) {
-        case InputKind::Texture: return TextureToPicture(input, output, kind, error);
+        case InputKind::Texture: return TextureToPicture(input, kind, output, error);
         case InputKind::Picture:
             return kind == Kind::R8 ? PictureToTextureFile(input, output, error)
-                                    : GridToPalette(input, output, kind, error);
-        case InputKind::Palette: return PaletteToPalette(input, output, kind, error);
+                                    : GridToPalette(input, kind, output, error);
+        case InputKind::Palette: return PaletteToPalette(input, kind, output, error);
         case InputKind::Unknown: break;
         }
         *error = "unknown kind of input (.R8, .png, .bmp, .PAL, .gpl or .act)";
@@ -228,63 +242,48 @@ private:
         return true;
     }
 
-    bool TextureToPicture(const std::string& input, const std::string& output, Kind kind,
-                          std::string* error) {
+    bool TextureToPicture(const std::string& input, Kind kind, Bytes* output, std::string* error) {
         if (kind != Kind::Png && kind != Kind::Bmp) {
             *error = "a texture becomes a .png or .bmp picture";
             return false;
         }
         Texture texture;
         if (!ReadTextureFile(input, &texture, error) || !TexturePalette(error)) return false;
-        Bytes bytes;
-        if (kind == Kind::Bmp) bytes = EncodeTextureBmp(texture, palette_);
-        else if (!EncodeTexturePng(texture, palette_, &bytes, error)) return false;
-        return Write(output, bytes, error);
+        if (kind == Kind::Bmp) *output = EncodeTextureBmp(texture, palette_);
+        else if (!EncodeTexturePng(texture, palette_, output, error)) return false;
+        return true;
     }
 
-    bool PictureToTextureFile(const std::string& input, const std::string& output, std::string* error) {
+    bool PictureToTextureFile(const std::string& input, Bytes* output, std::string* error) {
         if (!ReadInputFile(input, kMaxPictureBytes, &pictureFile_, error)) return false;
         ByteView bytes{(const uint8_t*)pictureFile_.data(), pictureFile_.size()};
         bool decoded = ExtensionOf(input) == ".bmp" ? DecodeBmp(bytes, true, &picture_, error)
                                                     : DecodePng(bytes, true, &picture_, error);
         if (!decoded || !TexturePalette(error) ||
-            !PictureToTexture(picture_, &*nearest_, options_.mapping, &texture_, error)) {
+            !PictureToTexture(picture_, &*nearest_, options_.mapping, output, error)) {
             return false;
         }
-        return Write(output, texture_, error);
+        return true;
     }
 
-    bool GridToPalette(const std::string& input, const std::string& output, Kind kind, std::string* error) {
+    bool GridToPalette(const std::string& input, Kind kind, Bytes* output, std::string* error) {
         PaletteKind paletteKind;
         Palette palette;
         if (ExtensionOf(input) != ".png" || !PaletteOutput(kind, &paletteKind) || kind == Kind::Png) {
             *error = "a picture becomes a texture (.R8), or a PNG palette grid a palette";
             return false;
         }
-        return ReadPalette(input, &palette, error) && WritePalette(output, palette, paletteKind, error);
+        return ReadPalette(input, &palette, error) && EncodePalette(paletteKind, palette, output, error);
     }
 
-    bool PaletteToPalette(const std::string& input, const std::string& output, Kind kind,
-                          std::string* error) {
+    bool PaletteToPalette(const std::string& input, Kind kind, Bytes* output, std::string* error) {
         PaletteKind paletteKind;
         Palette palette;
         if (!PaletteOutput(kind, &paletteKind)) {
             *error = "a palette becomes a .PAL, .gpl, .act, JASC-PAL or a PNG of its grid";
             return false;
         }
-        return ReadPalette(input, &palette, error) && WritePalette(output, palette, paletteKind, error);
-    }
-
-    bool WritePalette(const std::string& output, const Palette& palette, PaletteKind kind,
-                      std::string* error) {
-        Bytes bytes;
-        return EncodePalette(kind, palette, &bytes, error) && Write(output, bytes, error);
-    }
-
-    bool Write(const std::string& output, const Bytes& bytes, std::string* error) {
-        if (WriteOutputFile(output, bytes, options_.force, error)) return true;
-        *error = output + ": " + *error;
-        return false;
+        return ReadPalette(input, &palette, error) && EncodePalette(paletteKind, palette, output, error);
     }
 
     // Far beyond any 256 x 256 picture; a larger file is refused before it is read.
@@ -296,27 +295,97 @@ private:
     // Kept from one picture to the next, so a batch allocates (and the kernel maps) them once.
     std::string pictureFile_;
     Picture picture_;
-    Texture texture_;
 };
 
-int Run(const Options& options) {
-    Converter converter(options);
-    const bool batch = !options.outputDir.empty();
-    std::vector<std::string> failed;
-    for (const std::string& input : options.inputs) {
-        std::string error;
-        Kind kind;
-        std::string output = options.output;
-        bool done = OutputKindFor(options, input, output, &kind, &error);
-        if (done && batch) output = options.outputDir + "/" + StemOf(input) + ExtensionOfKind(kind);
-        done = done && converter.Convert(input, output, kind, &error);
-        if (done) {
-            if (batch) printf("%s -> %s\n", input.c_str(), output.c_str());
-        } else {
-            fprintf(stderr, "veltrik-convert: %s: %s\n", input.c_str(), error.c_str());
-            failed.push_back(input);
+// One input of a call: where it goes, and what converting it gave.
+struct Job {
+    std::string input;
+    std::string output;
+    Kind kind = Kind::R8;
+    bool kindKnown = false;  // else `error` says why the output's kind is not known
+    bool converted = false;
+    Bytes bytes;  // the output's content, until it is written
+    std::string error;
+};
+
+// Converts the jobs on up to `workers` threads, each with a converter of its own (one
+// worker is this thread alone), and hands each job to `done` on this thread, in order, once it and those before it are
+// converted. Only this thread writes files, so outputs appear in the order of the inputs,
+// as one by one. Workers stay at most a few jobs ahead, so a long batch holds few outputs.
+void ConvertAll(const Options& options, std::vector<Job>* jobs, unsigned workers,
+                const std::function<void(Job&)>& done) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0, handled = 0;
+    std::vector<bool> ready(jobs->size(), false);
+    const size_t ahead = 4 * (size_t)workers;
+    auto convert = [](Converter* converter, Job* job) {
+        if (job->kindKnown)
+            job->converted = converter->Convert(job->input, job->kind, &job->bytes, &job->error);
+    };
+    auto work = [&] {
+        Converter converter(options);
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return next >= jobs->size() || next < handled + ahead; });
+            if (next >= jobs->size()) return;
+            size_t taken = next++;
+            lock.unlock();
+            convert(&converter, &(*jobs)[taken]);
+            lock.lock();
+            ready[taken] = true;
+            changed.notify_all();
         }
+    };
+    std::vector<std::thread> threads;
+    try {
+        while (workers > 1 && threads.size() < workers) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those that started do the work, or this one alone.
     }
+    std::optional<Converter> alone;
+    if (threads.empty()) alone.emplace(options);
+    for (size_t i = 0; i < jobs->size(); ++i) {
+        if (alone) {
+            convert(&*alone, &(*jobs)[i]);
+        } else {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return ready[i]; });
+        }
+        done((*jobs)[i]);
+        std::lock_guard<std::mutex> lock(mutex);
+        handled = i + 1;
+        changed.notify_all();
+    }
+    for (std::thread& thread : threads) thread.join();
+}
+
+int Run(const Options& options) {
+    const bool batch = !options.outputDir.empty();
+    std::vector<Job> jobs(options.inputs.size());
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        Job& job = jobs[i];
+        job.input = options.inputs[i];
+        job.output = options.output;
+        job.kindKnown = OutputKindFor(options, job.input, job.output, &job.kind, &job.error);
+        if (job.kindKnown && batch)
+            job.output = options.outputDir + "/" + StemOf(job.input) + ExtensionOfKind(job.kind);
+    }
+    unsigned workers =
+        options.jobs > 0 ? (unsigned)options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    workers = (unsigned)std::min<size_t>(workers, jobs.size());
+    std::vector<std::string> failed;
+    ConvertAll(options, &jobs, workers, [&](Job& job) {
+        bool written = job.converted && WriteOutputFile(job.output, job.bytes, options.force, &job.error);
+        if (job.converted && !written) job.error = job.output + ": " + job.error;
+        job.bytes = Bytes();
+        if (written) {
+            if (batch) printf("%s -> %s\n", job.input.c_str(), job.output.c_str());
+        } else {
+            fprintf(stderr, "veltrik-convert: %s: %s\n", job.input.c_str(), job.error.c_str());
+            failed.push_back(job.input);
+        }
+    });
     fflush(stdout);
     if (failed.empty()) return 0;
     if (batch) {

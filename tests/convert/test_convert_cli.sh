@@ -123,6 +123,30 @@ grep -q "SHORT.R8: wrong length" err.txt && grep -q "1 of 3 files failed: SHORT.
 cmp -s out/SAMPLE.png SAMPLE.png || fail "the batch's PNG differs from the single conversion's"
 step "a batch of three with one bad file converts the other two and exits 1"
 
+# Many files at once give what one at a time gives: the same files, lines and order, also where
+# two inputs share an output name (the second is refused, as it would be one by one).
+mkdir -p many/sub
+for i in $(seq -w 1 40); do head -c 65536 /dev/urandom >"many/T$i.R8"; done
+head -c 100 /dev/urandom >many/T20.R8
+cp many/T05.R8 many/sub/T07.R8
+inputs=(many/T*.R8 many/sub/T07.R8)
+for jobs in 1 8; do
+    mkdir pictures
+    vc -j "$jobs" --palette SAMPLE.PAL --output-dir pictures "${inputs[@]}" >"many$jobs.txt" 2>"many$jobs.err"
+    echo "$?" >>"many$jobs.txt"
+    mv pictures "many$jobs"
+done
+diff many1.txt many8.txt >/dev/null || fail "the lines of -j 8 differ from -j 1: $(diff many1.txt many8.txt)"
+diff many1.err many8.err >/dev/null || fail "the errors of -j 8 differ from -j 1: $(diff many1.err many8.err)"
+diff -r many1 many8 >/dev/null || fail "the files of -j 8 differ from -j 1"
+[ "$(tail -n 1 many8.txt)" = 1 ] && [ "$(ls many8 | wc -l)" = 39 ] || fail "-j 8 did not convert the 39 good textures"
+[ "$(head -n 1 many8.txt)" = "many/T01.R8 -> pictures/T01.png" ] || fail "-j 8 did not report in input order"
+grep -q "T20.R8: wrong length" many8.err && grep -q "sub/T07.R8: pictures/T07.png: exists already" many8.err ||
+    fail "-j 8 did not name both failures: $(cat many8.err)"
+! cmp -s many8/T07.png many8/T05.png || fail "the shared output name holds the second input (a copy of T05)"
+no_temporaries many8
+step "many files at once give the files, lines and order of one at a time"
+
 # --- Palettes both ways ------------------------------------------------------------------------------
 vc SAMPLE.PAL -o SAMPLE.gpl && vc SAMPLE.PAL --to jasc -o JASC.pal && vc SAMPLE.PAL -o SAMPLE.act &&
     vc SAMPLE.PAL -o GRID.png || fail "a palette conversion failed"
