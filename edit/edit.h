@@ -10,7 +10,9 @@ void OnLButtonUp(HWND hwnd);
 
 // Functions in edit/undo.cpp: the one owner of undoSaved and the Undo item
 void SaveUndoBlock(HWND hwnd);
-void DiscardUndo(HWND hwnd);  // no block saved, Undo greyed
+void SaveUndoBlockUnlessSaved(HWND hwnd);
+void SaveUndoBlockOnNextEdit();  // Undo stays enabled
+void DiscardUndo(HWND hwnd);     // no block saved, Undo greyed
 void UndoCommand(HWND hwnd);
 
 // Functions in edit/edit_commands.cpp

@@ -10,7 +10,7 @@
 // ---------------------------------------------------------------------------
 void FillZoomCommand(HWND hwnd) {
     if (editor.currentColour < 0 || editor.zoomOriginX < 0) return;
-    if (editor.undoSaved == 0) SaveUndoBlock(hwnd);
+    SaveUndoBlockUnlessSaved(hwnd);
     for (int row = editor.zoomOriginY; row < editor.zoomOriginY + blockSide; row++) {
         for (int column = editor.zoomOriginX; column < editor.zoomOriginX + blockSide; column++) {
             *Texel(column, row) = (BYTE)editor.currentColour;

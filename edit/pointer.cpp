@@ -86,8 +86,7 @@ void OnLButtonDown(HWND hwnd, int xPos, int yPos) {
         // The pressed texel becomes the block's middle, its ninth column and row.
         editor.zoomOriginX = ClampOrigin((short)(x / layout.overviewScale - blockSide / 2));
         editor.zoomOriginY = ClampOrigin((short)(textureSide - 1 - y / layout.overviewScale - blockSide / 2));
-        // The saved block stays for Undo, but the next zoom-view press saves anew.
-        editor.undoSaved = 0;
+        SaveUndoBlockOnNextEdit();
         RECT zoomView = {layout.zoomX, layout.zoomY, layout.zoomX + layout.zoomSize,
                          layout.zoomY + layout.zoomSize};
         InvalidateRect(hwnd, &zoomView, FALSE);
@@ -102,7 +101,7 @@ void OnLButtonDown(HWND hwnd, int xPos, int yPos) {
         InvalidateRect(hwnd, &swatchStrip, FALSE);
     } else if (InZoomView(x, y)) {
         if (editor.zoomOriginX >= 0) {
-            if (editor.undoSaved == 0) SaveUndoBlock(hwnd);
+            SaveUndoBlockUnlessSaved(hwnd);
             if (editor.changeColourArmed) ReplaceColour(hwnd, x, y);
             PaintZoomTexel(hwnd, x, y);
         }

@@ -20,6 +20,20 @@ void SaveUndoBlock(HWND hwnd) {
 }
 
 // ---------------------------------------------------------------------------
+// SaveUndoBlockUnlessSaved: the first edit of a block since it was chosen
+// saves it; later edits keep what that one saved.
+// ---------------------------------------------------------------------------
+void SaveUndoBlockUnlessSaved(HWND hwnd) {
+    if (editor.undoSaved == 0) SaveUndoBlock(hwnd);
+}
+
+// ---------------------------------------------------------------------------
+// SaveUndoBlockOnNextEdit: a block was chosen. The block saved before stays
+// for Undo, but the next edit saves anew.
+// ---------------------------------------------------------------------------
+void SaveUndoBlockOnNextEdit() { editor.undoSaved = 0; }
+
+// ---------------------------------------------------------------------------
 // DiscardUndo: no block is saved any more and Undo is greyed, on the menu of
 // `hwnd` (the main window, also while its WM_CREATE runs and hwndMain is 0).
 // ---------------------------------------------------------------------------
