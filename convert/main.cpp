@@ -315,7 +315,8 @@ struct Job {
 void ConvertAll(const Options& options, std::vector<Job>* jobs, unsigned workers,
                 const std::function<void(Job&)>& done) {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable jobReady;   // waited for by this thread alone
+    std::condition_variable slotFreed;  // waited for by the workers
     size_t next = 0, handled = 0;
     std::vector<bool> ready(jobs->size(), false);
     const size_t ahead = 4 * (size_t)workers;
@@ -327,14 +328,14 @@ void ConvertAll(const Options& options, std::vector<Job>* jobs, unsigned workers
         Converter converter(options);
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return next >= jobs->size() || next < handled + ahead; });
+            slotFreed.wait(lock, [&] { return next >= jobs->size() || next < handled + ahead; });
             if (next >= jobs->size()) return;
             size_t taken = next++;
             lock.unlock();
             convert(&converter, &(*jobs)[taken]);
             lock.lock();
             ready[taken] = true;
-            changed.notify_all();
+            if (taken == handled) jobReady.notify_one();
         }
     };
     std::vector<std::thread> threads;
@@ -350,13 +351,14 @@ void ConvertAll(const Options& options, std::vector<Job>* jobs, unsigned workers
             convert(&*alone, &(*jobs)[i]);
         } else {
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return ready[i]; });
+            jobReady.wait(lock, [&] { return ready[i]; });
         }
         done((*jobs)[i]);
         std::lock_guard<std::mutex> lock(mutex);
         handled = i + 1;
-        changed.notify_all();
+        slotFreed.notify_one();
     }
+    slotFreed.notify_all();  // every job is taken: the workers still waiting end
     for (std::thread& thread : threads) thread.join();
 }
 
