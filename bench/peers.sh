@@ -71,7 +71,7 @@ EOF
 texture="$work/TEX.R8" palette="$work/TEX.PAL" picture="$work/TEX.bmp"
 
 # A private home: the editor's settings name the palette, nothing comes from the user's session.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/runtime"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_FONT_DPI WIN16_SCREEN
 mkdir -p "$XDG_CONFIG_HOME/veltrik" "$XDG_RUNTIME_DIR" "$work/fig"
@@ -80,6 +80,9 @@ write_settings() {
     printf '[Veltrik]\nPalette Name=%s\nLast R8 File=%s\n' "$palette" "$texture" >"$XDG_CONFIG_HOME/veltrik/VELTRIK.INI"
 }
 write_settings
+# The editor keeps a recovery copy of the painted texture when the watcher ends
+# it, and its next start would show the copy's box over the texture.
+forget_recovery_copies() { rm -rf "$XDG_STATE_HOME"; }
 
 # start_display WIDTHxHEIGHT: Xvfb without a drawn cursor (the pointer then
 # never touches the pixels that are checked) and openbox.
@@ -112,9 +115,11 @@ locate() {
     read -r _ mark_x mark_y < <("$@" | grep '^mark') || true
     if [ -z "${mark_y:-}" ]; then
         "$@" >/dev/null &
+        local pid=$!
         sleep 3
         import -window root "${TMPDIR:-/tmp}/veltrik-peers-failure.png"
-        wait
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" || true
         echo "$name does not show the texture's mark: see ${TMPDIR:-/tmp}/veltrik-peers-failure.png" >&2
         exit 1
     fi
@@ -241,6 +246,7 @@ input() {
                 --drag "$((x - 16 * 8)),$((y - 16 * 10)),16,40,19,$moves" \
                 --inactive "$((x - 16 * 8)),$((y + 16 * 10)),16,40,$presses" -- mtpaint "$picture" >"$work/run.out" ;;
         veltrik)
+            forget_recovery_copies
             # The mark is looked for on a 24-bit screen: a sixteen-colour one dithers it.
             locate "the editor on $screen" env "${editor_env[@]}" WIN16_SCREEN= "$watch" --colour "$mark_colour" --locate $((16 * scale)) -- "$editor" "$texture"
             x=$mark_x y=$mark_y
@@ -305,6 +311,7 @@ session_line() {
 session() {
     local pid client frame i pass cell points
     write_settings
+    forget_recovery_copies
     "$editor" "$texture" >/dev/null 2>&1 &
     pid=$!
     wait_for present '^veltrik-client$'
