@@ -350,7 +350,7 @@ session() {
     session_line "veltrik/painted_texels" "$painted" "$pid"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-    "$reference" --dialogs "$session_dialogs" 2>/dev/null | while read -r _ count _ rss dirty; do
+    "$reference" --dialogs "$session_dialogs" "$(dirname "$texture")" 2>/dev/null | while read -r _ count _ rss dirty; do
         printf '%-34s after %5d: RSS %7d KiB, Private_Dirty %7d KiB\n' "reference/open_dialogs" "$count" "$rss" "$dirty"
     done
 }

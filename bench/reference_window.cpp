@@ -83,14 +83,20 @@ std::string Memory() {
     return rss + " " + dirty;
 }
 
-// Opens and cancels Qt's own file dialog, as the editor's File > Open does
-// (the widget-based dialog, window-modal over the window), `count` times.
-void OpenAndCancelDialogs(QWidget* owner, int count) {
+// Opens and cancels Qt's own file dialog `count` times in `folder`, as the
+// editor's File > Open does: the widget-based dialog, window-modal over the
+// window, with the editor's title and filters.
+void OpenAndCancelDialogs(QWidget* owner, int count, const QString& folder) {
     for (int i = 1; i <= count; ++i) {
         auto* dialog = new QFileDialog(owner);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
-        dialog->setNameFilters({QStringLiteral("Texture (*.[rR]8)"), QStringLiteral("All files (*)")});
-        dialog->setDirectory(QDir::homePath());
+        dialog->setWindowTitle(QStringLiteral("R8 File Open"));
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::HideNameFilterDetails);
+        dialog->setNameFilters(
+            {QStringLiteral("FS5 Texture Files (*.[rR]8)"), QStringLiteral("All Files (*)")});
+        dialog->setDefaultSuffix(QStringLiteral("R8"));
+        dialog->setDirectory(folder);
         dialog->open();
         // Shown and painted, as a user sees it, before it is cancelled.
         QElapsedTimer shown;
@@ -109,8 +115,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QString texturePath, palettePath;
     int dialogs = 0;
-    if (argc == 3 && QByteArray(argv[1]) == "--dialogs") dialogs = std::atoi(argv[2]);
-    else if (argc == 3) {
+    QString dialogFolder = QDir::homePath();
+    if (argc >= 3 && QByteArray(argv[1]) == "--dialogs") {
+        dialogs = std::atoi(argv[2]);
+        if (argc == 4) dialogFolder = QFile::decodeName(argv[3]);
+    } else if (argc == 3) {
         texturePath = QFile::decodeName(argv[1]);
         palettePath = QFile::decodeName(argv[2]);
     }
@@ -133,7 +142,7 @@ int main(int argc, char** argv) {
     frame.setWindowTitle(QStringLiteral("Reference window"));
     frame.show();
     if (dialogs > 0) {
-        OpenAndCancelDialogs(&frame, dialogs);
+        OpenAndCancelDialogs(&frame, dialogs, dialogFolder);
         return 0;
     }
     return app.exec();
