@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool openbox imagemagick x11-utils xauth
   libpng-dev  # veltrik-convert reads and writes PNG; the icons' encoder
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format  # the sanitizer and fuzz builds; scripts/check-format.sh
   desktop-file-utils appstream dpkg-dev file man-db
   libglib2.0-bin shared-mime-info  # gio: the file types and default program a desktop sees
   lintian                          # Debian's package checks
