@@ -10,7 +10,7 @@
 # BUILD_DIR holds veltrik and bench/veltrik_{peer_watch,floor_window,reference_window}.
 # ROUNDS (default 20) start-ups of each program, in rotated order each round;
 # IDLE_ROUNDS (3) of them also leave the window alone IDLE_SECONDS (3);
-# MOVES (744) drag motions and PRESSES (20) first presses per program and screen;
+# MOVES (744) drag motions and PRESSES (100) first presses per program and screen;
 # SESSION_DIALOGS (100), SESSION_LOADS (100), SESSION_TEXELS (5000); THUMBNAILS (1000).
 # Prints one line per figure: name, median, min, max, unit, and the ratio of
 # the median to mtPaint's from the same rounds.
@@ -26,7 +26,7 @@ rounds="${ROUNDS:-20}"
 idle_rounds="${IDLE_ROUNDS:-3}"
 idle_seconds="${IDLE_SECONDS:-3}"
 moves="${MOVES:-744}"
-presses="${PRESSES:-20}"
+presses="${PRESSES:-100}"
 session_dialogs="${SESSION_DIALOGS:-100}"
 session_loads="${SESSION_LOADS:-100}"
 session_texels="${SESSION_TEXELS:-5000}"
