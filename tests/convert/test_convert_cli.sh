@@ -92,6 +92,7 @@ refused 1 "HOLE.png: 1 transparent pixels" HOLE.R8 --palette GREY.PAL HOLE.png -
 refused 1 "SAMPLE.png: textures and pictures need --palette FILE" X.R8 SAMPLE.png -o X.R8
 refused 2 "unknown option --bogus" X.R8 --bogus SAMPLE.png -o X.R8
 refused 2 "--dither needs none, ordered or floyd-steinberg" X.R8 --dither spiral SAMPLE.png -o X.R8
+refused 2 "-j needs a number of files from 1 to 256" X.png -j 0 --palette SAMPLE.PAL SAMPLE.R8 -o X.png
 vc --palette GREY.PAL --transparent 7 HOLE.png -o HOLE.R8 || fail "--transparent 7 did not convert"
 [ "$(byte HOLE.R8 $(((255 - 9) * 256 + 9)))" = 7 ] && [ "$(byte HOLE.R8 0)" = 128 ] || fail "--transparent did not give index 7"
 # Past a file size limit (prlimit, as a user's shell would set one) no output and no temporary remain.
