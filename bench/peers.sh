@@ -10,7 +10,8 @@
 # BUILD_DIR holds veltrik and bench/veltrik_{peer_watch,floor_window,reference_window}.
 # ROUNDS (default 20) start-ups of each program, in rotated order each round;
 # IDLE_ROUNDS (3) of them also leave the window alone IDLE_SECONDS (3);
-# MOVES (744) drag motions and PRESSES (100) first presses per program and screen;
+# MOVES (744) drag motions and PRESSES (100) first presses per program and screen,
+# the presses spread over PRESS_STARTS (5) starts;
 # SESSION_DIALOGS (100), SESSION_LOADS (100), SESSION_TEXELS (5000); THUMBNAILS (1000).
 # Prints one line per figure: name, median, min, max, unit, and the ratio of
 # the median to mtPaint's from the same rounds.
@@ -27,6 +28,7 @@ idle_rounds="${IDLE_ROUNDS:-3}"
 idle_seconds="${IDLE_SECONDS:-3}"
 moves="${MOVES:-744}"
 presses="${PRESSES:-100}"
+press_starts="${PRESS_STARTS:-5}"
 session_dialogs="${SESSION_DIALOGS:-100}"
 session_loads="${SESSION_LOADS:-100}"
 session_texels="${SESSION_TEXELS:-5000}"
@@ -229,46 +231,61 @@ report idle_cpu_ms ms 1 "${programs[@]}"
 # input SCREEN SCALE: drags and first presses in the editor's zoom view (14-pixel
 # cells times SCALE, the editor run under the environment in editor_env), on
 # mtPaint's canvas at 1600 % (16-pixel cells, with its pen) and in the floor
-# window, in turn. The figures go to the lists drag_SCREEN and press_SCREEN.
+# window, in turn. A first press races the window manager's redraw, and one
+# process tends to win or lose it throughout, so the presses are spread over
+# PRESS_STARTS starts of each program; the drags are made in the first. The
+# figures go to the lists drag_SCREEN and press_SCREEN.
 input() {
-    local screen="$1" scale="$2" program x y ox oy point between mark_x mark_y
+    local screen="$1" scale="$2" program start x y ox oy point drag between mark_x mark_y
+    local each=$(((presses + press_starts - 1) / press_starts))
     for program in floor mtpaint veltrik; do
-        case "$program" in
-        floor)
-            "$watch" --drag "0,0,16,32,32,$moves" --inactive "0,0,16,32,$presses" -- "$floor" >"$work/run.out" ;;
-        mtpaint)
-            # The window is made larger, zoomed with "8" and given the pen with F4;
-            # the mark then shows at the canvas's centre and the grid lies around it,
-            # clear of the tool window at the top left.
-            locate mtPaint "$watch" --colour "$mark_colour" --size 1000,720 --key 8 --locate 14 -- mtpaint "$picture"
-            x=$mark_x y=$mark_y
-            "$watch" --size 1000,720 --key 8 --key F4 \
-                --drag "$((x - 16 * 8)),$((y - 16 * 10)),16,40,19,$moves" \
-                --inactive "$((x - 16 * 8)),$((y + 16 * 10)),16,40,$presses" -- mtpaint "$picture" >"$work/run.out" ;;
-        veltrik)
-            forget_recovery_copies
-            # The mark is looked for on a 24-bit screen: a sixteen-colour one dithers it.
-            locate "the editor on $screen" env "${editor_env[@]}" WIN16_SCREEN= "$watch" --colour "$mark_colour" --locate $((16 * scale)) -- "$editor" "$texture"
-            x=$mark_x y=$mark_y
-            # The overview's mark starts at client (240, 239), two pixels a texel;
-            # a click on the overview gives the zoom view a block of unpainted texels,
-            # one on the palette grid's first cell chooses black to paint with.
-            ox=$((x - 240 * scale)) oy=$((y - 239 * scale))
-            between=()
-            for point in 100,100 300,200 400,400 200,300 60,450; do
-                between+=(--between "$((ox + ${point%,*} * scale)),$((oy + ${point#*,} * scale))")
-            done
-            env "${editor_env[@]}" "$watch" --click "$((ox + 150 * scale)),$((oy + 150 * scale))" \
-                --click "$((ox + 527 * scale)),$((oy + 7 * scale))" \
-                --drag "$((ox + 520 * scale)),$((oy + 288 * scale)),$((14 * scale)),16,16,$moves" "${between[@]}" \
-                --inactive "$((ox + 520 * scale)),$((oy + 288 * scale)),$((14 * scale)),16,$presses" \
-                -- "$editor" "$texture" >"$work/run.out" ;;
-        esac
-        if grep -q '^missed' "$work/run.out"; then
-            echo "$program on $screen: $(sed -n 's/^missed //p' "$work/run.out" | tr '\n' ' ')changes never seen" >&2
-        fi
-        keep "$program" drag_us "$work/run.out" "drag_$screen"
-        keep "$program" inactive_press_us "$work/run.out" "press_$screen"
+        for start in $(seq "$press_starts"); do
+            case "$program" in
+            floor)
+                drag=(--drag "0,0,16,32,32,$moves")
+                [ "$start" = 1 ] || drag=()
+                "$watch" "${drag[@]}" --inactive "0,0,16,32,$each" -- "$floor" >"$work/run.out" ;;
+            mtpaint)
+                # The window is made larger, zoomed with "8" and given the pen with F4;
+                # the mark then shows at the canvas's centre and the grid lies around it,
+                # clear of the tool window at the top left.
+                if [ "$start" = 1 ]; then
+                    locate mtPaint "$watch" --colour "$mark_colour" --size 1000,720 --key 8 --locate 14 -- mtpaint "$picture"
+                    x=$mark_x y=$mark_y
+                fi
+                drag=(--drag "$((x - 16 * 8)),$((y - 16 * 10)),16,40,19,$moves")
+                [ "$start" = 1 ] || drag=()
+                "$watch" --size 1000,720 --key 8 --key F4 "${drag[@]}" \
+                    --inactive "$((x - 16 * 8)),$((y + 16 * 10)),16,40,$each" -- mtpaint "$picture" >"$work/run.out" ;;
+            veltrik)
+                forget_recovery_copies
+                if [ "$start" = 1 ]; then
+                    # The mark is looked for on a 24-bit screen: a sixteen-colour one dithers it.
+                    locate "the editor on $screen" env "${editor_env[@]}" WIN16_SCREEN= "$watch" --colour "$mark_colour" --locate $((16 * scale)) -- "$editor" "$texture"
+                    x=$mark_x y=$mark_y
+                fi
+                # The overview's mark starts at client (240, 239), two pixels a texel;
+                # a click on the overview gives the zoom view a block of unpainted texels,
+                # one on the palette grid's first cell chooses black to paint with.
+                ox=$((x - 240 * scale)) oy=$((y - 239 * scale))
+                between=()
+                for point in 100,100 300,200 400,400 200,300 60,450; do
+                    between+=(--between "$((ox + ${point%,*} * scale)),$((oy + ${point#*,} * scale))")
+                done
+                drag=(--drag "$((ox + 520 * scale)),$((oy + 288 * scale)),$((14 * scale)),16,16,$moves")
+                [ "$start" = 1 ] || drag=()
+                env "${editor_env[@]}" "$watch" --click "$((ox + 150 * scale)),$((oy + 150 * scale))" \
+                    --click "$((ox + 527 * scale)),$((oy + 7 * scale))" \
+                    "${drag[@]}" "${between[@]}" \
+                    --inactive "$((ox + 520 * scale)),$((oy + 288 * scale)),$((14 * scale)),16,$each" \
+                    -- "$editor" "$texture" >"$work/run.out" ;;
+            esac
+            if grep -q '^missed' "$work/run.out"; then
+                echo "$program on $screen: $(sed -n 's/^missed //p' "$work/run.out" | tr '\n' ' ')changes never seen" >&2
+            fi
+            keep "$program" drag_us "$work/run.out" "drag_$screen"
+            keep "$program" inactive_press_us "$work/run.out" "press_$screen"
+        done
     done
 }
 editor_env=()
