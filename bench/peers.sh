@@ -11,7 +11,7 @@
 # ROUNDS (default 20) start-ups of each program, in rotated order each round;
 # IDLE_ROUNDS (3) of them also leave the window alone IDLE_SECONDS (3);
 # MOVES (744) drag motions and PRESSES (100) first presses per program and screen,
-# the presses spread over PRESS_STARTS (5) starts;
+# spread over INPUT_STARTS (5) starts;
 # SESSION_DIALOGS (100), SESSION_LOADS (100), SESSION_TEXELS (5000); THUMBNAILS (1000).
 # Prints one line per figure: name, median, min, max, unit, and the ratio of
 # the median to mtPaint's from the same rounds.
@@ -28,7 +28,7 @@ idle_rounds="${IDLE_ROUNDS:-3}"
 idle_seconds="${IDLE_SECONDS:-3}"
 moves="${MOVES:-744}"
 presses="${PRESSES:-100}"
-press_starts="${PRESS_STARTS:-5}"
+input_starts="${INPUT_STARTS:-5}"
 session_dialogs="${SESSION_DIALOGS:-100}"
 session_loads="${SESSION_LOADS:-100}"
 session_texels="${SESSION_TEXELS:-5000}"
@@ -231,20 +231,18 @@ report idle_cpu_ms ms 1 "${programs[@]}"
 # input SCREEN SCALE: drags and first presses in the editor's zoom view (14-pixel
 # cells times SCALE, the editor run under the environment in editor_env), on
 # mtPaint's canvas at 1600 % (16-pixel cells, with its pen) and in the floor
-# window, in turn. A first press races the window manager's redraw, and one
-# process tends to win or lose it throughout, so the presses are spread over
-# PRESS_STARTS starts of each program; the drags are made in the first. The
-# figures go to the lists drag_SCREEN and press_SCREEN.
+# window, in turn. A process tends to be quick or slow throughout (a first
+# press races the window manager's redraw, and wins or loses it mostly in the
+# same way), so the moves and presses are spread over INPUT_STARTS starts of
+# each program. The figures go to the lists drag_SCREEN and press_SCREEN.
 input() {
-    local screen="$1" scale="$2" program start x y ox oy point drag between mark_x mark_y
-    local each=$(((presses + press_starts - 1) / press_starts))
+    local screen="$1" scale="$2" program start x y ox oy point between mark_x mark_y
+    local each_move=$(((moves + input_starts - 1) / input_starts)) each=$(((presses + input_starts - 1) / input_starts))
     for program in floor mtpaint veltrik; do
-        for start in $(seq "$press_starts"); do
+        for start in $(seq "$input_starts"); do
             case "$program" in
             floor)
-                drag=(--drag "0,0,16,32,32,$moves")
-                [ "$start" = 1 ] || drag=()
-                "$watch" "${drag[@]}" --inactive "0,0,16,32,$each" -- "$floor" >"$work/run.out" ;;
+                "$watch" --drag "0,0,16,32,32,$each_move" --inactive "0,0,16,32,$each" -- "$floor" >"$work/run.out" ;;
             mtpaint)
                 # The window is made larger, zoomed with "8" and given the pen with F4;
                 # the mark then shows at the canvas's centre and the grid lies around it,
@@ -253,9 +251,7 @@ input() {
                     locate mtPaint "$watch" --colour "$mark_colour" --size 1000,720 --key 8 --locate 14 -- mtpaint "$picture"
                     x=$mark_x y=$mark_y
                 fi
-                drag=(--drag "$((x - 16 * 8)),$((y - 16 * 10)),16,40,19,$moves")
-                [ "$start" = 1 ] || drag=()
-                "$watch" --size 1000,720 --key 8 --key F4 "${drag[@]}" \
+                "$watch" --size 1000,720 --key 8 --key F4 --drag "$((x - 16 * 8)),$((y - 16 * 10)),16,40,19,$each_move" \
                     --inactive "$((x - 16 * 8)),$((y + 16 * 10)),16,40,$each" -- mtpaint "$picture" >"$work/run.out" ;;
             veltrik)
                 forget_recovery_copies
@@ -272,11 +268,9 @@ input() {
                 for point in 100,100 300,200 400,400 200,300 60,450; do
                     between+=(--between "$((ox + ${point%,*} * scale)),$((oy + ${point#*,} * scale))")
                 done
-                drag=(--drag "$((ox + 520 * scale)),$((oy + 288 * scale)),$((14 * scale)),16,16,$moves")
-                [ "$start" = 1 ] || drag=()
                 env "${editor_env[@]}" "$watch" --click "$((ox + 150 * scale)),$((oy + 150 * scale))" \
                     --click "$((ox + 527 * scale)),$((oy + 7 * scale))" \
-                    "${drag[@]}" "${between[@]}" \
+                    --drag "$((ox + 520 * scale)),$((oy + 288 * scale)),$((14 * scale)),16,16,$each_move" "${between[@]}" \
                     --inactive "$((ox + 520 * scale)),$((oy + 288 * scale)),$((14 * scale)),16,$each" \
                     -- "$editor" "$texture" >"$work/run.out" ;;
             esac
