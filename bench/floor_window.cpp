@@ -1,7 +1,10 @@
 /// The floor of input to photon on this X server: a plain Xlib window that fills
 /// the 16-pixel cell under the pointer on every press and every motion with the
-/// button down, in alternating colours, so that every event changes the screen.
+/// button down, black and white in turn for each cell, so that every event
+/// changes the screen.
 #include <X11/Xlib.h>
+
+#include <vector>
 
 int main() {
     Display* display = XOpenDisplay(nullptr);
@@ -14,7 +17,7 @@ int main() {
     XMapWindow(display, window);
     GC gc = XCreateGC(display, window, 0, nullptr);
     const unsigned long colours[] = {0x000000, 0xffffff};
-    unsigned int painted = 0;
+    std::vector<unsigned> painted((side / cell) * (side / cell), 0);  // events each cell has shown
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
@@ -28,7 +31,8 @@ int main() {
         } else {
             continue;  // the grey background is the server's to draw
         }
-        XSetForeground(display, gc, colours[painted++ % 2]);
+        if (x < 0 || y < 0 || x >= side || y >= side) continue;  // a motion outside, the button held
+        XSetForeground(display, gc, colours[painted[(size_t)(y / cell * (side / cell) + x / cell)]++ % 2]);
         XFillRectangle(display, window, gc, x / cell * cell, y / cell * cell, cell, cell);
         XFlush(display);
     }
