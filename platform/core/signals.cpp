@@ -2,6 +2,7 @@
 ///
 /// The recovery copy is written by the program on its own message loop, with
 /// the ordinary file calls, so nothing but the note happens inside a handler.
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -18,7 +19,12 @@ constexpr int kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 int notePipe[2] = {-1, -1};
 struct sigaction before[kSignalCount];
 bool caught[kSignalCount] = {};
-volatile sig_atomic_t ending = 0;  // a signal was noted; the session is ending
+// A signal was noted; the session is ending. The queue looks at this flag on
+// every message and reads the pipe only once it is set. A signal may run its
+// handler on any of the process's threads: a lock-free atomic is both safe in
+// the handler and seen by the main thread.
+std::atomic<bool> ending{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 bool OpenNotePipe() { return notePipe[0] >= 0 || pipe2(notePipe, O_CLOEXEC | O_NONBLOCK) == 0; }
 
@@ -29,7 +35,7 @@ void NoteEndingSignal(int signalNumber) {
         raise(signalNumber);
         return;
     }
-    ending = 1;
+    ending = true;
     int savedErrno = errno;
     char note = 1;
     ssize_t ignored = write(notePipe[1], &note, 1);
@@ -41,7 +47,7 @@ void NoteEndingSignal(int signalNumber) {
 
 void CatchEndingSignals() {
     if (!OpenNotePipe()) return;
-    ending = 0;
+    ending = false;
     for (int i = 0; i < kSignalCount; ++i) {
         struct sigaction current;
         if (sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
@@ -61,11 +67,11 @@ void ReleaseEndingSignals() {
         caught[i] = false;
     }
     TakeEndingSignal();  // a note left over belongs to this run only
-    ending = 0;
+    ending = false;
 }
 
 bool TakeEndingSignal() {
-    if (notePipe[0] < 0) return false;
+    if (!ending || notePipe[0] < 0) return false;
     char notes[16];
     bool noted = false;
     while (read(notePipe[0], notes, sizeof notes) > 0) noted = true;
