@@ -1,6 +1,5 @@
 /// The Qt host: the core's windows, menus, boxes, dialogs, help and cursors as Qt widgets.
 #include <QApplication>
-#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QScreen>
@@ -51,15 +50,6 @@ QtHost::QtHost() {
         if (fontConfiguration.valid()) fontConfiguration.wait();
         QFontDatabase::families();
     });
-    // On the desktop Qt connects to the session bus before the first frame: its
-    // menu bar asks whether the desktop shows menus itself, and its accessibility
-    // bridge looks for the desktop's. That held up the main thread for about
-    // 1.7 ms, and 3 to 8 ms when the session names no bus and one is started.
-    // Begun here, the connection is mostly made by the time the menu bar asks:
-    // a process has one session bus connection, whoever asks first.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
-        sessionBusConnector_ = std::thread([] { QDBusConnection::sessionBus(); });
     KeepFocusOnModalBoxes(true);
     // The end of the desktop session asks the main window, which may refuse;
     // when no question may be asked, the session simply ends.
@@ -87,7 +77,6 @@ QtHost::~QtHost() {
     runningHost = nullptr;
     delete endingSignal_;
     fontLoader_.join();
-    if (sessionBusConnector_.joinable()) sessionBusConnector_.join();
     KeepFocusOnModalBoxes(false);
     delete help_;
     for (auto& [hwnd, dialog] : dialogs_) delete dialog;

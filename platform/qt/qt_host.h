@@ -64,6 +64,5 @@ private:
     HelpViewer* help_ = nullptr;
     QCursor cursor_{Qt::ArrowCursor};
     std::thread fontLoader_;                   // reads the system's fonts while the first window is made
-    std::thread sessionBusConnector_;          // connects to the session bus while the first window is made
     QSocketNotifier* endingSignal_ = nullptr;  // wakes the loop when a signal ends the session
 };
