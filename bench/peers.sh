@@ -35,17 +35,21 @@ session_texels="${SESSION_TEXELS:-5000}"
 thumbnails="${THUMBNAILS:-1000}"
 mark_colour=11c95d  # the texture's mark, a colour nothing else on the screen has
 
-if ! command -v mtpaint >/dev/null; then
+missing=()
+command -v mtpaint >/dev/null || missing+=(mtpaint)
+command -v dbus-daemon >/dev/null || missing+=(dbus-daemon)
+if [ "${#missing[@]}" -gt 0 ]; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends mtpaint
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrik-peers.XXXXXX")"
 server_pids=()
+session_bus_pid=""
 cleanup() {
-    for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${server_pids[@]}" $session_bus_pid; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -78,6 +82,9 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_FONT_DPI WIN16_SCREEN
 mkdir -p "$XDG_CONFIG_HOME/veltrik" "$XDG_RUNTIME_DIR" "$work/fig"
 chmod 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=bench/session_bus.sh
+source "$(dirname "${BASH_SOURCE[0]}")/session_bus.sh"
+start_session_bus "$XDG_RUNTIME_DIR"
 write_settings() {
     printf '[Veltrik]\nPalette Name=%s\nLast R8 File=%s\n' "$palette" "$texture" >"$XDG_CONFIG_HOME/veltrik/VELTRIK.INI"
 }

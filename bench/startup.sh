@@ -26,10 +26,11 @@ timeout_seconds=15
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrik-startup.XXXXXX")"
 xvfb_pid=""
+session_bus_pid=""
 editor_pid=""
 time_pid=""
 cleanup() {
-    for pid in $editor_pid $time_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+    for pid in $editor_pid $time_pid $xvfb_pid $session_bus_pid; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -46,6 +47,9 @@ export QT_QPA_PLATFORM=xcb WIN16_TRACE_PAINT=1
 unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_FONT_DPI WIN16_SCREEN
 mkdir -p "$XDG_CONFIG_HOME/veltrik" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=bench/session_bus.sh
+source "$(dirname "${BASH_SOURCE[0]}")/session_bus.sh"
+start_session_bus "$XDG_RUNTIME_DIR"
 printf '[Veltrik]\nPalette Name=%s\n' "$palette" >"$XDG_CONFIG_HOME/veltrik/VELTRIK.INI"
 
 # Starts the editor (or, after the run's name, another command) under

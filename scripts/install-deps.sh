@@ -15,6 +15,7 @@ packages=(
   pngcheck                         # the PNG checks of the converter's and the icons' tests
   optipng                          # tools/screenshot.sh
   time  # /usr/bin/time -v for the start-up benchmark's peak RSS
+  dbus-daemon  # the start-up benchmarks' session bus, as a desktop has one
   acl  # setfacl and getfacl for the test that a save keeps a file's ACL
   libx11-dev libxdamage-dev libxtst-dev  # the X watcher and floor window of bench/peers.sh
 )
