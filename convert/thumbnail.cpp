@@ -4,15 +4,11 @@
 #include <cstring>
 
 #include "convert.h"
-#include "core/kernel_files.h"
-#include "win16.h"
 
 namespace {
 
 // The largest preview made, whatever size is asked: four times the texture.
 constexpr int kLargestFactor = 4;
-// The editor reads its settings' paths into buffers of this size.
-constexpr int kSettingsPathBytes = 100;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -26,12 +22,6 @@ bool ParseSize(const std::string& text, int* size) {
         return false;
     *size = std::stoi(text);
     return *size > 0;
-}
-
-bool ReadRawPalette(const std::string& path, Palette* palette, std::string* error) {
-    Bytes bytes;
-    return ReadInputFile(path, 16u << 20, &bytes, error) &&
-           DecodePalette(PaletteKind::Raw, bytes, palette, error);
 }
 
 }  // namespace
@@ -60,21 +50,6 @@ bool PathFromLocation(const std::string& location, std::string* path) {
     }
     *path = decoded;
     return true;
-}
-
-bool ThumbnailPalette(Palette* palette, std::string* error) {
-    // The editor's own palette, read as the editor reads it, when the settings name a readable one.
-    char name[kSettingsPathBytes] = "";
-    std::string settings = UserFolder("XDG_CONFIG_HOME", ".config") + "/veltrik/VELTRIK.INI";
-    if (GetPrivateProfileString("Veltrik", "Palette Name", "", name, sizeof name, settings.c_str()) > 0 &&
-        ReadRawPalette(name, palette, error)) {
-        return true;
-    }
-    for (const std::string& folder : {ProgramDataFolder("veltrik"), ProgramFolder()}) {
-        if (!folder.empty() && ReadRawPalette(folder + "/SAMPLE.PAL", palette, error)) return true;
-    }
-    *error = "no palette: the settings name none that can be read, and the sample palette is missing";
-    return false;
 }
 
 bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, Bytes* bytes,
@@ -117,7 +92,7 @@ int RunThumbnailer(const std::string& sizeText, const std::string& input, const 
     std::string error;
     if (!ReadTextureFile(path, &texture, &error)) return fail(path, error);
     Palette palette;
-    if (!ThumbnailPalette(&palette, &error)) return fail(path, error);
+    if (!EditorPalette(ConverterSampleFolders(), &palette, &error)) return fail(path, error);
     Bytes png;
     if (!EncodeThumbnail(texture, palette, size, &png, &error)) return fail(path, error);
     if (!WriteOutputFile(output, png, true, &error)) return fail(output, error);
