@@ -74,10 +74,7 @@ gint32 OpenTexture(const char* path, GError** error) {
                                   GIMP_LAYER_MODE_NORMAL);
     g_free(name);
     gimp_image_insert_layer(image, layer, -1, 0);
-    Bytes rows(kTextureBytes);
-    for (int row = 0; row < kTextureSide; ++row) {
-        for (int x = 0; x < kTextureSide; ++x) rows[(size_t)row * kTextureSide + x] = shown.At(x, row);
-    }
+    Bytes rows = shown.PictureIndices();
     GeglBuffer* buffer = gimp_drawable_get_buffer(layer);
     gegl_buffer_set(buffer, GEGL_RECTANGLE(0, 0, kTextureSide, kTextureSide), 0, nullptr, rows.data(),
                     GEGL_AUTO_ROWSTRIDE);
@@ -87,41 +84,22 @@ gint32 OpenTexture(const char* path, GError** error) {
 
 // The drawable as the converter's picture: its colour map and indices when indexed, else its colours.
 Picture PictureOf(gint32 image, gint32 drawable) {
-    Picture picture;
-    picture.width = gimp_drawable_width(drawable);
-    picture.height = gimp_drawable_height(drawable);
-    size_t pixels = (size_t)picture.width * picture.height;
+    int width = gimp_drawable_width(drawable), height = gimp_drawable_height(drawable);
     GeglBuffer* buffer = gimp_drawable_get_buffer(drawable);
-    GeglRectangle whole = {0, 0, picture.width, picture.height};
+    GeglRectangle whole = {0, 0, width, height};
+    Picture picture;
     if (gimp_drawable_is_indexed(drawable)) {
         gint colours = 0;
         guchar* map = gimp_image_get_colormap(image, &colours);
-        for (gint i = 0; i < colours; ++i)
-            picture.table.push_back({map[3 * i], map[3 * i + 1], map[3 * i + 2], 255});
-        g_free(map);
         bool alpha = gimp_drawable_has_alpha(drawable);
-        Bytes data(pixels * (alpha ? 2 : 1));
-        gegl_buffer_get(buffer, &whole, 1.0, nullptr, data.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
-        picture.indices.resize(pixels);
-        for (size_t i = 0; i < pixels; ++i) picture.indices[i] = data[alpha ? 2 * i : i];
-        // A transparent pixel has no colour a texture can keep: read it as the truecolour
-        // picture's transparent pixel, which the mapping refuses by name.
-        if (alpha) {
-            for (size_t i = 0; i < pixels; ++i) {
-                if (data[2 * i + 1] != 255) {
-                    picture.pixels.resize(pixels);
-                    for (size_t j = 0; j < pixels; ++j) {
-                        picture.pixels[j] = picture.table[picture.indices[j] % picture.table.size()];
-                        picture.pixels[j].alpha = data[2 * j + 1];
-                    }
-                    picture.table.clear();
-                    picture.indices.clear();
-                    break;
-                }
-            }
-        }
+        Bytes pixels((size_t)width * height * (alpha ? 2 : 1));
+        gegl_buffer_get(buffer, &whole, 1.0, nullptr, pixels.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
+        picture = IndexedPicture(width, height, map, colours, pixels.data(), alpha);
+        g_free(map);
     } else {
-        picture.pixels.resize(pixels);
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.resize((size_t)width * height);
         gegl_buffer_get(buffer, &whole, 1.0, babl_format("R'G'B'A u8"), picture.pixels.data(),
                         GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
     }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageIOHandler>
 #include <QImageIOPlugin>
+#include <cstring>
 
 #include "texture_image.h"
 
@@ -31,10 +32,9 @@ public:
         QList<QRgb> colours;
         for (const Rgb& colour : shown.palette) colours.append(qRgb(colour.red, colour.green, colour.blue));
         texture.setColorTable(colours);
-        for (int row = 0; row < kTextureSide; ++row) {
-            uchar* line = texture.scanLine(row);
-            for (int x = 0; x < kTextureSide; ++x) line[x] = shown.At(x, row);
-        }
+        Bytes indices = shown.PictureIndices();
+        for (int row = 0; row < kTextureSide; ++row)
+            memcpy(texture.scanLine(row), &indices[(size_t)row * kTextureSide], kTextureSide);
         *image = texture;
         return true;
     }

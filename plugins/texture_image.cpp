@@ -43,6 +43,39 @@ bool ExportWithOwnPalette(const Picture& picture, const std::string& path, std::
 
 }  // namespace
 
+Picture IndexedPicture(int width, int height, const uint8_t* colourMap, int colours, const uint8_t* pixels,
+                       bool alpha) {
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    size_t count = (size_t)width * height, step = alpha ? 2 : 1;
+    for (int i = 0; i < colours; ++i)
+        picture.table.push_back({colourMap[3 * i], colourMap[3 * i + 1], colourMap[3 * i + 2], 255});
+    picture.indices.resize(count);
+    bool opaque = true;
+    for (size_t i = 0; i < count; ++i) {
+        picture.indices[i] = pixels[i * step];
+        opaque = opaque && (!alpha || pixels[i * step + 1] == 255);
+    }
+    if (opaque || picture.table.empty()) return picture;
+    picture.pixels.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        picture.pixels[i] = picture.table[picture.indices[i] % picture.table.size()];
+        picture.pixels[i].alpha = pixels[i * step + 1];
+    }
+    picture.table.clear();
+    picture.indices.clear();
+    return picture;
+}
+
+Bytes ShownTexture::PictureIndices() const {
+    Bytes indices(kTextureBytes);
+    for (int row = 0; row < kTextureSide; ++row) {
+        for (int x = 0; x < kTextureSide; ++x) indices[(size_t)row * kTextureSide + x] = At(x, row);
+    }
+    return indices;
+}
+
 bool ShowTexture(ByteView bytes, const std::vector<std::string>& sampleFolders, ShownTexture* shown,
                  std::string* error) {
     return DecodeTexture(bytes, &shown->texture, error) &&

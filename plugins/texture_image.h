@@ -22,9 +22,17 @@ struct ShownTexture {
     // The texel of picture row `row` (0 at the top, as image programs count) and column `x`:
     // the overview shows texture row 0 at the bottom.
     uint8_t At(int x, int row) const { return texture[(size_t)(kTextureSide - 1 - row) * kTextureSide + x]; }
+    // Every texel in that order: row 0 at the top.
+    Bytes PictureIndices() const;
 };
 bool ShowTexture(ByteView bytes, const std::vector<std::string>& sampleFolders, ShownTexture* shown,
                  std::string* error);
+
+// The picture of an indexed image: `colourMap` holds `colours` RGB triplets, `pixels` one index a
+// pixel, followed by its alpha when `alpha`. With a pixel that is not opaque it is a truecolour
+// picture with alpha, whose transparent pixels the mapping refuses: a texture has none.
+Picture IndexedPicture(int width, int height, const uint8_t* colourMap, int colours, const uint8_t* pixels,
+                       bool alpha);
 
 // Writes `picture` (256 x 256, rows top-down) to `path` as a texture, through the converter's safe
 // replacement, in the editor's palette: an indexed picture whose colour table is that palette
