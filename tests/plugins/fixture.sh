@@ -1,12 +1,17 @@
 # What the plug-in tests share, sourced: a private home whose settings name a palette of their own
 # (the sample palette in reverse order, so that a picture in the sample palette would not pass),
 # the sample texture, and the converter's PNG of it in that palette, the pixels every reader must
-# give. Sets PLUGIN_WORK and PLUGIN_EXPECTED.
+# give. Sets PLUGIN_WORK and PLUGIN_EXPECTED. With PLUGIN_PALETTE=sample the settings name no
+# palette, and the pixels are those of SAMPLE_DIR's sample palette (an installation's: the
+# plug-ins must find it beside themselves).
 #   plugin_fixture CONVERT SAMPLE_DIR [FOLDER]
 # Without FOLDER, PLUGIN_WORK is a new temporary folder removed on exit; with it, FOLDER (made),
 # whose caller removes it.
 
 set -euo pipefail
+
+# gdk-pixbuf's cache maker, which is not on the PATH.
+export GDK_PIXBUF_QUERY_LOADERS="${GDK_PIXBUF_QUERY_LOADERS:-$(pkg-config --variable=gdk_pixbuf_query_loaders gdk-pixbuf-2.0)}"
 
 plugin_fail() { echo "FAIL [$(basename "$0" .sh)]: $*" >&2; exit 1; }
 
@@ -28,9 +33,13 @@ import sys
 colours = open(sys.argv[1], "rb").read()
 open(sys.argv[2], "wb").write(b"".join(colours[i:i + 3] for i in range(765, -1, -3)))
 ' "$samples/SAMPLE.PAL" "$PLUGIN_WORK/OTHER.PAL"
-    printf '[Veltrik]\nPalette Name=%s\n' "$PLUGIN_WORK/OTHER.PAL" >"$XDG_CONFIG_HOME/veltrik/VELTRIK.INI"
+    local palette="$samples/SAMPLE.PAL"
+    if [ "${PLUGIN_PALETTE:-settings}" != sample ]; then
+        palette="$PLUGIN_WORK/OTHER.PAL"
+        printf '[Veltrik]\nPalette Name=%s\n' "$palette" >"$XDG_CONFIG_HOME/veltrik/VELTRIK.INI"
+    fi
     PLUGIN_EXPECTED="$PLUGIN_WORK/expected.png"
-    "$convert" --palette "$PLUGIN_WORK/OTHER.PAL" "$PLUGIN_WORK/GRASS.R8" -o "$PLUGIN_EXPECTED" >/dev/null
+    "$convert" --palette "$palette" "$PLUGIN_WORK/GRASS.R8" -o "$PLUGIN_EXPECTED" >/dev/null
 }
 
 # The texture type as a desktop knows it, for a test of the build tree (installed, the package's

@@ -14,7 +14,7 @@ import tempfile
 texture, expected_png = sys.argv[1], sys.argv[2]
 work = tempfile.mkdtemp()
 if len(sys.argv) > 3:
-    query = os.environ.get("GDK_PIXBUF_QUERY_LOADERS", "gdk-pixbuf-query-loaders")
+    query = os.environ["GDK_PIXBUF_QUERY_LOADERS"]  # fixture.sh finds it
     cache = os.path.join(work, "loaders.cache")
     with open(cache, "w") as out:
         subprocess.run([query, sys.argv[3]], stdout=out, check=True)

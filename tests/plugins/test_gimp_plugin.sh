@@ -3,7 +3,8 @@
 # gives the converter's pixels; that PNG exported as a texture gives the texture back byte for
 # byte; a 128 x 128 image is refused with GIMP's error, and nothing is written.
 #   bash test_gimp_plugin.sh CONVERT PLUGIN_FOLDER SAMPLE_DIR
-# PLUGIN_FOLDER holds the plug-in's own folder, as GIMP's plug-in folder does.
+# PLUGIN_FOLDER holds the plug-in's own folder, as GIMP's plug-in folder does; "" for GIMP's own,
+# where it is installed.
 source "$(dirname "$0")/fixture.sh"
 plugin_fixture "$1" "$3"
 plugins="$2"
@@ -12,8 +13,10 @@ console="$(command -v gimp-console-3.0 gimp-console-2.10 gimp-console | head -n 
 w="$PLUGIN_WORK"
 
 version="$("$console" --version | grep -o '[0-9]\+\.[0-9]\+' | head -n 1)"
-mkdir -p "$XDG_CONFIG_HOME/GIMP/$version"
-printf '(plug-in-path "${gimp_plug_in_dir}/plug-ins:%s")\n' "$plugins" >"$XDG_CONFIG_HOME/GIMP/$version/gimprc"
+if [ -n "$plugins" ]; then
+    mkdir -p "$XDG_CONFIG_HOME/GIMP/$version"
+    printf '(plug-in-path "${gimp_plug_in_dir}/plug-ins:%s")\n' "$plugins" >"$XDG_CONFIG_HOME/GIMP/$version/gimprc"
+fi
 
 # gimp_batch ROUND_TRIP|SMALL: opens the texture and saves it as gimp.png, then opens the converter's
 # PNG and exports it as BACK.R8; or exports a new 128 x 128 image as SMALL.R8. GIMP 3 runs Python,

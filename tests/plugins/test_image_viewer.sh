@@ -10,7 +10,7 @@ set +e  # the e2e helpers report their own failures
 command -v eog >/dev/null || e2e_fail "eog is not installed"
 plugin_fixture "$convert" "$samples" "$E2E_TMP/plugin"
 plugin_texture_type "$mime_xml"
-"${GDK_PIXBUF_QUERY_LOADERS:-gdk-pixbuf-query-loaders}" "$loader" >"$E2E_TMP/loaders.cache" ||
+"$GDK_PIXBUF_QUERY_LOADERS" "$loader" >"$E2E_TMP/loaders.cache" ||
     e2e_fail "the loader is not taken by gdk-pixbuf-query-loaders"
 export GDK_PIXBUF_MODULE_FILE="$E2E_TMP/loaders.cache" NO_AT_BRIDGE=1 GDK_BACKEND=x11
 e2e_start_display
