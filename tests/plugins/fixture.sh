@@ -13,6 +13,20 @@ set -euo pipefail
 # gdk-pixbuf's cache maker, which is not on the PATH.
 export GDK_PIXBUF_QUERY_LOADERS="${GDK_PIXBUF_QUERY_LOADERS:-$(pkg-config --variable=gdk_pixbuf_query_loaders gdk-pixbuf-2.0)}"
 
+# A plug-in built with AddressSanitizer: the hosts' own leaks are theirs, not the plug-in's; and a
+# module loaded into a host that is not built so needs the sanitizer's runtime loaded first.
+# PLUGIN_HOST_ENV is what to run the host with (`env "${PLUGIN_HOST_ENV[@]}" HOST ...`).
+#   plugin_sanitizer_in_host PLUGIN_FILE [--module]
+PLUGIN_HOST_ENV=()
+plugin_sanitizer_in_host() {
+    local runtime
+    runtime="$(ldd "$1" 2>/dev/null | awk '/libasan/ { print $3; exit }')"
+    [ -n "$runtime" ] || return 0
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    [ "${2:-}" = --module ] || return 0
+    PLUGIN_HOST_ENV=("LD_PRELOAD=$runtime${LD_PRELOAD:+:$LD_PRELOAD}")
+}
+
 plugin_fail() { echo "FAIL [$(basename "$0" .sh)]: $*" >&2; exit 1; }
 
 plugin_fixture() {

@@ -11,6 +11,7 @@ plugins="$2"
 console="$(command -v gimp-console-3.0 gimp-console-2.10 gimp-console | head -n 1)"
 [ -n "$console" ] || plugin_fail "GIMP is not installed (no gimp-console)"
 w="$PLUGIN_WORK"
+[ -z "$plugins" ] || plugin_sanitizer_in_host "$plugins/file-veltrik-r8/file-veltrik-r8"
 
 version="$("$console" --version | grep -o '[0-9]\+\.[0-9]\+' | head -n 1)"
 if [ -n "$plugins" ]; then

@@ -5,4 +5,5 @@
 source "$(dirname "$0")/fixture.sh"
 plugin_fixture "$1" "$3"
 [ -z "$4" ] || plugin_texture_type "$4"
-/usr/bin/python3 "$(dirname "$0")/read_with_pixbuf.py" "$PLUGIN_WORK/GRASS.R8" "$PLUGIN_EXPECTED" ${2:+"$2"}
+[ -z "$2" ] || plugin_sanitizer_in_host "$2" --module
+env "${PLUGIN_HOST_ENV[@]}" /usr/bin/python3 "$(dirname "$0")/read_with_pixbuf.py" "$PLUGIN_WORK/GRASS.R8" "$PLUGIN_EXPECTED" ${2:+"$2"}
