@@ -35,7 +35,8 @@ protected:
     }
     bool PressReached(int vk) const {
         for (const Received& r : received)
-            if ((r.message == WM_KEYDOWN || r.message == WM_SYSKEYDOWN) && r.wParam == WPARAM(vk)) return true;
+            if ((r.message == WM_KEYDOWN || r.message == WM_SYSKEYDOWN) && r.wParam == WPARAM(vk))
+                return true;
         return false;
     }
 };
