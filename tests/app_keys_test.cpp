@@ -1,8 +1,9 @@
-/// Tests of the keyboard shortcuts: each key does what its menu item does, in help mode, while greyed and under a box.
+/// Tests of the keyboard shortcuts: each key does what its menu item does, in help mode, while greyed and under a box; the menu and the help show it.
 #include <algorithm>
 #include <filesystem>
 
 #include "harness.h"
+#include "internal.h"
 #include "resource_ids.h"
 
 namespace {
@@ -287,6 +288,23 @@ TEST_F(ShortcutTest, TheMenuShowsTheKeys) {
     });
     StepClose();
     EXPECT_EQ(Run(), 0);
+}
+
+// The help topic of each command names its key, and the search finds it by the key.
+TEST_F(ShortcutTest, TheHelpTopicOfEachCommandNamesItsKey) {
+    HelpFile file;
+    std::string error;
+    ASSERT_TRUE(ReadHelpFile(Path("Vltrk01.hlp"), TheProgram.helpFileHeader, &file, &error)) << error;
+    for (const ShortcutCase& c : kShortcuts) {
+        SCOPED_TRACE(c.name);
+        const HelpTopic* topic = HelpTopicByContext(file, c.topic);
+        ASSERT_NE(topic, nullptr);
+        EXPECT_NE(topic->body.find(std::string("shortcut key is ") + c.shown), std::string::npos)
+            << topic->body;
+        EXPECT_NE(std::find(topic->keywords.begin(), topic->keywords.end(), c.shown), topic->keywords.end());
+        EXPECT_NE(file.topics[0].body.find(std::string(c.shown) + ": "), std::string::npos)
+            << "not in the contents";
+    }
 }
 
 }  // namespace
