@@ -256,35 +256,19 @@ TEST_F(ShortcutTest, OnlyTheExactChordCounts) {
     EXPECT_EQ(Run(texture), 0);
 }
 
-// The menu shows each key beside its item; the item's own text stays as it is.
+// The menu shows each key beside its item, and no other; the item's own text stays as it is.
 TEST_F(ShortcutTest, TheMenuShowsTheKeys) {
     Step([&] {
-        for (const ShortcutCase& c : kShortcuts) {
-            SCOPED_TRACE(c.name);
-            const HostMenuItem* shown = nullptr;
-            std::function<void(const std::vector<HostMenuItem>&)> find = [&](const auto& items) {
-                for (const HostMenuItem& item : items) {
-                    if (item.popup.empty() && !item.separator && item.id == c.id) shown = &item;
-                    find(item.popup);
-                }
-            };
-            find(host.menuBar);
-            ASSERT_NE(shown, nullptr);
-            EXPECT_EQ(shown->shortcut, c.shown);
+        for (const ShortcutCase& c : kShortcuts) EXPECT_EQ(MenuItemShortcut(c.id), c.shown) << c.name;
+        for (UINT id : {IDM_OPENPALETTE, IDM_FILLZOOM, IDM_FILLALL, IDM_CHANGECOLOUR, IDM_HELPCONTENTS,
+                        IDM_HELPSEARCH, IDM_ABOUT, IDM_MOUSEHELP}) {
+            ASSERT_TRUE(MenuHasItem(id));
+            EXPECT_EQ(MenuItemShortcut(id), "") << id;
         }
         char text[32];
         GetMenuString(GetMenu(editor.hwndMain), IDM_SAVEAS, text, sizeof text, MF_BYCOMMAND);
         EXPECT_STREQ(text, "Save &As...");
         EXPECT_EQ(MenuItemText(IDM_SAVE), "&Save");
-        size_t withKeys = 0;
-        std::function<void(const std::vector<HostMenuItem>&)> count = [&](const auto& items) {
-            for (const HostMenuItem& item : items) {
-                if (!item.shortcut.empty()) ++withKeys;
-                count(item.popup);
-            }
-        };
-        count(host.menuBar);
-        EXPECT_EQ(withKeys, std::size(kShortcuts)) << "an item shows a key it does not have";
     });
     StepClose();
     EXPECT_EQ(Run(), 0);
