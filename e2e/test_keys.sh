@@ -117,10 +117,16 @@ save_by_key "$texture"
 expect_painted "after Ctrl+S once help mode was over" "$texture" "1 1"
 
 # Ctrl+Shift+S is Save As: the dialog, then the new file; the old one stays.
+# Ctrl+Q under the dialog does nothing to the main window (it would ask
+# whether to save the changed texture).
 paint_cell 2 2
 grassBefore="$(e2e_checksum "$texture")"
 keys_to_main ctrl+shift+s
+keys_wait_for_window "^R8 File Save\$"
+e2e_key ctrl+q
 keys_choose_file "R8 File Save" "$copy"
+keys_window_is_up "^Exit Confirmation\$" && e2e_fail "Ctrl+Q under the Save dialog reached the main window"
+e2e_editor_running || e2e_fail "Ctrl+Q under the Save dialog ended the editor"
 e2e_wait_for_main_title "VELTRIK - $copy"
 expect_painted "the texture saved by Ctrl+Shift+S" "$copy" "1 1" "2 2"
 [ "$(e2e_checksum "$texture")" = "$grassBefore" ] || e2e_fail "Ctrl+Shift+S also wrote $texture"
