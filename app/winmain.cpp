@@ -1,4 +1,4 @@
-/// The program's entry point: the window class, the screen layout, the main window and the message loop.
+/// The program's entry point: the window class, the screen layout, the main window and the message loop with its keys.
 #include <cstring>
 #include <string>
 
@@ -119,8 +119,12 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     std::string commandLinePath = lpCmdLine;
     if (!commandLinePath.empty()) LoadTexture(commandLinePath.c_str());
 
+    // Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+Q and Ctrl+Z become the commands of
+    // their menu items, which the menu shows beside them.
+    HACCEL accelerators = LoadAccelerators(editor.hInstance, editor.appName);
     MSG msg;
     while (GetMessage(&msg, NULL, 0, 0)) {
+        if (TranslateAccelerator(editor.hwndMain, accelerators, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

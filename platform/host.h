@@ -31,7 +31,10 @@ struct PresentedImage {
 // One item of a menu as the host shows it (a snapshot; rebuilt on MenuChanged).
 struct HostMenuItem {
     std::string text;  // with '&' before the mnemonic; empty for a separator
-    UINT id;           // command id; 0 for a pop-up or separator
+    // The command's key, shown beside the text ("Ctrl+S"); empty for none. Only
+    // shown: the core's TranslateAccelerator runs it, so the host must not.
+    std::string shortcut;
+    UINT id;  // command id; 0 for a pop-up or separator
     bool separator;
     bool grayed;
     std::vector<HostMenuItem> popup;  // non-empty for a pop-up

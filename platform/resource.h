@@ -1,8 +1,8 @@
-/// Resources as the program supplies them: menus, dialog templates, strings, icons, cursors.
+/// Resources as the program supplies them: menus, accelerator tables, dialog templates, strings, icons, cursors.
 ///
 /// The program hands its resource file, in readable source, to PlatformStart;
-/// the core's LoadMenu, LoadString, DialogBox, LoadIcon and LoadCursor
-/// find their resources there by name or number.
+/// the core's LoadMenu, LoadAccelerators, LoadString, DialogBox, LoadIcon and
+/// LoadCursor find their resources there by name or number.
 #pragma once
 
 #include <vector>
@@ -19,6 +19,20 @@ struct MenuItemResource {
 struct MenuResource {
     const char* name;
     std::vector<MenuItemResource> items;  // the menu bar: pop-ups in order
+};
+
+// One key of an accelerator table: the virtual key, FVIRTKEY with the
+// FSHIFT, FCONTROL and FALT it needs, and the command it sends.
+struct AcceleratorResource {
+    UINT key;
+    UINT flags;
+    UINT id;
+};
+
+// A menu shows the keys of the table named as it is (win16.h).
+struct AcceleratorTableResource {
+    const char* name;
+    std::vector<AcceleratorResource> keys;
 };
 
 struct DialogControlResource {
@@ -67,4 +81,5 @@ struct ResourceDirectory {
     std::vector<StringResource> strings;
     std::vector<IconResource> icons;
     std::vector<CursorResource> cursors;
+    std::vector<AcceleratorTableResource> accelerators;
 };

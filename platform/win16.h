@@ -42,6 +42,7 @@ struct PlatformIcon;
 struct PlatformMemory;
 struct PlatformInstance;
 struct PlatformDrop;
+struct PlatformAccelerators;
 
 typedef PlatformWindow* HWND;
 typedef PlatformMenu* HMENU;
@@ -55,6 +56,7 @@ typedef PlatformMemory* HGLOBAL;
 typedef void* HLOCAL;  // LMEM_FIXED blocks: the handle is the block's address
 typedef PlatformInstance* HINSTANCE;
 typedef PlatformDrop* HDROP;
+typedef PlatformAccelerators* HACCEL;
 
 typedef LRESULT(CALLBACK* WINDOWPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -274,6 +276,29 @@ UINT GetMenuItemID(HMENU menu, int position);  // (UINT)-1 for a pop-up or no it
 // Returns the previous state (MF_ENABLED or MF_GRAYED ...), or -1 when there is no such item.
 int EnableMenuItem(HMENU menu, UINT item, UINT flags);
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR text);
+
+// ---------------------------------------------------------------------------
+// USER: accelerators. A table's entries name a virtual key, the Shift, Ctrl and
+// Alt state it needs (exactly: Ctrl+S is not Ctrl+Shift+S) and a command id.
+// The platform has no character messages, so only FVIRTKEY entries are keys.
+// A menu loaded from a resource shows beside each of its commands the key
+// that the accelerator table of the same name gives it, where a Windows 3.x
+// program writes it after a tab in the item's text; the item's own text
+// (GetMenuString) stays without it.
+// ---------------------------------------------------------------------------
+#define FVIRTKEY 0x01
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+
+HACCEL LoadAccelerators(HINSTANCE hInstance, LPCSTR name);  // NULL when there is no such table
+// For a WM_KEYDOWN or WM_SYSKEYDOWN that is one of the table's keys: sends
+// WM_COMMAND (wParam the id, HIWORD(lParam) 1) to hwnd and returns TRUE, so
+// that the message loop neither translates nor dispatches the key. No command
+// is sent while the command's menu item is greyed or a modal box or dialog
+// is up over hwnd, as with a menu item that cannot be chosen; the key is still
+// the table's (TRUE). Any other message: FALSE.
+int TranslateAccelerator(HWND hwnd, HACCEL accelerators, MSG* msg);
 
 // ---------------------------------------------------------------------------
 // USER: resources, message boxes, dialogs, cursors, keys

@@ -1,4 +1,4 @@
-/// The program's resources: the menu, the About box, the string table, the icon and the help cursor.
+/// The program's resources: the menu and its keys, the About box, the string table, the icon and the help cursor.
 #include "resource.h"
 #include "program.h"
 #include "resource_ids.h"
@@ -150,5 +150,17 @@ const ResourceDirectory ProgramResources = {
     // Icons and cursors
     {VeltrikIcon},
     {VeltrikHelpCursor},
+    // Accelerators: the keys a desktop user reaches for, shown beside their items in the menu of the
+    // same name
+    {
+        {"VELTRIK",
+         {
+             {'O', FVIRTKEY | FCONTROL, IDM_OPEN},
+             {'S', FVIRTKEY | FCONTROL, IDM_SAVE},
+             {'S', FVIRTKEY | FCONTROL | FSHIFT, IDM_SAVEAS},
+             {'Q', FVIRTKEY | FCONTROL, IDM_EXIT},
+             {'Z', FVIRTKEY | FCONTROL, IDM_UNDO},
+         }},
+    },
 };
 // clang-format on

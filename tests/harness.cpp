@@ -200,3 +200,8 @@ std::string EditorTest::MenuItemText(UINT id) const {
     const HostMenuItem* item = FindMenuItem(host.menuBar, id);
     return item != nullptr ? item->text : "";
 }
+
+std::string EditorTest::MenuItemShortcut(UINT id) const {
+    const HostMenuItem* item = FindMenuItem(host.menuBar, id);
+    return item != nullptr ? item->shortcut : "";
+}

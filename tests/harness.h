@@ -95,6 +95,7 @@ protected:
     bool MenuItemGrayed(UINT id) const;
     bool MenuHasItem(UINT id) const;
     std::string MenuItemText(UINT id) const;
+    std::string MenuItemShortcut(UINT id) const;  // the key shown beside it
 
     ScriptedHost host;
     std::string tempDir;

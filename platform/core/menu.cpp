@@ -16,6 +16,9 @@ struct PlatformMenu {
     std::vector<MenuItem> items;
     HMENU parent = nullptr;  // the menu that holds this one as a pop-up
     HWND window = nullptr;   // the window whose menu bar this is
+    // The accelerator table named as the menu's resource, whose keys its
+    // commands show; NULL for none (and in pop-ups, which show their bar's).
+    const AcceleratorTableResource* keys = nullptr;
 };
 
 namespace {
@@ -68,7 +71,7 @@ MenuItem* FindItem(HMENU menu, UINT item, UINT flags) {
     return FindCommand(menu, item);
 }
 
-std::vector<HostMenuItem> Snapshot(HMENU menu) {
+std::vector<HostMenuItem> Snapshot(HMENU menu, const AcceleratorTableResource* keys) {
     std::vector<HostMenuItem> items;
     for (const MenuItem& item : menu->items) {
         HostMenuItem shown;
@@ -76,7 +79,8 @@ std::vector<HostMenuItem> Snapshot(HMENU menu) {
         shown.id = item.id;
         shown.separator = (item.flags & MF_SEPARATOR) != 0;
         shown.grayed = (item.flags & (MF_GRAYED | MF_DISABLED)) != 0;
-        if (item.popup) shown.popup = Snapshot(item.popup);
+        if (item.popup) shown.popup = Snapshot(item.popup, keys);
+        else if (!shown.separator) shown.shortcut = AcceleratorKeyText(keys, item.id);
         items.push_back(std::move(shown));
     }
     return items;
@@ -88,12 +92,17 @@ void MenuNotify(HMENU menu) {
     while (menu && menu->parent) menu = menu->parent;
     Host* host = CurrentHost();
     if (!menu || !host || !LiveWindow(menu->window) || GetMenu(menu->window) != menu) return;
-    host->MenuChanged(menu->window, Snapshot(menu));
+    host->MenuChanged(menu->window, Snapshot(menu, menu->keys));
 }
 
 bool MenuCommandEnabled(HMENU menu, UINT id) {
     MenuItem* item = IsMenu(menu) ? FindCommand(menu, id) : nullptr;
     return item && !(item->flags & (MF_GRAYED | MF_DISABLED));
+}
+
+bool MenuCommandGrayed(HMENU menu, UINT id) {
+    MenuItem* item = IsMenu(menu) ? FindCommand(menu, id) : nullptr;
+    return item && (item->flags & (MF_GRAYED | MF_DISABLED));
 }
 
 void AttachMenu(HMENU menu, HWND hwnd) {
@@ -107,8 +116,12 @@ void AttachMenu(HMENU menu, HWND hwnd) {
 void ResetMenus() { menus.clear(); }
 
 HMENU LoadMenu(HINSTANCE hInstance, LPCSTR name) {
-    for (const MenuResource& res : CurrentResources().menus)
-        if (ResourceNameIs(name, res.name)) return BuildMenu(res.items);
+    for (const MenuResource& res : CurrentResources().menus) {
+        if (!ResourceNameIs(name, res.name)) continue;
+        HMENU menu = BuildMenu(res.items);
+        menu->keys = AcceleratorTableNamed(res.name);
+        return menu;
+    }
     return nullptr;
 }
 

@@ -79,6 +79,7 @@ void PlatformStop() {
     ResetMenus();
     ResetMessages();
     ResetCursors();
+    ResetAccelerators();
     GdiReset();
     MemoryReset();
     installedHost = nullptr;

@@ -67,8 +67,18 @@ void ResetMessages();
 void MenuNotify(HMENU menu);
 // True when the menu (pop-ups included) holds a command `id` that is not greyed.
 bool MenuCommandEnabled(HMENU menu, UINT id);
+// True when it holds a command `id` that is greyed (false for none at all).
+bool MenuCommandGrayed(HMENU menu, UINT id);
 void AttachMenu(HMENU menu, HWND hwnd);
 void ResetMenus();
+
+// --- Accelerators (accelerators.cpp) ----------------------------------------------
+// The program's accelerator table of this name; NULL for none.
+const AcceleratorTableResource* AcceleratorTableNamed(const char* name);
+// How a menu shows the table's key for command `id` ("Ctrl+Shift+S"); empty
+// when the table (which may be NULL) has none.
+std::string AcceleratorKeyText(const AcceleratorTableResource* table, UINT id);
+void ResetAccelerators();
 
 // --- Resources (resources.cpp) -----------------------------------------------------
 void ResetCursors();

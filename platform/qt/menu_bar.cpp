@@ -25,6 +25,15 @@ QString WithoutMnemonic(const QString& text) {
     return plain;
 }
 
+// An item's text, with its key after a tab: QMenu shows that part in its
+// column of shortcuts, but it is no QAction shortcut, so Qt never takes the
+// key itself; the core's TranslateAccelerator runs the command, once.
+QString ActionText(const HostMenuItem& item) {
+    QString text = QString::fromLocal8Bit(item.text);
+    if (!item.shortcut.empty()) text += u'\t' + QString::fromLocal8Bit(item.shortcut);
+    return text;
+}
+
 // A pop-up's own window carries its name, so that scripts driving the
 // editor can tell which menu is open.
 QMenu* AddPopup(QWidget* parent, const HostMenuItem& item) {
@@ -46,7 +55,7 @@ void FillMenu(Menu* menu, HWND hwnd, const std::vector<HostMenuItem>& items) {
             menu->addMenu(popup);
             FillMenu(popup, hwnd, item.popup);
         } else {
-            QAction* action = menu->addAction(QString::fromLocal8Bit(item.text));
+            QAction* action = menu->addAction(ActionText(item));
             action->setEnabled(!item.grayed);
             UINT id = item.id;
             QObject::connect(action, &QAction::triggered, [hwnd, id] { PlatformMenuCommand(hwnd, id); });
@@ -60,7 +69,7 @@ void UpdateActions(const QList<QAction*>& actions, const std::vector<HostMenuIte
     for (size_t i = 0; i < items.size() && i < (size_t)actions.size(); ++i) {
         QAction* action = actions[(qsizetype)i];
         if (items[i].separator) continue;
-        action->setText(QString::fromLocal8Bit(items[i].text));
+        action->setText(ActionText(items[i]));
         action->setEnabled(!items[i].grayed);
         if (action->menu()) UpdateActions(action->menu()->actions(), items[i].popup);
     }

@@ -94,6 +94,18 @@ const ResourceDirectory kTestResources = {
     // Icons and cursors
     {kTestIcon},
     {kTestCursor},
+    // Accelerators
+    {
+        {"MainMenu",
+         {
+             {'S', FVIRTKEY | FCONTROL, kCommandSave},
+             {'S', FVIRTKEY | FCONTROL | FSHIFT, kCommandSaveAs},
+             {'X', FVIRTKEY | FALT, kCommandExit},
+             {'U', FVIRTKEY | FCONTROL, kCommandUndo},
+             {VK_DELETE, FVIRTKEY, kCommandFill},
+             {VK_F1, FVIRTKEY, kCommandContents},
+         }},
+    },
 };
 
 // clang-format on

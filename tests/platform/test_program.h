@@ -21,7 +21,8 @@ enum TestCommand : UINT {
 // The one string of the test string table.
 constexpr UINT kTestString = 1;
 
-// Menu "MainMenu" (File, Edit, Help), dialog "TestDialog", icon "TestIcon",
-// cursor "TestCursor" (16 × 16), and the string kTestString; help files begin
-// "TEST HELP 1".
+// Menu "MainMenu" (File, Edit, Help) with the accelerator table of the same
+// name (Ctrl+S Save, Ctrl+Shift+S Save As, Alt+X Exit, Ctrl+U Undo, Del Fill,
+// F1 Contents), dialog "TestDialog", icon "TestIcon", cursor "TestCursor"
+// (16 × 16), and the string kTestString; help files begin "TEST HELP 1".
 extern const PlatformProgram TestProgram;

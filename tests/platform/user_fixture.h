@@ -101,3 +101,15 @@ private:
 };
 
 constexpr uint32_t kGrey = 0x808080;  // COLOR_GRAYTEXT, the test class's background
+
+// The host's menu item with this command id, or NULL.
+inline const HostMenuItem* ShownItem(const std::vector<HostMenuItem>& bar, UINT id) {
+    for (const HostMenuItem& item : bar) {
+        if (!item.popup.empty()) {
+            if (const HostMenuItem* found = ShownItem(item.popup, id)) return found;
+        } else if (!item.separator && item.id == id) {
+            return &item;
+        }
+    }
+    return nullptr;
+}

@@ -6,18 +6,6 @@
 
 namespace {
 
-// The host's item with this command id, or NULL.
-const HostMenuItem* ShownItem(const std::vector<HostMenuItem>& bar, UINT id) {
-    for (const HostMenuItem& item : bar) {
-        if (!item.popup.empty()) {
-            if (const HostMenuItem* found = ShownItem(item.popup, id)) return found;
-        } else if (!item.separator && item.id == id) {
-            return &item;
-        }
-    }
-    return nullptr;
-}
-
 TEST_F(UserTest, ClassMenuIsBuiltFromTheResource) {
     HWND hwnd = Shown("MainMenu");
     HMENU bar = GetMenu(hwnd);
