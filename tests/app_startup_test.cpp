@@ -108,6 +108,7 @@ TEST_F(EditorTest, SystemColoursFailureEndsAtTheFirstMessage) {
 
     int code = Run(texture);
     unsetenv("WIN16_SCREEN");
+    ExpectStepsLeftUnrun(1);
 
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(stepRan);
@@ -278,6 +279,7 @@ TEST_F(EditorTest, CloseReleasesEverythingAndQuits) {
     Step([&] { laterStepRan = true; });
 
     ASSERT_EQ(Run(texture), 0);  // not the script's 99: the close posted the quit
+    ExpectStepsLeftUnrun(1);
     EXPECT_FALSE(laterStepRan);
     EXPECT_TRUE(host.boxes.empty());  // nothing to save: no question
 }

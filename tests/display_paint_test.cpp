@@ -351,7 +351,7 @@ TEST_F(PaintFailureTest, NoMemoryForAnImageHeader) {
                        EXPECT_FALSE(GetUpdateRect(editor.hwndMain, &pending, FALSE));
                        ExpectUniform("client", Client(), Pixel(0, 0));
                    }});
-        EXPECT_EQ(failing.steps.size(), 1u) << "the quit ends the program before its last step";
+        ExpectStepsLeftUnrun(1, failing);  // the quit ends the program before its last step
         ASSERT_EQ(failing.boxes.size(), 1u);
         ExpectBox(failing.boxes[0], nullptr, "Can't allocate memory for BitsInfo", MB_OK | MB_ICONEXCLAMATION,
                   editor.hwndMain);
@@ -369,6 +369,7 @@ TEST_F(PaintFailureTest, LastingShortageShowsOneBox) {
                    failing.FailNext(PlatformCall::LocalAlloc, 30);
                    RepaintAll(TRUE);
                }});
+    ExpectStepsLeftUnrun(1, failing);  // the report's quit ends the program before the close
     ASSERT_EQ(failing.boxes.size(), 1u);
     EXPECT_EQ(failing.boxes[0].text, "Can't allocate memory for BitsInfo");
 }

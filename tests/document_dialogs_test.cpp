@@ -83,7 +83,7 @@ TEST_P(OpenDialogTest, OffersTexturesFromTheRememberedFolder) {
         EXPECT_STREQ(editor.texturePath, "/some/folder");
         EXPECT_TRUE(Boxes().empty());
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +116,7 @@ TEST_F(DocumentTest, SaveDialogWorksOnTheDocumentsName) {
         EXPECT_STREQ(editor.textureFileName, texture.c_str());
         EXPECT_EQ(Title(), "VELTRIK - " + texture);
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
 // --- The palette dialog's folder --------------------------------------------------------
@@ -140,7 +140,7 @@ TEST_F(DocumentTest, PaletteDialogStartsInTheDataFolderUntilAPaletteIsNamed) {
         EXPECT_EQ(host.fileDialogs[1].initialFile, named);
         EXPECT_EQ(host.fileDialogs[1].initialDir, "");
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 // A name that the default extension makes longer than a path buffer is
@@ -175,7 +175,7 @@ TEST_F(DocumentTest, NameTheExtensionMakesTooLongIsReported) {
         Command(IDM_SAVEAS);
         EXPECT_TRUE(Boxes().empty()) << "a Cancel is no failure";
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
     EXPECT_FALSE(Exists(name + ".R8"));
     EXPECT_FALSE(Exists(name));
 }
@@ -193,7 +193,7 @@ TEST_F(DocumentTest, ChosenTexturesFolderIsRememberedOnceItLoads) {
         EXPECT_STREQ(editor.textureFileName, texture.c_str());
         EXPECT_TRUE(SettingsHold("Texture Path=" + tempDir + "/sub"));
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, TextureInTheRootGivesTheRootAsFolder) {
@@ -208,7 +208,7 @@ TEST_F(DocumentTest, TextureInTheRootGivesTheRootAsFolder) {
         EXPECT_EQ(Boxes(), (std::vector<Box>{{"R8 File Read", OpenError(2)}}));
         EXPECT_EQ(ReadSettings().find("Texture Path"), std::string::npos);
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 // Settings values too long for a path buffer count as missing, never cut short.
@@ -228,7 +228,7 @@ TEST_F(DocumentTest, TooLongSettingsCountAsMissing) {
         EXPECT_EQ(host.fileDialogs[0].filters, kTextureFilters);
         EXPECT_TRUE(Boxes().empty());
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_P(PaletteLengthTest, FirstBytesCountAndShorterFilesAreRefused) {
             EXPECT_EQ(Pixel(0, layout.overviewSize - 2), 0xFFFEFDu);
         }
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, PaletteLengthTest, ::testing::Values(767, 768, 1024));
@@ -82,7 +82,7 @@ TEST_F(DocumentTest, CancelledOpenPaletteChangesNothing) {
         EXPECT_TRUE(SettingsHold("Palette Name=" + palette));
         EXPECT_TRUE(Boxes().empty());
     });
-    Run(WriteTexture("texture.R8"));
+    EXPECT_EQ(Run(WriteTexture("texture.R8")), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, FailedSettingsWriteIsReportedAndThePaletteReadAllTheSame) {
@@ -97,7 +97,7 @@ TEST_F(DocumentTest, FailedSettingsWriteIsReportedAndThePaletteReadAllTheSame) {
         EXPECT_EQ(PaletteNow(), PaletteBytes(768));
         EXPECT_TRUE(SettingsHold("Palette Name=" + palette));
     });
-    Run(WriteTexture("texture.R8"));
+    EXPECT_EQ(Run(WriteTexture("texture.R8")), kScriptRanOut);
 }
 
 // --- The palette named in the settings ----------------------------------------------
@@ -111,7 +111,7 @@ TEST_F(DocumentTest, PaletteIsReadAgainForEveryTexture) {
         EXPECT_EQ(LoadTexture(second.c_str()), 1);
         EXPECT_EQ(PaletteNow(), PaletteBytes(768));
     });
-    Run(first);
+    EXPECT_EQ(Run(first), kScriptRanOut);
 }
 
 struct UnnamedPalette {
@@ -145,7 +145,7 @@ TEST_P(UnnamedPaletteTest, FirstReadAsksForThePaletteAndNamesIt) {
         EXPECT_EQ(LoadTexture(texture.c_str()), 1);
         EXPECT_EQ(host.fileDialogs.size(), 1u);
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, UnnamedPaletteTest,
@@ -167,7 +167,7 @@ TEST_F(DocumentTest, CancelledPaletteDialogAbortsTheReadQuietly) {
         EXPECT_EQ(ReadSettings().find("Palette Name"), std::string::npos);
         EXPECT_EQ(ReadSettings().find("Last R8 File"), std::string::npos);
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, FailedNamingOfTheChosenPaletteIsReportedAndTheLoadGoesOn) {
@@ -182,7 +182,7 @@ TEST_F(DocumentTest, FailedNamingOfTheChosenPaletteIsReportedAndTheLoadGoesOn) {
         EXPECT_EQ(PaletteNow(), PaletteBytes(768));
     });
     WriteSettings("[Veltrik]\n");
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, MissingPaletteFailsEveryReadUntilOpenPaletteRecovers) {
@@ -201,7 +201,7 @@ TEST_F(DocumentTest, MissingPaletteFailsEveryReadUntilOpenPaletteRecovers) {
         EXPECT_EQ(LoadTexture(texture.c_str()), 1);
         EXPECT_STREQ(editor.textureFileName, texture.c_str());
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
 // A value that does not fit a path buffer is never used cut short.
@@ -223,7 +223,7 @@ TEST_F(DocumentTest, TooLongPaletteNameIsReportedAndAskedFor) {
         EXPECT_EQ(Boxes().size(), 1u);
     });
     WriteSettings("[Veltrik]\nPalette Name=" + tooLong + "\n");
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ protected:
         Step([&] { laterStepRan = true; });
         StepClose();
         EXPECT_EQ(Run(commandLine), 0);
+        ExpectStepsLeftUnrun(2);
         return !laterStepRan;
     }
 
@@ -105,6 +106,7 @@ TEST_P(SessionEndTest, UnmodifiedTextureLeavesNothing) {
     Step([&] { laterStepRan = true; });
     StepClose();
     EXPECT_EQ(Run(texture), 0);
+    ExpectStepsLeftUnrun(2);
 
     EXPECT_FALSE(laterStepRan);
     EXPECT_TRUE(std::filesystem::is_empty(Folder()));

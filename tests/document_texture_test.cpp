@@ -37,7 +37,7 @@ TEST_P(WrongLengthTest, IsRefusedAndLeavesTheDocumentAsItWas) {
         EXPECT_STREQ(editor.textureFileName, good.c_str());
         EXPECT_EQ(Title(), "VELTRIK - " + good);
     });
-    Run(good);
+    EXPECT_EQ(Run(good), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, WrongLengthTest, ::testing::Values(0, 65535, 65537, 131072));
@@ -62,7 +62,7 @@ TEST_F(DocumentTest, FirstFileByteIsTheBottomLeftTexel) {
         EXPECT_EQ(Pixel(0, 0), 0x0000FFu);
         if (HasFailure()) SavePicture();
     });
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 // --- Round trips --------------------------------------------------------------
@@ -90,7 +90,7 @@ TEST_F(DocumentTest, SavedTextureReadsBackTheSame) {
         EXPECT_EQ(LoadTexture(longer.c_str()), 1);
         EXPECT_EQ(Texels(), expected);
     });
-    Run(original);
+    EXPECT_EQ(Run(original), kScriptRanOut);
 }
 
 // --- Failed opens -------------------------------------------------------------
@@ -105,7 +105,7 @@ TEST_F(DocumentTest, MissingTextureIsReportedAfterThePaletteWasRead) {
         EXPECT_STREQ(editor.textureFileName, "");
         EXPECT_EQ(Title(), "Veltrik");
     });
-    Run(Path("absent.R8"));
+    EXPECT_EQ(Run(Path("absent.R8")), kScriptRanOut);
 }
 
 // Makes a file that no one may write, root included (root ignores the mode
@@ -160,7 +160,7 @@ TEST_F(DocumentTest, ReadOnlyDestinationIsRefusedWithAccessDenied) {
             files += entry.is_regular_file();
         EXPECT_EQ(files, 2);  // the texture and the palette
     });
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 // --- Failures in the middle of a transfer ---------------------------------------
@@ -227,7 +227,7 @@ TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndTheChanges) {
         EXPECT_EQ(ReadBytes(path)[5], 1);
         EXPECT_EQ(editor.modified, 0);
     });
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 }  // namespace

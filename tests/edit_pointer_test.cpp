@@ -30,7 +30,7 @@ TEST_P(OverviewPress, ChoosesTheClampedBlockAroundThePressedTexel) {
         EXPECT_EQ(Pending(), std::make_tuple(layout.zoomX, layout.zoomY, layout.zoomX + layout.zoomSize,
                                              layout.zoomY + layout.zoomSize));
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OverviewPress,
@@ -58,7 +58,7 @@ TEST_P(PalettePress, PicksTheCellAndRedrawsTheSwatchStrip) {
         EXPECT_EQ(Pending(), std::make_tuple(layout.paletteX, layout.paletteBottom,
                                              layout.paletteX + layout.paletteSize, layout.zoomY));
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PalettePress,
@@ -96,7 +96,7 @@ TEST_F(EditingTest, PressOutsideEveryAreaOnlyDisarmsTheColourReplacement) {
         EXPECT_EQ(WholeTexture(), before);
         EXPECT_EQ(editor.modified, 0);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 // --- Presses in the zoom view -------------------------------------------------
@@ -133,7 +133,7 @@ TEST_F(EditingTest, ZoomPressPaintsTheAddressedTexelAndItsCellAfterSavingTheBloc
             EXPECT_FALSE(MenuItemGrayed(IDM_UNDO));
         });
     }
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 TEST_F(EditingTest, ZoomPressBeforeAnyBlockChangesNothingButDisarms) {
@@ -150,7 +150,7 @@ TEST_F(EditingTest, ZoomPressBeforeAnyBlockChangesNothingButDisarms) {
         EXPECT_EQ(Pending(), std::make_tuple(0, 0, 0, 0));
         EXPECT_EQ(editor.modified, 0);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 // Before any texture is shown there is no palette and nothing is drawn: presses
@@ -178,7 +178,7 @@ TEST_P(PressWithNoTexture, ChangesNothing) {
         EXPECT_EQ(editor.modified, 0);
         EXPECT_EQ(Pending(), std::make_tuple(0, 0, 0, 0));
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PressWithNoTexture, ::testing::Values(SMALL, LARGE));
@@ -201,7 +201,7 @@ TEST_P(PressChangingNoTexel, SavesTheBlockButInvalidatesNothing) {
         EXPECT_EQ(Pending(), std::make_tuple(0, 0, 0, 0));
         EXPECT_EQ(editor.modified, 0);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(NoColourOrSameColour, PressChangingNoTexel, ::testing::Bool());
@@ -250,7 +250,7 @@ TEST_P(ColourReplacement, ReplacesEveryTexelOfThePressedValue) {
                 expected[row * 256 + column] = original[row * 256 + column];
         EXPECT_EQ(WholeTexture(), expected);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(NewOrCurrentColour, ColourReplacement, ::testing::Bool());
@@ -273,7 +273,7 @@ TEST_F(EditingTest, PalettePressWhileArmedPicksTheColourAndDisarms) {
         PressTexel(100, 65);
         EXPECT_EQ(WholeTexture(), expected);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 // --- Dragging -------------------------------------------------------------------
@@ -309,7 +309,7 @@ TEST_F(EditingTest, DragFromTheOverviewPaintsWithoutSavingTheBlock) {
         EXPECT_EQ(editor.undoBlock[10 * 16 + 2], colour);
         EXPECT_NE(editor.undoBlock[10 * 16 + 3], colour);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 TEST_F(EditingTest, DragPaintsOnlyTheCellsItCrosses) {
@@ -331,7 +331,7 @@ TEST_F(EditingTest, DragPaintsOnlyTheCellsItCrosses) {
         Move(point.x, point.y, false);
         EXPECT_EQ(WholeTexture(), expected);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 // --- Release ---------------------------------------------------------------------
@@ -345,7 +345,7 @@ TEST_P(ButtonRelease, InvalidatesTheSquareAtTheOrigin) {
         auto [left, top, right, bottom] = WholeClient();
         EXPECT_EQ(Pending(), std::make_tuple(left, top, std::min(right, 512), std::min(bottom, 512)));
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ButtonRelease, ::testing::Values(SMALL, LARGE));
@@ -419,7 +419,7 @@ TEST_P(CoordinateReadout, ShowsTheTexelUnderThePointer) {
     host.screenWidth = c.screenWidth;
     if (c.block) Step([&] { ChooseBlock(100, 50); });
     Step([&] { ExpectCoordinates(c.x, c.y, c.button, c.text); });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -463,7 +463,7 @@ TEST_F(Readouts, HoveredColourIsDrawnOnlyWhenTheValueChanges) {
         ExpectHover(layout.zoomX + layout.zoomSize, at[3].y, false, std::nullopt);
         EXPECT_EQ(editor.hoverColour, 255);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 TEST_F(Readouts, HoveredColourIsOffWithoutAZoomBlock) {
@@ -472,7 +472,7 @@ TEST_F(Readouts, HoveredColourIsOffWithoutAZoomBlock) {
         ExpectHover(layout.zoomX + 30, layout.zoomY + 30, false, std::nullopt);
         EXPECT_EQ(editor.hoverColour, -1);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 }  // namespace
