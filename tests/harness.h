@@ -134,5 +134,5 @@ private:
 
     TempFolder folder_;
     std::string leftByLastRun_;  // ScriptedHost::UnrunSteps() when the last Run returned
-    std::string startDir_;  // the working directory before SetUp
+    std::string startDir_;       // the working directory before SetUp
 };

@@ -226,7 +226,8 @@ TEST_P(FullDiskTest, KeepsTheOldFileAndTheChanges) {
     ASSERT_TRUE(WIFEXITED(status)) << "the editor died by signal " << WTERMSIG(status);
     if (WEXITSTATUS(status) == kNoSmallDisk) GTEST_SKIP() << "cannot mount a small file system here";
     EXPECT_EQ(WEXITSTATUS(status), kAsExpected)
-        << "1 wrong box, 2 changes not kept, 3 old file changed, 4 temporary left, 5 did not end, or ended before its script ran";
+        << "1 wrong box, 2 changes not kept, 3 old file changed, 4 temporary left, 5 did not end, or ended "
+           "before its script ran";
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, FullDiskTest, ::testing::Values(Limit::FileSize, Limit::FullFileSystem),

@@ -30,8 +30,8 @@ std::string ScriptedHost::UnrunSteps() const {
     int number = stepsRun;
     for (const Step& step : steps) {
         if (!list.empty()) list += ", ";
-        list += "step " + std::to_string(++number) + " (" + std::filesystem::path(step.file).filename().string() +
-                ":" + std::to_string(step.line) + ")";
+        list += "step " + std::to_string(++number) + " (" +
+                std::filesystem::path(step.file).filename().string() + ":" + std::to_string(step.line) + ")";
     }
     return list;
 }
