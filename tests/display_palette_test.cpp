@@ -222,7 +222,7 @@ TEST_P(SystemPaletteFailureTest, WrongNumberOfSystemColours) {
     EXPECT_EQ(host.boxes[0].caption, "InitPalette");
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, SystemPaletteFailureTest, testing::Values(20, 0));
+INSTANTIATE_TEST_SUITE_P(Counts, SystemPaletteFailureTest, testing::Values(20, 0), NumberCaseName("Entries"));
 
 }  // namespace
 }  // namespace display_test

@@ -108,7 +108,10 @@ TEST_P(CommandLineLengthTest, LongestPathThatFitsLoads) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, CommandLineLengthTest,
                          ::testing::Values(PathLength{99, true}, PathLength{100, false},
-                                           PathLength{180, false}));
+                                           PathLength{180, false}),
+                         [](const ::testing::TestParamInfo<PathLength>& info) {
+                             return "Length" + std::to_string(info.param.length);
+                         });
 
 // --- The save question -------------------------------------------------------------------
 
@@ -331,7 +334,7 @@ TEST_P(RecentItemTest, ShowsPathsOfThirtyWholeAndLongerOnesShortened) {
     EXPECT_EQ(Run(), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, RecentItemTest, ::testing::Values(30, 31));
+INSTANTIATE_TEST_SUITE_P(Lengths, RecentItemTest, ::testing::Values(30, 31), NumberCaseName("Length"));
 
 TEST_F(DocumentTest, NoRememberedFileNoRecentItem) {
     WriteSettings("[Veltrik]\nLast R8 File=\n");

@@ -58,7 +58,8 @@ TEST_P(PaletteLengthTest, FirstBytesCountAndShorterFilesAreRefused) {
     EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, PaletteLengthTest, ::testing::Values(767, 768, 1024));
+INSTANTIATE_TEST_SUITE_P(Lengths, PaletteLengthTest, ::testing::Values(767, 768, 1024),
+                         NumberCaseName("Bytes"));
 
 TEST_F(DocumentTest, OpenPaletteIsNoChangeToTheDocument) {
     UsePalette(GreyColour);

@@ -40,7 +40,8 @@ TEST_P(WrongLengthTest, IsRefusedAndLeavesTheDocumentAsItWas) {
     EXPECT_EQ(Run(good), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, WrongLengthTest, ::testing::Values(0, 65535, 65537, 131072));
+INSTANTIATE_TEST_SUITE_P(Lengths, WrongLengthTest, ::testing::Values(0, 65535, 65537, 131072),
+                         NumberCaseName("Bytes"));
 
 // --- Byte order ---------------------------------------------------------------
 

@@ -115,7 +115,11 @@ TEST_P(FillZoomBlock, FillsTheBlockAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Origins, FillZoomBlock,
                          ::testing::Values(std::pair{100, 50}, std::pair{0, 0}, std::pair{240, 0},
-                                           std::pair{0, 240}, std::pair{240, 240}, std::pair{37, 240}));
+                                           std::pair{0, 240}, std::pair{240, 240}, std::pair{37, 240}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return "At" + std::to_string(info.param.first) + "_" +
+                                    std::to_string(info.param.second);
+                         });
 
 TEST_F(EditingTest, FillZoomedAreaAfterAPressKeepsThePressesSave) {
     Step([&] {
@@ -151,7 +155,10 @@ TEST_P(FillZoomWithout, DoesNothing) {
     EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourOrBlock, FillZoomWithout, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ColourOrBlock, FillZoomWithout, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ColourNoBlock" : "BlockNoColour";
+                         });
 
 // --- Fill Entire File ----------------------------------------------------------------
 
@@ -193,7 +200,10 @@ TEST_P(FillEntireFile, FillsEveryTexelOnlyWhenConfirmedAndLeavesUndoAlone) {
     EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, FillEntireFile, ::testing::Values(IDOK, IDCANCEL));
+INSTANTIATE_TEST_SUITE_P(Answers, FillEntireFile, ::testing::Values(IDOK, IDCANCEL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == IDOK ? "Ok" : "Cancel";
+                         });
 
 TEST_F(EditingTest, FillEntireFileWithoutAColourShowsNoBox) {
     Step([&] {
@@ -250,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, ChangeOneColour,
                          ::testing::Values(ChangeColourCase{false, {}, 0, 0},         // no colour: no box
                                            ChangeColourCase{true, {IDCANCEL}, 1, 0},  // skips the second box
                                            ChangeColourCase{true, {IDOK, IDCANCEL}, 2, 0},
-                                           ChangeColourCase{true, {IDOK, IDOK}, 2, 1}));
+                                           ChangeColourCase{true, {IDOK, IDOK}, 2, 1}),
+                         PrintedCaseName());
 
 TEST_F(EditingTest, FillZoomedAreaDoesNotDisarmTheColourReplacement) {
     Step([&] {

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, OverviewPress,
                                            OverviewCase{LARGE, 512, 0, 240, 240},  // far edge inclusive
                                            OverviewCase{SMALL, 0, 256, 0, 0},
                                            OverviewCase{LARGE, 5, 3, 0, 240},  // 5 / 2 and 3 / 2 truncate
-                                           OverviewCase{SMALL, 256, 0, 240, 240}));
+                                           OverviewCase{SMALL, 256, 0, 240, 240}),
+                         PrintedCaseName());
 
 struct PaletteCase {
     int screenWidth, x, y, colour;
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PalettePress,
                          ::testing::Values(PaletteCase{SMALL, 260, 0, 0}, PaletteCase{SMALL, 451, 191, 255},
                                            PaletteCase{SMALL, 272, 12, 17}, PaletteCase{LARGE, 520, 0, 0},
                                            PaletteCase{LARGE, 743, 223, 255},
-                                           PaletteCase{LARGE, 534, 14, 17}));
+                                           PaletteCase{LARGE, 534, 14, 17}),
+                         PrintedCaseName());
 
 TEST_F(EditingTest, PressOutsideEveryAreaOnlyDisarmsTheColourReplacement) {
     host.screenWidth = SMALL;
@@ -181,7 +183,8 @@ TEST_P(PressWithNoTexture, ChangesNothing) {
     EXPECT_EQ(Run(), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PressWithNoTexture, ::testing::Values(SMALL, LARGE));
+INSTANTIATE_TEST_SUITE_P(Layouts, PressWithNoTexture, ::testing::Values(SMALL, LARGE),
+                         NumberCaseName("Screen"));
 
 // With no colour, or on a texel that already has it, the press still saves the block.
 class PressChangingNoTexel : public EditingTest, public ::testing::WithParamInterface<bool> {};
@@ -204,7 +207,10 @@ TEST_P(PressChangingNoTexel, SavesTheBlockButInvalidatesNothing) {
     EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(NoColourOrSameColour, PressChangingNoTexel, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(NoColourOrSameColour, PressChangingNoTexel, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SameColour" : "NoColour";
+                         });
 
 // Armed by Change One Colour, a zoom-view press replaces the pressed texel's
 // value everywhere; Undo then restores the zoom block alone.
@@ -253,7 +259,10 @@ TEST_P(ColourReplacement, ReplacesEveryTexelOfThePressedValue) {
     EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(NewOrCurrentColour, ColourReplacement, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(NewOrCurrentColour, ColourReplacement, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "CurrentColour" : "NewColour";
+                         });
 
 TEST_F(EditingTest, PalettePressWhileArmedPicksTheColourAndDisarms) {
     Step([&] {
@@ -348,7 +357,7 @@ TEST_P(ButtonRelease, InvalidatesTheSquareAtTheOrigin) {
     EXPECT_EQ(Run(), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ButtonRelease, ::testing::Values(SMALL, LARGE));
+INSTANTIATE_TEST_SUITE_P(Layouts, ButtonRelease, ::testing::Values(SMALL, LARGE), NumberCaseName("Screen"));
 
 // --- Readouts ---------------------------------------------------------------------
 // The readouts are drawn straight onto the window. A test first draws a marker
@@ -438,7 +447,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CoordinateCase{LARGE, true, 520, 288, false, "X=100 Y=065 "},
                       CoordinateCase{LARGE, true, 750, 520, false, "X=116 Y=049 "},  // past the zoom view
                       CoordinateCase{LARGE, false, 525, 300, false, std::nullopt},   // no block: X = -1
-                      CoordinateCase{LARGE, false, 534, 288, false, "X=000 Y=014 "}));
+                      CoordinateCase{LARGE, false, 534, 288, false, "X=000 Y=014 "}),
+    PrintedCaseName());
 
 TEST_F(Readouts, HoveredColourIsDrawnOnlyWhenTheValueChanges) {
     host.screenWidth = LARGE;

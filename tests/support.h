@@ -86,3 +86,34 @@ inline void ExpectBox(const ScriptedHost::ShownBox& box, const char* caption, co
     EXPECT_EQ(box.type, type) << box.text;
     EXPECT_EQ(box.owner, owner) << box.text;
 }
+
+// Names for the cases of a table (INSTANTIATE_TEST_SUITE_P's name generator).
+// CaseName makes one of what gtest prints of the case, its PrintTo or
+// operator<<: the words run together, each from a capital, everything but
+// letters and digits dropped, and "_" between two numbers ("screen 799, press
+// at 260, 0" gives "Screen799PressAt260_0").
+inline std::string CaseName(const std::string& text) {
+    std::string name;
+    bool wordStart = true;
+    for (char c : text) {
+        if (!isalnum((unsigned char)c)) {
+            wordStart = true;
+            continue;
+        }
+        if (wordStart && isdigit((unsigned char)c) && !name.empty() && isdigit((unsigned char)name.back()))
+            name += '_';
+        name += wordStart ? (char)toupper((unsigned char)c) : c;
+        wordStart = false;
+    }
+    return name;
+}
+struct PrintedCaseName {
+    template <class Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const {
+        return CaseName(testing::PrintToString(info.param));
+    }
+};
+// For a table of numbers: `prefix` and the number ("Bytes767").
+inline auto NumberCaseName(std::string prefix) {
+    return [prefix](const auto& info) { return prefix + std::to_string(info.param); };
+}
