@@ -12,13 +12,6 @@ namespace {
 
 class CommandTest : public EditorTest {
 protected:
-    // The help file in the current directory, where WinHelp finds it.
-    void CopyHelpFile() {
-        const char* source = getenv("VELTRIK_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "VELTRIK_SOURCE_DIR is not set";
-        std::filesystem::copy_file(std::string(source) + "/help/Vltrk01.hlp", Path("Vltrk01.hlp"));
-    }
-
     // A loaded texture with a colour and a zoom block chosen, so that every
     // command that runs leaves a trace.
     std::string LoadedTexture() {

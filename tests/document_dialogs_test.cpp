@@ -68,16 +68,15 @@ TEST_P(OpenDialogTest, OffersTexturesFromTheRememberedFolder) {
         strcpy(editor.openFileName, "/before/OPEN.R8");
         Command(IDM_OPEN);
         ASSERT_EQ(host.fileDialogs.size(), 1u);
-        const FileDialogRequest& dialog = host.fileDialogs[0];
-        EXPECT_FALSE(dialog.save);
-        EXPECT_EQ(dialog.title, "R8 File Open");
-        EXPECT_EQ(dialog.initialFile, "/before/OPEN.R8");
-        EXPECT_EQ(dialog.initialDir, "/some/folder");
-        EXPECT_EQ(dialog.filters, GetParam().filters);
-        EXPECT_EQ(dialog.filterIndex, 1);
-        EXPECT_EQ(dialog.defaultExt, "R8");
-        EXPECT_FALSE(dialog.overwritePrompt);
-        EXPECT_GE(dialog.maxPath, 99u);
+        EXPECT_EQ(host.fileDialogs[0], (FileDialogRequest{.save = false,
+                                                          .title = "R8 File Open",
+                                                          .initialDir = "/some/folder",
+                                                          .initialFile = "/before/OPEN.R8",
+                                                          .filters = GetParam().filters,
+                                                          .filterIndex = 1,
+                                                          .defaultExt = "R8",
+                                                          .overwritePrompt = false,
+                                                          .maxPath = kLongestPath}));
         // Cancelled: both buffers as they were, nothing loaded or reported.
         EXPECT_STREQ(editor.openFileName, "/before/OPEN.R8");
         EXPECT_STREQ(editor.texturePath, "/some/folder");
@@ -104,14 +103,15 @@ TEST_F(DocumentTest, SaveDialogWorksOnTheDocumentsName) {
     Step([&] {
         Command(IDM_SAVEAS);
         ASSERT_EQ(host.fileDialogs.size(), 1u);
-        const FileDialogRequest& dialog = host.fileDialogs[0];
-        EXPECT_TRUE(dialog.save);
-        EXPECT_EQ(dialog.title, "R8 File Save");
-        EXPECT_EQ(dialog.initialFile, texture);
-        EXPECT_EQ(dialog.filters, kTextureFilters);
-        EXPECT_EQ(dialog.filterIndex, 1);
-        EXPECT_EQ(dialog.defaultExt, "R8");
-        EXPECT_TRUE(dialog.overwritePrompt);
+        EXPECT_EQ(host.fileDialogs[0], (FileDialogRequest{.save = true,
+                                                          .title = "R8 File Save",
+                                                          .initialDir = "",
+                                                          .initialFile = texture,
+                                                          .filters = kTextureFilters,
+                                                          .filterIndex = 1,
+                                                          .defaultExt = "R8",
+                                                          .overwritePrompt = true,
+                                                          .maxPath = kLongestPath}));
         // Cancelled: the document keeps its name and title.
         EXPECT_STREQ(editor.textureFileName, texture.c_str());
         EXPECT_EQ(Title(), "VELTRIK - " + texture);
@@ -124,8 +124,8 @@ TEST_F(DocumentTest, SaveDialogWorksOnTheDocumentsName) {
 // With no palette named yet, the dialog starts where the sample palette was installed; once one
 // is named, it opens on that file, in its folder.
 TEST_F(DocumentTest, PaletteDialogStartsInTheDataFolderUntilAPaletteIsNamed) {
-    char dataFolder[100];
-    ASSERT_GT(GetProgramDataDirectory(dataFolder, sizeof dataFolder), 0u);
+    std::string dataFolder = DataFolder();
+    ASSERT_NE(dataFolder, "");
     std::string named = Path("named.pal");
     host.fileAnswers = {"", ""};
     Step([&] {

@@ -377,9 +377,7 @@ TEST_F(DocumentTest, RecentItemWhoseFileIsGoneIsReportedAndStays) {
 // --- Help mode -------------------------------------------------------------------------
 
 TEST_F(DocumentTest, HelpModeShowsTopicsForTheFileCommandsButOpensTheRecentFile) {
-    const char* source = getenv("VELTRIK_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::filesystem::copy_file(std::string(source) + "/help/Vltrk01.hlp", Path("Vltrk01.hlp"));
+    CopyHelpFile();
     UsePalette(GreyColour);
     std::string recent = WriteTexture("recent.R8", Stripes);
     std::string loaded = WriteTexture("loaded.R8");

@@ -130,14 +130,16 @@ TEST_P(UnnamedPaletteTest, FirstReadAsksForThePaletteAndNamesIt) {
     host.fileAnswers = {palette};
     Step([&] {
         ASSERT_EQ(host.fileDialogs.size(), 1u);
-        const FileDialogRequest& dialog = host.fileDialogs[0];
-        EXPECT_FALSE(dialog.save);
-        EXPECT_EQ(dialog.title, "PAL File Open");
-        EXPECT_EQ(dialog.initialFile, "");
-        EXPECT_EQ(dialog.defaultExt, "PAL");
-        EXPECT_EQ(dialog.filterIndex, 1);
-        EXPECT_EQ(dialog.filters, (std::vector<std::pair<std::string, std::string>>{
-                                      {"FS5 Palette Files (*.PAL)", "*.PAL"}, {"All Files (*.*)", "*.*"}}));
+        EXPECT_EQ(host.fileDialogs[0], (FileDialogRequest{.save = false,
+                                                          .title = "PAL File Open",
+                                                          .initialDir = DataFolder(),
+                                                          .initialFile = "",
+                                                          .filters = {{"FS5 Palette Files (*.PAL)", "*.PAL"},
+                                                                      {"All Files (*.*)", "*.*"}},
+                                                          .filterIndex = 1,
+                                                          .defaultExt = "PAL",
+                                                          .overwritePrompt = false,
+                                                          .maxPath = kLongestPath}));
         EXPECT_TRUE(SettingsHold("Palette Name=" + palette));
         EXPECT_STREQ(editor.textureFileName, texture.c_str());
         EXPECT_EQ(PaletteNow(), PaletteBytes(768));

@@ -137,6 +137,12 @@ std::string EditorTest::UsePalette(const std::function<uint32_t(int)>& rgb) {
     return path;
 }
 
+void EditorTest::CopyHelpFile() {
+    std::error_code error;
+    fs::copy_file(SourceFolder() + "/help/Vltrk01.hlp", Path("Vltrk01.hlp"), error);
+    ASSERT_FALSE(error) << "cannot copy the help file: " << error.message();
+}
+
 // ---------------------------------------------------------------------------
 // Input, as the user would cause it
 // ---------------------------------------------------------------------------

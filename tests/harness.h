@@ -102,6 +102,9 @@ protected:
     std::string ReadSettings() const;
     // Writes a palette and names it in the settings, so that loads need no dialog.
     std::string UsePalette(const std::function<uint32_t(int)>& rgb);
+    // The program's help file copied into the temporary folder, the current
+    // directory while the program runs, where WinHelp finds it.
+    void CopyHelpFile();
 
     // Messages to the main window, as the user would cause them (inside a step).
     void Command(UINT id);                             // WM_COMMAND id (sent)

@@ -16,6 +16,10 @@
 
 #include "scripted_host.h"
 
+// The source tree's top folder (help/, resources/ ...), as the build gave it:
+// the one way the tests find it, run by ctest or by hand.
+inline std::string SourceFolder() { return VELTRIK_SOURCE_FOLDER; }
+
 // A fresh folder under /tmp for one test, removed with everything in it.
 class TempFolder {
 public:
@@ -74,6 +78,22 @@ inline bool operator==(const RECT& a, const RECT& b) {
 }
 inline void PrintTo(const RECT& rect, std::ostream* out) {
     *out << "(" << rect.left << ", " << rect.top << ") - (" << rect.right << ", " << rect.bottom << ")";
+}
+
+// A file-dialog request compared whole (EXPECT_EQ(request, FileDialogRequest{
+// .save = ...})): a failed check prints both, every field named.
+inline bool operator==(const FileDialogRequest& a, const FileDialogRequest& b) {
+    return a.save == b.save && a.title == b.title && a.initialDir == b.initialDir &&
+           a.initialFile == b.initialFile && a.filters == b.filters && a.filterIndex == b.filterIndex &&
+           a.defaultExt == b.defaultExt && a.overwritePrompt == b.overwritePrompt && a.maxPath == b.maxPath;
+}
+inline void PrintTo(const FileDialogRequest& request, std::ostream* out) {
+    *out << "{save " << request.save << ", title \"" << request.title << "\", initialDir \""
+         << request.initialDir << "\", initialFile \"" << request.initialFile << "\", filters";
+    for (const auto& [description, pattern] : request.filters)
+        *out << " \"" << description << "\" " << pattern;
+    *out << ", filterIndex " << request.filterIndex << ", defaultExt \"" << request.defaultExt
+         << "\", overwritePrompt " << request.overwritePrompt << ", maxPath " << request.maxPath << "}";
 }
 
 // The box shown has this text, type and owner, and this caption; nullptr for
