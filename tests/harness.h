@@ -19,8 +19,8 @@ inline constexpr ScriptRanOut kScriptRanOut;
 
 // WinMain's exit code, and whether the script had run out of steps while the
 // program still ran (the host then ended it with its exitWhenExhausted): a
-// failed comparison says which.
-struct ExitCode {
+// failed comparison says which. A run whose exit goes unchecked does not compile.
+struct [[nodiscard("check how the program ended: EXPECT_EQ(Run(...), 0), or kScriptRanOut")]] ExitCode {
     int code;
     bool scriptRanOut;
     operator int() const { return code; }
@@ -64,12 +64,11 @@ protected:
     // hPrevInstance; beforeWinMain, when given, runs once the platform has
     // started, just before WinMain (to register the class as an earlier copy
     // would have, for example).
-    [[nodiscard]] ExitCode Run(ScriptedHost& runHost, const std::string& commandLine = "",
-                               HINSTANCE prevInstance = 0,
-                               const std::function<void(HINSTANCE)>& beforeWinMain = nullptr);
+    ExitCode Run(ScriptedHost& runHost, const std::string& commandLine = "", HINSTANCE prevInstance = 0,
+                 const std::function<void(HINSTANCE)>& beforeWinMain = nullptr);
     // The same on the fixture's host.
-    [[nodiscard]] ExitCode Run(const std::string& commandLine = "", HINSTANCE prevInstance = 0,
-                               const std::function<void(HINSTANCE)>& beforeWinMain = nullptr) {
+    ExitCode Run(const std::string& commandLine = "", HINSTANCE prevInstance = 0,
+                 const std::function<void(HINSTANCE)>& beforeWinMain = nullptr) {
         return Run(host, commandLine, prevInstance, beforeWinMain);
     }
     // Adds a step to run when the program next waits for input; file and line
