@@ -116,6 +116,7 @@ struct TopicCase {
     UINT id;
     UINT topic;
 };
+void PrintTo(const TopicCase& c, std::ostream* out) { *out << "command " << c.id << ", topic " << c.topic; }
 
 class HelpTopicTest : public CommandTest, public ::testing::WithParamInterface<TopicCase> {};
 
@@ -175,6 +176,7 @@ struct PlainCommandCase {
     UINT id;
     std::function<void(const ScriptedHost& host, const std::string& texture)> check;
 };
+void PrintTo(const PlainCommandCase& c, std::ostream* out) { *out << c.name; }
 
 class PlainCommandTest : public CommandTest,
                          public ::testing::WithParamInterface<std::tuple<PlainCommandCase, short>> {};

@@ -263,6 +263,7 @@ struct TextCase {
     const char* texts[4];  // index, red, green, blue
     POINT at[4];
 };
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.screen.setting << ", colour " << c.colour; }
 
 class SwatchTextTest : public DisplayTest, public testing::WithParamInterface<TextCase> {};
 

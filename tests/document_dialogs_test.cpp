@@ -58,6 +58,7 @@ struct OpenDialogCase {
     const char* settings;
     Filters filters;
 };
+void PrintTo(const OpenDialogCase& c, std::ostream* out) { *out << c.name; }
 
 class OpenDialogTest : public DocumentTest, public ::testing::WithParamInterface<OpenDialogCase> {};
 

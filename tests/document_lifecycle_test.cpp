@@ -82,6 +82,7 @@ struct PathLength {
     size_t length;
     bool loads;
 };
+void PrintTo(const PathLength& c, std::ostream* out) { *out << c.length << " characters"; }
 
 class CommandLineLengthTest : public DocumentTest, public ::testing::WithParamInterface<PathLength> {};
 
@@ -125,6 +126,7 @@ struct SaveQuestion {
     bool goesOn;  // the Open dialog follows
     bool written;
 };
+void PrintTo(const SaveQuestion& c, std::ostream* out) { *out << c.name; }
 
 class SaveQuestionTest : public DocumentTest, public ::testing::WithParamInterface<SaveQuestion> {};
 

@@ -119,6 +119,7 @@ struct UnnamedPalette {
     const char* name;
     const char* settings;  // nullptr: no settings file
 };
+void PrintTo(const UnnamedPalette& c, std::ostream* out) { *out << c.name; }
 
 class UnnamedPaletteTest : public DocumentTest, public ::testing::WithParamInterface<UnnamedPalette> {};
 

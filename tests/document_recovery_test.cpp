@@ -70,6 +70,7 @@ struct SessionEnd {
     const char* name;
     int signalNumber;  // 0: the host ends the session (no questions allowed, or a lost display)
 };
+void PrintTo(const SessionEnd& c, std::ostream* out) { *out << c.name; }
 
 class SessionEndTest : public RecoveryTest, public ::testing::WithParamInterface<SessionEnd> {
 protected:

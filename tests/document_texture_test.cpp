@@ -171,6 +171,7 @@ struct BrokenTransfer {
     PlatformCall call;
     int number;  // the palette takes the first read
 };
+void PrintTo(const BrokenTransfer& c, std::ostream* out) { *out << c.name; }
 
 // ReadTexture and WriteTexture called directly, with no window: the boxes have
 // no owner, and TextureBits is a block of the test's own.

@@ -164,6 +164,9 @@ TEST_F(KilledSaveTest, AtAnyMomentLeavesAWholeTextureAndALaterSaveTidiesUp) {
 // marked. The editor runs in a child, where the limit binds and the small
 // file system is mounted; the child's exit code says what it saw.
 enum class Limit { FileSize, FullFileSystem };
+void PrintTo(Limit limit, std::ostream* out) {
+    *out << (limit == Limit::FileSize ? "the file size limit" : "a full file system");
+}
 
 enum Outcome {
     kAsExpected,

@@ -179,6 +179,7 @@ struct FaultCase {
     PlatformCall call;
     Way way;
 };
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
 class FailingReplaceTest : public DocumentTest, public ::testing::WithParamInterface<FaultCase> {};
 
