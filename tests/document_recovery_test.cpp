@@ -46,6 +46,7 @@ protected:
         Step([&] { laterStepRan = true; });
         StepClose();
         EXPECT_EQ(Run(commandLine), 0);
+        ExpectStepsLeftUnrun(2);
         return !laterStepRan;
     }
 
@@ -69,6 +70,7 @@ struct SessionEnd {
     const char* name;
     int signalNumber;  // 0: the host ends the session (no questions allowed, or a lost display)
 };
+void PrintTo(const SessionEnd& c, std::ostream* out) { *out << c.name; }
 
 class SessionEndTest : public RecoveryTest, public ::testing::WithParamInterface<SessionEnd> {
 protected:
@@ -105,6 +107,7 @@ TEST_P(SessionEndTest, UnmodifiedTextureLeavesNothing) {
     Step([&] { laterStepRan = true; });
     StepClose();
     EXPECT_EQ(Run(texture), 0);
+    ExpectStepsLeftUnrun(2);
 
     EXPECT_FALSE(laterStepRan);
     EXPECT_TRUE(std::filesystem::is_empty(Folder()));

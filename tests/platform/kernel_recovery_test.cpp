@@ -18,6 +18,7 @@ struct SignalCase {
     const char* name;
     int signalNumber;
 };
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 class EndingSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
