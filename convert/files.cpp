@@ -39,14 +39,16 @@ bool ReadInputFile(const std::string& path, size_t limit, Bytes* bytes, std::str
 bool ReadTextureFile(const std::string& path, Texture* texture, std::string* error) {
     std::string text;
     int readError = 0;
-    bool read = ReadWholeFile(path, kTextureBytes, &text, &readError);
+    bool read = ReadWholeFile(path, textureBytes, &text, &readError);
     if (!read && readError != EFBIG) {
-        *error = ReadErrorText(readError, kTextureBytes);
+        *error = ReadErrorText(readError, textureBytes);
         return false;
     }
-    if (!read || text.size() != kTextureBytes) {
-        *error = "wrong length for a texture (" + (read ? std::to_string(text.size()) : "more than 65536") +
-                 " bytes, not 65536); it may need to be decompressed";
+    if (!read || text.size() != textureBytes) {
+        std::string length = std::to_string(textureBytes);
+        *error = "wrong length for a texture (" +
+                 (read ? std::to_string(text.size()) : "more than " + length) + " bytes, not " + length +
+                 "); it may need to be decompressed";
         return false;
     }
     texture->assign(text.begin(), text.end());
@@ -60,9 +62,10 @@ namespace {
 // kept. No old content can be lost, so it is not flushed (GLib decides the same way);
 // that keeps a batch of a thousand textures from waiting on a thousand flushes.
 bool WriteNewFile(const std::string& path, const Bytes& bytes, std::string* error) {
-    // Named as the editor names its temporaries: ".NAME.XXXXXX" beside NAME.
-    std::string temporary = FolderOf(path) + "/." + BaseNameOf(path).substr(0, 200) + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    // Named as the editor names its temporaries, so that a leftover of a killed
+    // run is removed by the next save of the same file, the editor's or ours.
+    std::string temporary = FolderOf(path) + "/" + TemporaryNameTemplate(BaseNameOf(path));
+    int fd = mkostemps(temporary.data(), temporarySuffixLength, O_CLOEXEC);
     if (fd < 0) {
         *error = std::string("cannot be created (") + strerror(errno) + ")";
         return false;

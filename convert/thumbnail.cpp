@@ -11,8 +11,6 @@ namespace {
 
 // The largest preview made, whatever size is asked: four times the texture.
 constexpr int kLargestFactor = 4;
-// The editor reads its settings' paths into buffers of this size.
-constexpr int kSettingsPathBytes = 100;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -64,13 +62,14 @@ bool PathFromLocation(const std::string& location, std::string* path) {
 
 bool ThumbnailPalette(Palette* palette, std::string* error) {
     // The editor's own palette, read as the editor reads it, when the settings name a readable one.
-    char name[kSettingsPathBytes] = "";
-    std::string settings = UserFolder("XDG_CONFIG_HOME", ".config") + "/veltrik/VELTRIK.INI";
-    if (GetPrivateProfileString("Veltrik", "Palette Name", "", name, sizeof name, settings.c_str()) > 0 &&
-        ReadRawPalette(name, palette, error)) {
+    char name[pathBufferSize] = "";
+    std::string settings = SettingsFolder(programFolderName) + "/" + settingsFileName;
+    int length =
+        GetPrivateProfileString(settingsSection, paletteNameKey, "", name, sizeof name, settings.c_str());
+    if (length > 0 && ReadRawPalette(name, palette, error)) {
         return true;
     }
-    for (const std::string& folder : {ProgramDataFolder("veltrik"), ProgramFolder()}) {
+    for (const std::string& folder : {ProgramDataFolder(programFolderName), ProgramFolder()}) {
         if (!folder.empty() && ReadRawPalette(folder + "/SAMPLE.PAL", palette, error)) return true;
     }
     *error = "no palette: the settings name none that can be read, and the sample palette is missing";
@@ -81,21 +80,21 @@ bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, B
                      std::string* error) {
     // Square texels: each texel becomes `factor` x `factor` pixels, or, below 256, every
     // `step`-th texel of every `step`-th row is kept (the top-left one of each block).
-    int factor = std::min(size / kTextureSide, kLargestFactor);
+    int factor = std::min(size / textureSide, kLargestFactor);
     if (factor == 1) return EncodeTexturePng(texture, palette, bytes, error);  // the texture as it is
     int step = 1;
-    while (factor == 0 && kTextureSide / step > size) step *= 2;
-    int side = factor > 0 ? kTextureSide * factor : kTextureSide / step;
+    while (factor == 0 && textureSide / step > size) step *= 2;
+    int side = factor > 0 ? textureSide * factor : textureSide / step;
     int texelsAcross =
-        factor > 0 ? kTextureSide : side;  // also the rows made: each is repeated `factor` times
+        factor > 0 ? textureSide : side;  // also the rows made: each is repeated `factor` times
     std::vector<uint8_t> pixels((size_t)side * texelsAcross);
     std::vector<const uint8_t*> rows;
     for (int y = 0; y < texelsAcross; ++y) {
         uint8_t* row = &pixels[(size_t)y * side];
-        int textureRow = kTextureSide - 1 - y * step;  // the picture's top row is texture row 255
-        const uint8_t* texels = &texture[(size_t)textureRow * kTextureSide];
+        int textureRow = textureSide - 1 - y * step;  // the picture's top row is texture row 255
+        const uint8_t* texels = &texture[(size_t)textureRow * textureSide];
         if (factor > 0) {
-            for (int x = 0; x < kTextureSide; ++x) memset(row + x * factor, texels[x], (size_t)factor);
+            for (int x = 0; x < textureSide; ++x) memset(row + x * factor, texels[x], (size_t)factor);
         } else {
             for (int x = 0; x < side; ++x) row[x] = texels[x * step];
         }

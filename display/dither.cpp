@@ -35,8 +35,8 @@ int FindDitherPair(short k, const PALETTEENTRY* system, BYTE* outA, BYTE* outB, 
     const LONG blue = editor.PaletteRGB[3 * k + 2];
     LONG best = 99999;
 
-    for (int i = 0; i < 16; i++) {
-        for (int j = i; j < 16; j++) {
+    for (int i = 0; i < systemColourCount; i++) {
+        for (int j = i; j < systemColourCount; j++) {
             const LONG redI = system[i].peRed, greenI = system[i].peGreen, blueI = system[i].peBlue;
             const LONG dRed = system[j].peRed - redI;
             const LONG dGreen = system[j].peGreen - greenI;

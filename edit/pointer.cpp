@@ -94,7 +94,7 @@ void OnLButtonDown(HWND hwnd, int xPos, int yPos) {
                y >= layout.paletteBottom - layout.paletteSize && y < layout.paletteBottom) {
         short rowFromTop = (short)((y - (layout.paletteBottom - layout.paletteSize)) / layout.paletteCell);
         short columnFromLeft = (short)((x - layout.paletteX) / layout.paletteCell);
-        editor.currentColour = (short)(rowFromTop * 16 + columnFromLeft);
+        editor.currentColour = (short)(rowFromTop * paletteGridSide + columnFromLeft);
         // The strip below the grid holds the swatch and its texts.
         RECT swatchStrip = {layout.paletteX, layout.paletteBottom, layout.paletteX + layout.paletteSize,
                             layout.zoomY};

@@ -250,8 +250,12 @@ UINT GetProgramDataDirectory(LPSTR buffer, UINT size) {
     return (UINT)folder.size();
 }
 
+std::string SettingsFolder(const char* programName) {
+    return UserFolder("XDG_CONFIG_HOME", ".config") + "/" + programName;
+}
+
 std::string WindowsDirectory() {
-    std::string folder = UserFolder("XDG_CONFIG_HOME", ".config") + "/" + PlatformCurrentProgram().name;
+    std::string folder = SettingsFolder(PlatformCurrentProgram().name);
     MakeFolders(folder);
     return folder;
 }

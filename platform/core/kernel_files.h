@@ -29,6 +29,9 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, int
 std::string ProgramFolder();
 std::string ProgramDataFolder(const char* programName);
 std::string UserFolder(const char* variable, const char* underHome);
+// The settings folder of the program named, $XDG_CONFIG_HOME/<programName>: its
+// Windows directory, where a bare INI file name is found. Not made.
+std::string SettingsFolder(const char* programName);
 
 // The folder part of a path: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);
