@@ -9,7 +9,8 @@
 #include <cstring>
 
 #include "convert.h"
-#include "core/kernel_files.h"
+#include "files.h"
+#include "win16.h"
 
 namespace {
 
@@ -111,14 +112,14 @@ bool WriteOutputFile(const std::string& path, const Bytes& bytes, bool replace, 
     }
     // The editor's save: a temporary beside the file, flushed, given the old file's
     // permissions and renamed over it; a failure anywhere removes the temporary.
-    WORD dosError = 0;
-    HFILE file = KernelOpen(path.c_str(), OF_CREATE | OF_WRITE, &dosError);
+    OFSTRUCT of;
+    HFILE file = OpenFile(path.c_str(), &of, OF_CREATE | OF_WRITE);
     if (file == HFILE_ERROR) {
-        *error = "cannot be replaced (DOS error code " + std::to_string(dosError) + ")";
+        *error = "cannot be replaced (DOS error code " + std::to_string(of.nErrCode) + ")";
         return false;
     }
-    bool written = KernelWrite(file, bytes.data(), (UINT)bytes.size()) == bytes.size();
-    if (KernelClose(file) != 0 || !written) {
+    bool written = _lwrite(file, bytes.data(), (UINT)bytes.size()) == bytes.size();
+    if (_lclose(file) != 0 || !written) {
         *error = "could not be written";
         return false;
     }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "convert.h"
-#include "core/kernel_files.h"
+#include "files.h"
 #include "win16.h"
 
 namespace {

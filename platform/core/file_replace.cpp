@@ -237,31 +237,3 @@ bool CopyBack(int fd, const std::string& oldBytes, const std::string& newBytes, 
     close(spare);
     return whole;
 }
-
-bool ReadAllOf(int fd, size_t limit, std::string* bytes, int* error) {
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-        *error = errno;
-        return false;
-    }
-    if ((unsigned long long)info.st_size > limit) {
-        *error = EFBIG;
-        return false;
-    }
-    bytes->clear();
-    char chunk[65536];
-    for (;;) {
-        ssize_t done = pread(fd, chunk, sizeof chunk, (off_t)bytes->size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0) {
-            *error = errno;
-            return false;
-        }
-        if (done == 0) return true;
-        bytes->append(chunk, (size_t)done);
-        if (bytes->size() > limit) {  // it grew while we read
-            *error = EFBIG;
-            return false;
-        }
-    }
-}
