@@ -156,11 +156,11 @@ static void FailPainting(HWND hwnd) {
 }
 
 // ---------------------------------------------------------------------------
-// PaintMainWindow: WM_PAINT of the main window. Nothing is drawn before there
-// is a logical palette; the grid and the overview only where the update
-// region reaches them.
+// WM_PAINT: the four views. Nothing is drawn before there is a logical
+// palette; the grid and the overview only where the update region reaches
+// them.
 // ---------------------------------------------------------------------------
-void PaintMainWindow(HWND hwnd) {
+void OnPaint(HWND hwnd) {
     BITMAPINFO* gridInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);
     BITMAPINFO* textureInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);
     BITMAPINFO* swatchInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);

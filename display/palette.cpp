@@ -19,6 +19,7 @@ static int BuildDitherTables(HDC hdc) {
 
     HCURSOR previousCursor = SetCursor(LoadCursor(NULL, IDC_WAIT));
     ShowCursor(TRUE);
+    // A colour that no pair comes near keeps the entries it had.
     for (short k = 0; k < paletteColours; k++)
         FindDitherPair(k, system, &editor.ditherColourA[k], &editor.ditherColourB[k], &editor.ditherLevel[k]);
     ShowCursor(FALSE);

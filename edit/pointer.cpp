@@ -72,10 +72,7 @@ static void DrawReadout(HWND hwnd, UINT align, int x, int y, const char* text) {
 // ---------------------------------------------------------------------------
 // WM_LBUTTONDOWN: the first area holding the point takes the press.
 // ---------------------------------------------------------------------------
-void OnLButtonDown(HWND hwnd, int xPos, int yPos) {
-    short x = (short)xPos;
-    short y = (short)yPos;
-
+void OnLButtonDown(HWND hwnd, short x, short y) {
     // Until a palette is built nothing is drawn, and a press must not choose
     // a colour or a block, or paint a texture the user cannot see.
     if (editor.hPalette == 0) return;
@@ -132,9 +129,7 @@ static int ReadoutCoordinates(short x, short y, short* texelX, short* texelY) {
     return 0;
 }
 
-void OnMouseMove(HWND hwnd, int xPos, int yPos, UINT keys) {
-    short x = (short)xPos;
-    short y = (short)yPos;
+void OnMouseMove(HWND hwnd, short x, short y, UINT keys) {
     char text[32];
 
     short texelX, texelY;

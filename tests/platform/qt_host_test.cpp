@@ -133,12 +133,14 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    FrameWindow* Frame() const {
+    // The frame the host made for the window titled `title`; null for none.
+    static FrameWindow* FrameTitled(const QString& title) {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* frame = dynamic_cast<FrameWindow*>(widget); frame && frame->Handle() == hwnd)
+            if (auto* frame = dynamic_cast<FrameWindow*>(widget); frame && frame->windowTitle() == title)
                 return frame;
         return nullptr;
     }
+    FrameWindow* Frame() const { return FrameTitled("Test"); }
 
     // What the window procedure got, without the bookkeeping messages around input.
     static std::vector<Seen> Input() {
@@ -274,19 +276,13 @@ TEST_F(QtHostTest, ClientAreaShowsWhatTheCoreDrew) {
 // A window goes on the screen with its first picture, or once the program
 // waits without having drawn, never with an empty client area.
 TEST_F(QtHostTest, AShownWindowAppearsWithItsFirstPicture) {
-    auto frameOf = [](HWND of) -> FrameWindow* {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* frame = dynamic_cast<FrameWindow*>(widget); frame && frame->Handle() == of)
-                return frame;
-        return nullptr;
-    };
     HWND painted = CreateWindow("QTHOSTTEST", "Painted", WS_OVERLAPPEDWINDOW, 30, 30, 200, 150, nullptr,
                                 nullptr, instance, nullptr);
     ShowWindow(painted, SW_SHOWNORMAL);
-    ASSERT_TRUE(frameOf(painted));
-    EXPECT_FALSE(frameOf(painted)->isVisible());
+    ASSERT_TRUE(FrameTitled("Painted"));
+    EXPECT_FALSE(FrameTitled("Painted")->isVisible());
     Pump();  // WM_PAINT erases the client area: its first picture
-    EXPECT_TRUE(frameOf(painted)->isVisible());
+    EXPECT_TRUE(FrameTitled("Painted")->isVisible());
 
     HWND neverDrawn = CreateWindow("QTHOSTTEST", "Never drawn", WS_OVERLAPPEDWINDOW, 60, 60, 200, 150,
                                    nullptr, nullptr, instance, nullptr);
@@ -294,8 +290,8 @@ TEST_F(QtHostTest, AShownWindowAppearsWithItsFirstPicture) {
     ValidateRect(neverDrawn, nullptr);
     QTimer::singleShot(0, [] {});  // something to wait for
     host.WaitForEvents();
-    ASSERT_TRUE(frameOf(neverDrawn));
-    EXPECT_TRUE(frameOf(neverDrawn)->isVisible());
+    ASSERT_TRUE(FrameTitled("Never drawn"));
+    EXPECT_TRUE(FrameTitled("Never drawn")->isVisible());
 }
 
 TEST_F(QtHostTest, F10OpensTheFirstMenu) {
@@ -555,15 +551,14 @@ TEST_F(QtHostTest, TheStyleGivesTheFrameItsButtonsAndSizing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
-        HWND styled = CreateWindow("QTHOSTTEST", "Styled", c.style, 20, 20, 300, 200, nullptr, nullptr,
+        // A title of each case's own: the frame of the case before goes only later.
+        std::string title = "Styled " + std::to_string(c.style);
+        HWND styled = CreateWindow("QTHOSTTEST", title.c_str(), c.style, 20, 20, 300, 200, nullptr, nullptr,
                                    instance, nullptr);
         ASSERT_TRUE(styled);
         ShowWindow(styled, SW_SHOWNORMAL);
         Pump();
-        FrameWindow* frame = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = dynamic_cast<FrameWindow*>(widget); found && found->Handle() == styled)
-                frame = found;
+        FrameWindow* frame = FrameTitled(QString::fromStdString(title));
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->minimumSize() != frame->maximumSize(), c.resizable);
         EXPECT_EQ(frame->windowFlags().testFlag(Qt::WindowMinimizeButtonHint), c.minimise);
