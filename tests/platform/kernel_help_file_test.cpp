@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,8 +123,28 @@ void RemoveFolders(const std::vector<std::string>& madeFolders) {
     for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder) rmdir(folder->c_str());
 }
 
+// The tests run at once, each in a process of its own, and the data folder
+// beside the test program is one for all of them: a test holds this lock while
+// it makes, uses and removes the folder, so that none removes it under another.
+class DataFolderLock {
+public:
+    DataFolderLock()
+        : fd_(open((ProgramFolder() + "/.data-folder.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ >= 0) flock(fd_, LOCK_EX);
+    }
+    ~DataFolderLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
 TEST_F(KernelHelpFileTest, ProgramDataDirectoryIsTheInstalledDataFolderElseTheProgramsOwn) {
     ScopedTestPlatform platform;
+    DataFolderLock lock;
     std::string dataFolder = ProgramDataFolder(PlatformCurrentProgram().name);
     std::vector<std::string> madeFolders = MakeDataFolder(dataFolder);
     char resolved[4096];
@@ -153,6 +175,7 @@ TEST_F(KernelHelpFileTest, FindsTheFileInEachPlaceInTurn) {
     mkdir(Path("work").c_str(), 0755);
     ASSERT_EQ(chdir(Path("work").c_str()), 0);
 
+    DataFolderLock lock;
     std::string dataFolder = ProgramDataFolder(PlatformCurrentProgram().name);
     std::vector<std::string> madeFolders = MakeDataFolder(dataFolder);
     // From the last place to the first: each new copy must win over the ones before.
