@@ -1,6 +1,5 @@
 /// Temporaries left by a killed write: the converter's and the editor's are named alike, so each removes the other's.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,9 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 
 #include "convert_fixture.h"
@@ -27,16 +25,13 @@ protected:
         folder_ = folder;
         target_ = folder_ + "/OUT.R8";
     }
-    void TearDown() override { ASSERT_EQ(system(("rm -rf '" + folder_ + "'").c_str()), 0); }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
 
+    // The folder's names, sorted, hidden ones included.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        DIR* folder = opendir(folder_.c_str());
-        while (const dirent* entry = readdir(folder)) {
-            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
-                names.push_back(entry->d_name);
-        }
-        closedir(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
