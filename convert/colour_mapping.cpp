@@ -52,7 +52,7 @@ constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15,
 void OrderedDither(const Picture& picture, const MappingOptions& options, NearestColour* nearest,
                    Texture* texture) {
     for (int y = 0; y < picture.height; ++y) {
-        uint8_t* row = &(*texture)[(size_t)(textureSide - 1 - y) * textureSide];
+        uint8_t* row = &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide];
         for (int x = 0; x < picture.width; ++x) {
             Rgba colour = picture.At((size_t)y * picture.width + x);
             if (colour.alpha != 255) {
@@ -75,7 +75,7 @@ void FloydSteinbergDither(const Picture& picture, const MappingOptions& options,
     // Sixteenths of error for each channel, one pixel of margin either side.
     std::vector<int> current(3 * (width + 2), 0), next(3 * (width + 2), 0);
     for (int y = 0; y < picture.height; ++y) {
-        uint8_t* row = &(*texture)[(size_t)(textureSide - 1 - y) * textureSide];
+        uint8_t* row = &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide];
         std::fill(next.begin(), next.end(), 0);
         for (int x = 0; x < width; ++x) {
             Rgba colour = picture.At((size_t)y * width + x);
@@ -115,9 +115,9 @@ const std::vector<NearestColour::Candidate>& NearestColour::Candidates(int cell)
     if (built_[cell]) return candidates_[cell];
     int low[3] = {(cell / (kCellsPerSide * kCellsPerSide)) << kCellShift,
                   (cell / kCellsPerSide % kCellsPerSide) << kCellShift, (cell % kCellsPerSide) << kCellShift};
-    Candidate all[paletteColours];
+    Candidate all[kPaletteColours];
     int bestFar = 1 << 30;
-    for (int k = 0; k < paletteColours; ++k) {
+    for (int k = 0; k < kPaletteColours; ++k) {
         const uint8_t levels[3] = {palette_[k].red, palette_[k].green, palette_[k].blue};
         int nearSquare = 0, farSquare = 0;
         for (int c = 0; c < 3; ++c) {
@@ -162,7 +162,7 @@ bool PictureToTexture(const Picture& picture, const Palette& palette, const Mapp
 bool PictureToTexture(const Picture& picture, NearestColour* nearest, const MappingOptions& options,
                       Texture* texture, std::string* error) {
     const Palette& palette = nearest->Colours();
-    if (picture.width != textureSide || picture.height != textureSide) {
+    if (picture.width != kTextureSide || picture.height != kTextureSide) {
         *error = "picture is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
                  ", not 256 x 256";
         return false;
@@ -170,14 +170,14 @@ bool PictureToTexture(const Picture& picture, NearestColour* nearest, const Mapp
     // Each colour to the palette index of the same colour (the first of several), or the nearest.
     // An indexed picture whose entry is the palette's colour at the same index keeps that index.
     // The texture is written in place: on failure its content is of no use to anyone.
-    texture->resize(textureBytes);
+    texture->resize(kTextureBytes);
     size_t transparent = 0;
     long firstMissing = -1;  // the first opaque pixel whose colour the palette lacks
     // Picture row y is texture row 255 - y.
-    auto textureRow = [texture](int y) { return &(*texture)[(size_t)(textureSide - 1 - y) * textureSide]; };
+    auto textureRow = [texture](int y) { return &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide]; };
     if (picture.Indexed()) {
         // Every table entry in use is looked at once.
-        std::array<size_t, paletteColours> uses{};
+        std::array<size_t, kPaletteColours> uses{};
         for (uint8_t index : picture.indices) ++uses[index];
         std::vector<uint8_t> entryIndex(picture.table.size());
         std::vector<bool> entryMissing(picture.table.size(), false);
@@ -188,7 +188,7 @@ bool PictureToTexture(const Picture& picture, NearestColour* nearest, const Mapp
             if (picture.table[i].alpha != 255) {
                 transparent += uses[i];
                 entryIndex[i] = (uint8_t)options.transparentIndex;
-            } else if (i < paletteColours && palette[i] == colour) {
+            } else if (i < kPaletteColours && palette[i] == colour) {
                 entryIndex[i] = (uint8_t)i;
             } else {
                 entryIndex[i] = nearest->Find(colour);
@@ -196,19 +196,19 @@ bool PictureToTexture(const Picture& picture, NearestColour* nearest, const Mapp
                 anyMissing = anyMissing || entryMissing[i];
             }
         }
-        for (int y = 0; y < textureSide; ++y) {
-            const uint8_t* indices = &picture.indices[(size_t)y * textureSide];
+        for (int y = 0; y < kTextureSide; ++y) {
+            const uint8_t* indices = &picture.indices[(size_t)y * kTextureSide];
             uint8_t* row = textureRow(y);
-            for (int x = 0; x < textureSide; ++x) row[x] = entryIndex[indices[x]];
+            for (int x = 0; x < kTextureSide; ++x) row[x] = entryIndex[indices[x]];
         }
         for (size_t pixel = 0; anyMissing && firstMissing < 0; ++pixel) {
             if (entryMissing[picture.indices[pixel]]) firstMissing = (long)pixel;
         }
     } else {
-        for (int y = 0; y < textureSide; ++y) {
-            const Rgba* colours = &picture.pixels[(size_t)y * textureSide];
+        for (int y = 0; y < kTextureSide; ++y) {
+            const Rgba* colours = &picture.pixels[(size_t)y * kTextureSide];
             uint8_t* row = textureRow(y);
-            for (int x = 0; x < textureSide; ++x) {
+            for (int x = 0; x < kTextureSide; ++x) {
                 const Rgba& colour = colours[x];
                 if (colour.alpha != 255) {
                     ++transparent;
@@ -217,7 +217,7 @@ bool PictureToTexture(const Picture& picture, NearestColour* nearest, const Mapp
                 }
                 row[x] = nearest->FindCached(colour.Colour());
                 if (firstMissing < 0 && !(palette[row[x]] == colour.Colour())) {
-                    firstMissing = (long)y * textureSide + x;
+                    firstMissing = (long)y * kTextureSide + x;
                 }
             }
         }
@@ -229,8 +229,8 @@ bool PictureToTexture(const Picture& picture, NearestColour* nearest, const Mapp
     }
     if (firstMissing >= 0 && options.exact) {
         *error = "colour " + HexColour(picture.At((size_t)firstMissing).Colour()) + " of pixel (" +
-                 std::to_string(firstMissing % textureSide) + ", " +
-                 std::to_string(firstMissing / textureSide) + ") is not in the palette";
+                 std::to_string(firstMissing % kTextureSide) + ", " +
+                 std::to_string(firstMissing / kTextureSide) + ") is not in the palette";
         return false;
     }
     // A picture of the palette's own colours is never dithered: its indices stay as they are.

@@ -14,6 +14,12 @@
 
 #include "formats.h"
 
+// The facts the converter shares with the editor (formats.h), by the converter's names.
+constexpr int kTextureSide = textureSide;
+constexpr size_t kTextureBytes = textureBytes;
+constexpr int kPaletteColours = paletteColours;
+constexpr size_t kPaletteFileBytes = paletteFileBytes;
+
 struct Rgb {
     uint8_t red = 0, green = 0, blue = 0;
     bool operator==(const Rgb&) const = default;
@@ -23,8 +29,8 @@ struct Rgba {
     Rgb Colour() const { return {red, green, blue}; }
 };
 
-using Palette = std::array<Rgb, paletteColours>;
-// textureBytes palette indices; texel (x, y) at TexelOffset(x, y), row 0 the bottom row of the picture.
+using Palette = std::array<Rgb, kPaletteColours>;
+// kTextureBytes palette indices; texel (x, y) at TexelOffset(x, y), row 0 the bottom row of the picture.
 using Texture = std::vector<uint8_t>;
 using Bytes = std::vector<uint8_t>;
 // The bytes of a file as read, wherever they are kept.
@@ -47,7 +53,7 @@ struct Picture {
 bool ReadInputFile(const std::string& path, size_t limit, Bytes* bytes, std::string* error);
 // The same into a buffer whose room is kept from one file to the next.
 bool ReadInputFile(const std::string& path, size_t limit, std::string* bytes, std::string* error);
-// A texture file: exactly textureBytes long.
+// A texture file: exactly kTextureBytes long.
 bool ReadTextureFile(const std::string& path, Texture* texture, std::string* error);
 // Writes `bytes` to `path` through a temporary in the same folder that is flushed and renamed
 // over it, as the editor saves; nothing is left behind on failure. An existing `path` is

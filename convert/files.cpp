@@ -40,13 +40,13 @@ bool ReadInputFile(const std::string& path, size_t limit, Bytes* bytes, std::str
 bool ReadTextureFile(const std::string& path, Texture* texture, std::string* error) {
     std::string text;
     int readError = 0;
-    bool read = ReadWholeFile(path, textureBytes, &text, &readError);
+    bool read = ReadWholeFile(path, kTextureBytes, &text, &readError);
     if (!read && readError != EFBIG) {
-        *error = ReadErrorText(readError, textureBytes);
+        *error = ReadErrorText(readError, kTextureBytes);
         return false;
     }
-    if (!read || text.size() != textureBytes) {
-        std::string length = std::to_string(textureBytes);
+    if (!read || text.size() != kTextureBytes) {
+        std::string length = std::to_string(kTextureBytes);
         *error = "wrong length for a texture (" +
                  (read ? std::to_string(text.size()) : "more than " + length) + " bytes, not " + length +
                  "); it may need to be decompressed";

@@ -10,6 +10,7 @@ namespace {
 
 // Far beyond any palette; a larger file is refused before it is read.
 constexpr size_t kMaxPaletteFileBytes = 16u << 20;
+constexpr int kGridSide = paletteGridSide;
 
 std::vector<std::string> TextLines(const Bytes& bytes) {
     std::vector<std::string> lines;
@@ -49,7 +50,7 @@ template <typename Skip>
 bool ParseColourLines(const std::vector<std::string>& lines, size_t first, Skip skip, Palette* palette,
                       std::string* error) {
     int count = 0;
-    for (size_t i = first; i < lines.size() && count < paletteColours; ++i) {
+    for (size_t i = first; i < lines.size() && count < kPaletteColours; ++i) {
         if (skip(lines[i])) continue;
         if (!ParseColour(lines[i], &(*palette)[count])) {
             *error = "line " + std::to_string(i + 1) + " is no colour (three numbers from 0 to 255)";
@@ -57,7 +58,7 @@ bool ParseColourLines(const std::vector<std::string>& lines, size_t first, Skip 
         }
         ++count;
     }
-    if (count < paletteColours) {
+    if (count < kPaletteColours) {
         *error = "has " + std::to_string(count) + " colours, a palette needs 256";
         return false;
     }
@@ -85,7 +86,7 @@ bool DecodeJasc(const Bytes& bytes, Palette* palette, std::string* error) {
         return false;
     }
     int count = atoi(lines[2].c_str());
-    if (count < paletteColours) {
+    if (count < kPaletteColours) {
         *error = "has " + std::to_string(count) + " colours, a palette needs 256";
         return false;
     }
@@ -95,39 +96,39 @@ bool DecodeJasc(const Bytes& bytes, Palette* palette, std::string* error) {
 
 bool DecodeAct(const Bytes& bytes, Palette* palette, std::string* error) {
     // 768 bytes of colours, optionally followed by a big-endian count and transparent index.
-    if (bytes.size() != paletteFileBytes && bytes.size() != paletteFileBytes + 4) {
+    if (bytes.size() != kPaletteFileBytes && bytes.size() != kPaletteFileBytes + 4) {
         *error =
             "wrong length for a colour table (" + std::to_string(bytes.size()) + " bytes, not 768 or 772)";
         return false;
     }
-    if (bytes.size() == paletteFileBytes + 4) {
+    if (bytes.size() == kPaletteFileBytes + 4) {
         int count = bytes[768] << 8 | bytes[769];
-        if (count < paletteColours) {
+        if (count < kPaletteColours) {
             *error = "holds " + std::to_string(count) + " colours, a palette needs 256";
             return false;
         }
     }
-    memcpy(palette->data(), bytes.data(), paletteFileBytes);
+    memcpy(palette->data(), bytes.data(), kPaletteFileBytes);
     return true;
 }
 
 bool DecodeGrid(const Bytes& bytes, Palette* palette, std::string* error) {
     Picture grid;
     if (!DecodePng(bytes, false, &grid, error)) return false;
-    if (grid.width != paletteGridSide || grid.height != paletteGridSide) {
+    if (grid.width != kGridSide || grid.height != kGridSide) {
         *error = "palette grid is " + std::to_string(grid.width) + " x " + std::to_string(grid.height) +
-                 ", not " + std::to_string(paletteGridSide) + " x " + std::to_string(paletteGridSide);
+                 ", not 16 x 16";
         return false;
     }
     // Index k is the cell in column k mod 16 of row k div 16, row 0 at the top, as the editor shows it.
-    for (int k = 0; k < paletteColours; ++k) (*palette)[k] = grid.At((size_t)k).Colour();
+    for (int k = 0; k < kPaletteColours; ++k) (*palette)[k] = grid.At((size_t)k).Colour();
     return true;
 }
 
 std::string ColourLines(const Palette& palette, const char* format, const char* ending) {
     std::string text;
     char line[64];
-    for (int k = 0; k < paletteColours; ++k) {
+    for (int k = 0; k < kPaletteColours; ++k) {
         snprintf(line, sizeof line, format, palette[k].red, palette[k].green, palette[k].blue, k);
         text += line;
         text += ending;
@@ -149,12 +150,12 @@ bool PaletteKindOfExtension(const std::string& extension, PaletteKind* kind) {
 bool DecodePalette(PaletteKind kind, const Bytes& bytes, Palette* palette, std::string* error) {
     switch (kind) {
     case PaletteKind::Raw:
-        if (bytes.size() < paletteFileBytes) {
+        if (bytes.size() < kPaletteFileBytes) {
             *error = "palette file too short (" + std::to_string(bytes.size()) + " bytes, needs " +
-                     std::to_string(paletteFileBytes) + ")";
+                     std::to_string(kPaletteFileBytes) + ")";
             return false;
         }
-        memcpy(palette->data(), bytes.data(), paletteFileBytes);  // the rest is ignored, as the editor does
+        memcpy(palette->data(), bytes.data(), kPaletteFileBytes);  // the rest is ignored, as the editor does
         return true;
     case PaletteKind::Gimp: return DecodeGimp(bytes, palette, error);
     case PaletteKind::Jasc: return DecodeJasc(bytes, palette, error);
@@ -169,7 +170,7 @@ bool EncodePalette(PaletteKind kind, const Palette& palette, Bytes* bytes, std::
     switch (kind) {
     case PaletteKind::Raw:
     case PaletteKind::Act:  // the plain 768-byte form, which every reader takes
-        bytes->assign((const uint8_t*)palette.data(), (const uint8_t*)palette.data() + paletteFileBytes);
+        bytes->assign((const uint8_t*)palette.data(), (const uint8_t*)palette.data() + kPaletteFileBytes);
         return true;
     case PaletteKind::Gimp:
         text = "GIMP Palette\nName: Veltrik palette\nColumns: 16\n#\n" +
@@ -179,11 +180,11 @@ bool EncodePalette(PaletteKind kind, const Palette& palette, Bytes* bytes, std::
         text = "JASC-PAL\r\n0100\r\n256\r\n" + ColourLines(palette, "%d %d %d", "\r\n");
         break;
     case PaletteKind::Grid: {
-        uint8_t cells[paletteColours];
+        uint8_t cells[kPaletteColours];
         std::vector<const uint8_t*> rows;
-        for (int k = 0; k < paletteColours; ++k) cells[k] = (uint8_t)k;
-        for (int row = 0; row < paletteGridSide; ++row) rows.push_back(cells + row * paletteGridSide);
-        return EncodeIndexedPng(paletteGridSide, rows, palette, bytes, error);
+        for (int k = 0; k < kPaletteColours; ++k) cells[k] = (uint8_t)k;
+        for (int row = 0; row < kGridSide; ++row) rows.push_back(cells + row * kGridSide);
+        return EncodeIndexedPng(kGridSide, rows, palette, bytes, error);
     }
     }
     bytes->assign(text.begin(), text.end());

@@ -19,7 +19,7 @@ std::string SizeText(long width, long height) {
 }
 
 bool CheckSize(long width, long height, bool onlyTextureSize, std::string* error) {
-    if (onlyTextureSize && (width != textureSide || height != textureSide)) {
+    if (onlyTextureSize && (width != kTextureSide || height != kTextureSide)) {
         *error = "picture is " + SizeText(width, height) + ", not 256 x 256";
         return false;
     }
@@ -222,14 +222,15 @@ bool EncodeIndexedPng(int width, const std::vector<const uint8_t*>& rows, const 
     }
     bytes->clear();
     bytes->reserve(80000);
-    png_color entries[paletteColours];
-    for (int k = 0; k < paletteColours; ++k) entries[k] = {palette[k].red, palette[k].green, palette[k].blue};
+    png_color entries[kPaletteColours];
+    for (int k = 0; k < kPaletteColours; ++k)
+        entries[k] = {palette[k].red, palette[k].green, palette[k].blue};
     volatile bool done = false;  // set after the setjmp: it must survive a longjmp
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_set_write_fn(png, bytes, AppendToBytes, NoFlush);
         png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)rows.size(), 8, PNG_COLOR_TYPE_PALETTE,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_PLTE(png, info, entries, paletteColours);
+        png_set_PLTE(png, info, entries, kPaletteColours);
         // Fast over small: the image data is stored, not compressed, so the picture is about
         // as big as the texture itself (as the BMP is), and it is written in a tenth of the time
         // that deflate's fastest level takes.
@@ -247,30 +248,30 @@ bool EncodeIndexedPng(int width, const std::vector<const uint8_t*>& rows, const 
 
 bool EncodeTexturePng(const Texture& texture, const Palette& palette, Bytes* bytes, std::string* error) {
     std::vector<const uint8_t*> rows;
-    for (int row = textureSide - 1; row >= 0; --row) rows.push_back(&texture[(size_t)row * textureSide]);
-    return EncodeIndexedPng(textureSide, rows, palette, bytes, error);
+    for (int row = kTextureSide - 1; row >= 0; --row) rows.push_back(&texture[(size_t)row * kTextureSide]);
+    return EncodeIndexedPng(kTextureSide, rows, palette, bytes, error);
 }
 
 Bytes EncodeTextureBmp(const Texture& texture, const Palette& palette) {
     // An 8-bit bottom-up bitmap: its rows are the texture's own, in the texture's order.
-    const uint32_t bitsOffset = kFileHeaderBytes + kInfoHeaderBytes + 4 * paletteColours;
+    const uint32_t bitsOffset = kFileHeaderBytes + kInfoHeaderBytes + 4 * kPaletteColours;
     Bytes bytes;
-    bytes.reserve(bitsOffset + textureBytes);
+    bytes.reserve(bitsOffset + kTextureBytes);
     bytes.push_back('B');
     bytes.push_back('M');
-    Put32(&bytes, bitsOffset + (uint32_t)textureBytes);
+    Put32(&bytes, bitsOffset + (uint32_t)kTextureBytes);
     Put32(&bytes, 0);
     Put32(&bytes, bitsOffset);
     Put32(&bytes, kInfoHeaderBytes);
-    Put32(&bytes, textureSide);
-    Put32(&bytes, textureSide);
+    Put32(&bytes, kTextureSide);
+    Put32(&bytes, kTextureSide);
     Put16(&bytes, 1);  // planes
     Put16(&bytes, 8);  // bits a pixel
     Put32(&bytes, kRgb);
-    Put32(&bytes, (uint32_t)textureBytes);
+    Put32(&bytes, (uint32_t)kTextureBytes);
     Put32(&bytes, 2835);  // 72 dots an inch, in dots a metre
     Put32(&bytes, 2835);
-    Put32(&bytes, paletteColours);
+    Put32(&bytes, kPaletteColours);
     Put32(&bytes, 0);
     for (const Rgb& colour : palette) {
         bytes.insert(bytes.end(), {colour.blue, colour.green, colour.red, 0});

@@ -80,21 +80,21 @@ bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, B
                      std::string* error) {
     // Square texels: each texel becomes `factor` x `factor` pixels, or, below 256, every
     // `step`-th texel of every `step`-th row is kept (the top-left one of each block).
-    int factor = std::min(size / textureSide, kLargestFactor);
+    int factor = std::min(size / kTextureSide, kLargestFactor);
     if (factor == 1) return EncodeTexturePng(texture, palette, bytes, error);  // the texture as it is
     int step = 1;
-    while (factor == 0 && textureSide / step > size) step *= 2;
-    int side = factor > 0 ? textureSide * factor : textureSide / step;
+    while (factor == 0 && kTextureSide / step > size) step *= 2;
+    int side = factor > 0 ? kTextureSide * factor : kTextureSide / step;
     int texelsAcross =
-        factor > 0 ? textureSide : side;  // also the rows made: each is repeated `factor` times
+        factor > 0 ? kTextureSide : side;  // also the rows made: each is repeated `factor` times
     std::vector<uint8_t> pixels((size_t)side * texelsAcross);
     std::vector<const uint8_t*> rows;
     for (int y = 0; y < texelsAcross; ++y) {
         uint8_t* row = &pixels[(size_t)y * side];
-        int textureRow = textureSide - 1 - y * step;  // the picture's top row is texture row 255
-        const uint8_t* texels = &texture[(size_t)textureRow * textureSide];
+        int textureRow = kTextureSide - 1 - y * step;  // the picture's top row is texture row 255
+        const uint8_t* texels = &texture[(size_t)textureRow * kTextureSide];
         if (factor > 0) {
-            for (int x = 0; x < textureSide; ++x) memset(row + x * factor, texels[x], (size_t)factor);
+            for (int x = 0; x < kTextureSide; ++x) memset(row + x * factor, texels[x], (size_t)factor);
         } else {
             for (int x = 0; x < side; ++x) row[x] = texels[x * step];
         }

@@ -124,7 +124,7 @@ TEST(ConvertPalettes, GridPngHasOneCellForEachIndexInTheEditorsOrder) {
     ASSERT_TRUE(DecodePalette(PaletteKind::Grid, bytes, &palette, &error));
     EXPECT_TRUE(palette == DuplicatePalette());
 
-    Texture texture(textureBytes, 0);
+    Texture texture(kTextureBytes, 0);
     ASSERT_TRUE(EncodeTexturePng(texture, RampPalette(), &bytes, &error));
     EXPECT_FALSE(DecodePalette(PaletteKind::Grid, bytes, &palette, &error));
     EXPECT_EQ(error, "palette grid is 256 x 256, not 16 x 16");
@@ -244,7 +244,7 @@ TEST(ConvertBmp, UnsupportedAndDamagedBitmapsAreRefusedWithTheirReason) {
 }
 
 TEST(ConvertPng, DamagedAndWrongPngsAreRefused) {
-    Texture texture(textureBytes, 3);
+    Texture texture(kTextureBytes, 3);
     Bytes good;
     std::string error;
     ASSERT_TRUE(EncodeTexturePng(texture, RampPalette(), &good, &error));

@@ -28,8 +28,8 @@ TEST(ConvertRoundTrip, TexturesComeBackByteForByteThroughPngAndBmp) {
     const Case textures[] = {
         {"ramp", TextureOf([](int x, int y) { return (uint8_t)(x + y); })},
         {"random bytes", RandomTexture()},
-        {"all 0", Texture(textureBytes, 0)},
-        {"all 255", Texture(textureBytes, 255)},
+        {"all 0", Texture(kTextureBytes, 0)},
+        {"all 255", Texture(kTextureBytes, 255)},
     };
     const std::pair<const char*, Palette> palettes[] = {{"ramp", RampPalette()},
                                                         {"duplicates", DuplicatePalette()}};
@@ -45,7 +45,7 @@ TEST(ConvertRoundTrip, TexturesComeBackByteForByteThroughPngAndBmp) {
 }
 
 TEST(ConvertRoundTrip, TextureRowZeroIsThePicturesBottomRow) {
-    Texture texture(textureBytes, 0);
+    Texture texture(kTextureBytes, 0);
     texture[0] = 5;    // texel (0, 0)
     texture[256] = 7;  // texel (0, 1)
     std::string error;
@@ -66,10 +66,10 @@ TEST(ConvertMapping, ColoursOfThePaletteMapToTheirIndexWhateverTheTableOrder) {
     Texture texture;
     // A short table in another order: entry 0 is palette colour 3, entry 1 colour 9 (found again at 25).
     Picture indexed;
-    indexed.width = indexed.height = textureSide;
+    indexed.width = indexed.height = kTextureSide;
     indexed.table = {{palette[3].red, palette[3].green, palette[3].blue, 255},
                      {palette[25].red, palette[25].green, palette[25].blue, 255}};
-    indexed.indices.assign(textureBytes, 0);
+    indexed.indices.assign(kTextureBytes, 0);
     indexed.indices[10] = 1;
     ASSERT_TRUE(PictureToTexture(indexed, palette, MappingOptions{}, &texture, &error)) << error;
     EXPECT_EQ(TexelAtPicturePixel(texture, 0, 0), 3);
@@ -120,7 +120,7 @@ TEST(ConvertMapping, TheCellSearchAgreesWithAFullSearch) {
     palette[200] = palette[10];  // a duplicate: index 10 wins
     auto fullSearch = [&palette](Rgb colour) {
         int best = 0, bestDistance = 1 << 30;
-        for (int k = 0; k < paletteColours; ++k) {
+        for (int k = 0; k < kPaletteColours; ++k) {
             int r = colour.red - palette[k].red, g = colour.green - palette[k].green,
                 b = colour.blue - palette[k].blue;
             if (r * r + g * g + b * b < bestDistance) {
@@ -144,8 +144,8 @@ TEST(ConvertMapping, TheCellSearchAgreesWithAFullSearch) {
         Texture texture;
         std::string error;
         ASSERT_TRUE(PictureToTexture(picture, &nearest, MappingOptions{}, &texture, &error)) << error;
-        for (size_t pixel = 0; pixel < textureBytes; ++pixel) {
-            ASSERT_EQ(TexelAtPicturePixel(texture, (int)(pixel % textureSide), (int)(pixel / textureSide)),
+        for (size_t pixel = 0; pixel < kTextureBytes; ++pixel) {
+            ASSERT_EQ(TexelAtPicturePixel(texture, (int)(pixel % kTextureSide), (int)(pixel / kTextureSide)),
                       fullSearch(picture.pixels[pixel].Colour()))
                 << "picture " << pictureNumber << ", pixel " << pixel;
         }
@@ -190,7 +190,7 @@ TEST(ConvertDither, FloydSteinbergSpreadsTheErrorAsWorkedByHand) {
     EXPECT_EQ(TexelAtPicturePixel(texture, 0, 1), 0);
     // Over the whole picture the grey comes out half white.
     size_t whites = std::count(texture.begin(), texture.end(), 1);
-    EXPECT_NEAR((double)whites / textureBytes, 128.0 / 255.0, 0.01);
+    EXPECT_NEAR((double)whites / kTextureBytes, 128.0 / 255.0, 0.01);
 }
 
 TEST(ConvertDither, PicturesOfPaletteColoursAreNeverDithered) {
@@ -232,9 +232,9 @@ TEST(ConvertMapping, RefusalsSayWhatIsWrong) {
 
     // In an indexed picture transparency comes with the table entry (a PNG's tRNS).
     Picture indexed;
-    indexed.width = indexed.height = textureSide;
+    indexed.width = indexed.height = kTextureSide;
     indexed.table = {{0, 0, 0, 255}, {255, 255, 255, 0}};
-    indexed.indices.assign(textureBytes, 0);
+    indexed.indices.assign(kTextureBytes, 0);
     indexed.indices[7] = indexed.indices[8] = 1;
     EXPECT_FALSE(PictureToTexture(indexed, palette, MappingOptions{}, &texture, &error));
     EXPECT_EQ(error, "2 transparent pixels (--transparent INDEX gives them an index)");
