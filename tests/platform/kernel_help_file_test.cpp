@@ -123,20 +123,17 @@ void RemoveFolders(const std::vector<std::string>& madeFolders) {
     for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder) rmdir(folder->c_str());
 }
 
-// The tests run at once, each in a process of its own, and the data folder
-// beside the test program is one for all of them: a test holds this lock while
-// it makes, uses and removes the folder, so that none removes it under another.
+// The data folder beside the test program is one for all the tests that run at the same time: a test
+// holds this lock from making it to removing it, so that no other removes it meanwhile.
 class DataFolderLock {
 public:
     DataFolderLock()
-        : fd_(open((ProgramFolder() + "/.data-folder.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        if (fd_ >= 0) flock(fd_, LOCK_EX);
+        : fd_(open((ProgramFolder() + "/data-folder.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ < 0 || flock(fd_, LOCK_EX) != 0) ADD_FAILURE() << "cannot lock the data folder";
     }
     ~DataFolderLock() {
         if (fd_ >= 0) close(fd_);
     }
-    DataFolderLock(const DataFolderLock&) = delete;
-    DataFolderLock& operator=(const DataFolderLock&) = delete;
 
 private:
     int fd_;
