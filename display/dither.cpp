@@ -67,7 +67,7 @@ int FindDitherPair(short k, const PALETTEENTRY* system, BYTE* outA, BYTE* outB, 
             *outB = (BYTE)j;
             *outLevel = (short)(9.0 * (double)t + 0.5);
             found = 1;
-            if (best <= goodEnoughError) return found;
+            if (best <= goodEnoughError) return 1;
         }
     }
     return found;
