@@ -17,19 +17,27 @@
 
 namespace {
 
-TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
-    std::string path = testing::TempDir() + "qt_host_test.hlp";
-    FILE* file = std::fopen(path.c_str(), "w");
+// Writes `text` as the help file `name` in the test's temporary folder and
+// reads it as WinHelp would; its path lands in *path.
+void WriteHelpFile(const std::string& name, const char* text, std::string* path, HelpFile* help) {
+    *path = testing::TempDir() + name;
+    FILE* file = std::fopen(path->c_str(), "w");
     ASSERT_TRUE(file);
-    std::fputs(
+    std::fputs(text, file);
+    std::fclose(file);
+    std::string error;
+    ASSERT_TRUE(ReadHelpFile(*path, TestProgram.helpFileHeader, help, &error)) << error;
+}
+
+TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
+    std::string path;
+    HelpFile help;
+    ASSERT_NO_FATAL_FAILURE(WriteHelpFile(
+        "qt_host_test.hlp",
         "TEST HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
         "@topic 60 Save\n@keywords saving; Save command\nSaving <a href=\"file:///bin/sh\">text</a>.\n"
         "@topic 50 Open\n@keywords opening\nOpening.\n",
-        file);
-    std::fclose(file);
-    HelpFile help;
-    std::string error;
-    ASSERT_TRUE(ReadHelpFile(path, TestProgram.helpFileHeader, &help, &error)) << error;
+        &path, &help));
     auto viewerText = [] {
         QPlainTextEdit* shown = nullptr;
         for (QPlainTextEdit* text : Shown<HelpViewer>()->findChildren<QPlainTextEdit*>())
@@ -68,17 +76,13 @@ TEST_F(QtHostTest, HelpViewerShowsContentsTopicsAndTheSearch) {
 // The viewer as a desktop user expects it: on the screen beside or over the
 // program, back from being minimised, a topic at one click, Back, Esc.
 TEST_F(QtHostTest, HelpViewerBehavesAsAWindowOfTheDesktop) {
-    std::string path = testing::TempDir() + "qt_host_test_desktop.hlp";
-    FILE* file = std::fopen(path.c_str(), "w");
-    ASSERT_TRUE(file);
-    std::fputs(
+    std::string path;
+    HelpFile help;
+    ASSERT_NO_FATAL_FAILURE(WriteHelpFile(
+        "qt_host_test_desktop.hlp",
         "TEST HELP 1\n@title Test Help\n@topic 0 Contents\nThe topics.\n"
         "@topic 60 Save\n@keywords saving\nSaving.\n@topic 50 Open\n@keywords opening\nOpening.\n",
-        file);
-    std::fclose(file);
-    HelpFile help;
-    std::string error;
-    ASSERT_TRUE(ReadHelpFile(path, TestProgram.helpFileHeader, &help, &error)) << error;
+        &path, &help));
 
     ASSERT_TRUE(host.ShowHelp(hwnd, path, help, HELP_INDEX, 0));
     HelpViewer* viewer = Shown<HelpViewer>();
