@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
-constexpr int kTextureSide = 256;
-constexpr size_t kTextureBytes = 65536;
-constexpr int kPaletteColours = 256;
-constexpr size_t kPaletteFileBytes = 768;
+#include "formats.h"
+
+// The facts the converter shares with the editor (formats.h), by the converter's names.
+constexpr int kTextureSide = textureSide;
+constexpr size_t kTextureBytes = textureBytes;
+constexpr int kPaletteColours = paletteColours;
+constexpr size_t kPaletteFileBytes = paletteFileBytes;
 
 struct Rgb {
     uint8_t red = 0, green = 0, blue = 0;
@@ -27,7 +30,7 @@ struct Rgba {
 };
 
 using Palette = std::array<Rgb, kPaletteColours>;
-// 65536 palette indices; texel (x, y) at y * 256 + x, row 0 the bottom row of the picture.
+// kTextureBytes palette indices; texel (x, y) at TexelOffset(x, y), row 0 the bottom row of the picture.
 using Texture = std::vector<uint8_t>;
 using Bytes = std::vector<uint8_t>;
 // The bytes of a file as read, wherever they are kept.
@@ -50,7 +53,7 @@ struct Picture {
 bool ReadInputFile(const std::string& path, size_t limit, Bytes* bytes, std::string* error);
 // The same into a buffer whose room is kept from one file to the next.
 bool ReadInputFile(const std::string& path, size_t limit, std::string* bytes, std::string* error);
-// A texture file: exactly 65536 bytes.
+// A texture file: exactly kTextureBytes long.
 bool ReadTextureFile(const std::string& path, Texture* texture, std::string* error);
 // Writes `bytes` to `path` through a temporary in the same folder that is flushed and renamed
 // over it, as the editor saves; nothing is left behind on failure. An existing `path` is

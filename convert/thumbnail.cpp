@@ -4,15 +4,13 @@
 #include <cstring>
 
 #include "convert.h"
-#include "core/kernel_files.h"
+#include "files.h"
 #include "win16.h"
 
 namespace {
 
 // The largest preview made, whatever size is asked: four times the texture.
 constexpr int kLargestFactor = 4;
-// The editor reads its settings' paths into buffers of this size.
-constexpr int kSettingsPathBytes = 100;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -64,13 +62,14 @@ bool PathFromLocation(const std::string& location, std::string* path) {
 
 bool ThumbnailPalette(Palette* palette, std::string* error) {
     // The editor's own palette, read as the editor reads it, when the settings name a readable one.
-    char name[kSettingsPathBytes] = "";
-    std::string settings = UserFolder("XDG_CONFIG_HOME", ".config") + "/veltrik/VELTRIK.INI";
-    if (GetPrivateProfileString("Veltrik", "Palette Name", "", name, sizeof name, settings.c_str()) > 0 &&
-        ReadRawPalette(name, palette, error)) {
+    char name[pathBufferSize] = "";
+    std::string settings = SettingsFolder(programFolderName) + "/" + settingsFileName;
+    int length =
+        GetPrivateProfileString(settingsSection, paletteNameKey, "", name, sizeof name, settings.c_str());
+    if (length > 0 && ReadRawPalette(name, palette, error)) {
         return true;
     }
-    for (const std::string& folder : {ProgramDataFolder("veltrik"), ProgramFolder()}) {
+    for (const std::string& folder : {ProgramDataFolder(programFolderName), ProgramFolder()}) {
         if (!folder.empty() && ReadRawPalette(folder + "/SAMPLE.PAL", palette, error)) return true;
     }
     *error = "no palette: the settings name none that can be read, and the sample palette is missing";

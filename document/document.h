@@ -11,7 +11,7 @@ int WriteTexture(const char* path);
 int ReadPaletteFile(const char* path);
 void OpenPaletteCommand(HWND hwnd);
 
-// Functions in document/settings.cpp: section "Veltrik" of "VELTRIK.INI"
+// Functions in document/settings.cpp: the settings file's section (formats.h)
 // ReadSetting fills a 100-byte buffer: the value's length; 0 = missing or empty;
 // -1 = too long for a path buffer (the buffer is left empty, as for a missing value).
 int ReadSetting(const char* key, char* buffer);

@@ -48,12 +48,12 @@ static int ReserveRecoveryCopy(const char* folder, RecoveryNames* names) {
     return 0;
 }
 
-// The texture's 65536 bytes to `path`, through the core's safe replacement.
+// The texture's bytes to `path`, through the core's safe replacement.
 static int WriteRecoveryBytes(const char* path) {
     OFSTRUCT of;
     HFILE file = OpenFile(path, &of, OF_CREATE | OF_WRITE);
     if (file == HFILE_ERROR) return 0;
-    int written = _lwrite(file, editor.TextureBits, 65536) == 65536;
+    int written = _lwrite(file, editor.TextureBits, textureBytes) == textureBytes;
     // The close is where the copy takes its name: it counts as part of the write.
     return (_lclose(file) != HFILE_ERROR) && written;
 }
