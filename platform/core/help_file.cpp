@@ -128,15 +128,25 @@ std::string ProgramDataFolder(const char* programName) {
     return program + "/" + PLATFORM_DATA_ROOT_FROM_BIN + "/" + programName;
 }
 
-std::string UserFolder(const char* variable, const char* underHome) {
-    const char* xdg = getenv(variable);
-    if (xdg && xdg[0] == '/') return xdg;  // a relative one is to be ignored
+std::string HomeFolder() {
     const char* home = getenv("HOME");
     if (!home || !home[0]) {
         const passwd* user = getpwuid(getuid());
         home = user && user->pw_dir ? user->pw_dir : nullptr;
     }
-    return home ? std::string(home) + "/" + underHome : std::string(underHome);
+    return home ? home : "";
+}
+
+std::string TemporaryFolder() {
+    const char* temporary = getenv("TMPDIR");
+    return temporary && temporary[0] == '/' ? temporary : "/tmp";
+}
+
+std::string UserFolder(const char* variable, const char* underHome) {
+    const char* xdg = getenv(variable);
+    if (xdg && xdg[0] == '/') return xdg;  // a relative one is to be ignored
+    std::string home = HomeFolder();
+    return home.empty() ? std::string(underHome) : home + "/" + underHome;
 }
 
 bool ReadHelpFile(const std::string& path, const std::string& header, HelpFile* file, std::string* error) {

@@ -29,6 +29,10 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, int
 std::string ProgramFolder();
 std::string ProgramDataFolder(const char* programName);
 std::string UserFolder(const char* variable, const char* underHome);
+// The home folder ($HOME, else the user's entry; "" when neither says), and the
+// temporary folder ($TMPDIR when it is absolute, else /tmp).
+std::string HomeFolder();
+std::string TemporaryFolder();
 
 // The folder part of a path: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);
