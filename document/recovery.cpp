@@ -34,8 +34,16 @@
 static const char recoverySection[] = "Recovered";
 static const char announcedKey[] = "Announced=";
 static const size_t maxNoteBytes = 32768;
-static const size_t maxNamedCopies = 10;  // the start box names at most these; it counts the rest
-static const size_t maxShownName = 60;    // longer names are shown with their middle left out
+// The start box fits the smallest screen the small layout serves (640 x 480),
+// where a message box wraps its text at about 240 pixels and has room for some
+// 27 lines: it names at most ten copies in at most 14 lines (a folder's line
+// counts three: it may wrap), two folders are counted by name, and longer names
+// are shown with their middle left out.
+static const size_t maxNamedCopies = 10;
+static const size_t maxNamedLines = 14;
+static const size_t maxCountedFolders = 2;
+static const size_t maxShownFolder = 60;
+static const size_t maxShownName = 18;
 
 // ---------------------------------------------------------------------------
 // Names in notes
@@ -108,9 +116,9 @@ static std::string DecodeName(const std::string& encoded) {
 }
 
 // A name as the box shows it: every control character and every byte that is
-// not part of a UTF-8 character shown as '?', and a long one with its middle
-// left out, cut only between characters.
-static std::string ShownName(const std::string& name) {
+// not part of a UTF-8 character shown as '?', and one longer than `maxShown`
+// characters with its middle left out, cut only between characters.
+static std::string ShownName(const std::string& name, size_t maxShown) {
     const unsigned char* bytes = (const unsigned char*)name.data();
     std::vector<std::string> characters;
     for (size_t i = 0; i < name.size();) {
@@ -120,9 +128,9 @@ static std::string ShownName(const std::string& name) {
         i += length ? length : 1;
     }
     size_t keepFront = characters.size(), keepBack = 0;
-    if (characters.size() > maxShownName) {
-        keepFront = (maxShownName - 3) / 3;
-        keepBack = maxShownName - 3 - keepFront;
+    if (characters.size() > maxShown) {
+        keepFront = (maxShown - 3) / 3;
+        keepBack = maxShown - 3 - keepFront;
     }
     std::string shown;
     for (size_t i = 0; i < keepFront; i++) shown += characters[i];
@@ -335,26 +343,45 @@ static std::string LoadedString(int id) {
 }
 
 static std::string FolderPart(const std::string& path) { return path.substr(0, path.rfind('/')); }
+static std::string NamePart(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// The box's text: the newest copies by folder, then how many more each folder holds.
-static std::string RecoveryBoxText(const std::vector<KeptCopy>& kept) {
-    std::vector<KeptCopy> named(kept.begin(), kept.begin() + std::min(kept.size(), maxNamedCopies));
-    std::stable_sort(named.begin(), named.end(),
-                     [](const KeptCopy& a, const KeptCopy& b) { return a.place < b.place; });
-    std::string text = LoadedString(IDS_RECOVERED) + "\n";
-    std::string lastFolder;
+static std::string Formatted(int id, const std::string& first, const std::string& second = "") {
     char line[600];
-    for (const KeptCopy& copy : named) {
+    snprintf(line, sizeof line, LoadedString(id).c_str(), first.c_str(), second.c_str());
+    return line;
+}
+
+static std::string Counted(int id, unsigned count, const std::string& folder) {
+    char line[600];
+    snprintf(line, sizeof line, LoadedString(id).c_str(), count, ShownName(folder, maxShownFolder).c_str());
+    return line;
+}
+
+// The box's text: the newest copies as many as fit, by folder, then how many
+// more each folder holds.
+static std::string RecoveryBoxText(const std::vector<KeptCopy>& kept) {
+    std::vector<const KeptCopy*> named;
+    std::vector<std::string> folders;  // of the copies named, the newest's first
+    size_t lines = 0;
+    for (const KeptCopy& copy : kept) {
         std::string folder = FolderPart(copy.copy);
-        if (folder != lastFolder) {
-            snprintf(line, sizeof line, LoadedString(IDS_RECOVEREDIN).c_str(), ShownName(folder).c_str());
-            text += std::string("\n") + line;
-            lastFolder = folder;
+        bool newFolder = std::find(folders.begin(), folders.end(), folder) == folders.end();
+        size_t cost = newFolder ? 3 : 1;  // a folder's line may wrap
+        if (named.size() == maxNamedCopies || lines + cost > maxNamedLines) break;
+        if (newFolder) folders.push_back(folder);
+        named.push_back(&copy);
+        lines += cost;
+    }
+    std::string text = LoadedString(IDS_RECOVERED) + "\n";
+    for (const std::string& folder : folders) {
+        text += "\n" + Formatted(IDS_RECOVEREDIN, ShownName(folder, maxShownFolder));
+        for (const KeptCopy* copy : named) {
+            if (FolderPart(copy->copy) != folder) continue;
+            std::string original =
+                copy->original.empty() ? "Untitled" : ShownName(NamePart(copy->original), maxShownName);
+            text +=
+                "\n" + Formatted(IDS_RECOVEREDCOPY, ShownName(NamePart(copy->copy), maxShownName), original);
         }
-        std::string original = copy.original.empty() ? "Untitled" : ShownName(copy.original);
-        snprintf(line, sizeof line, LoadedString(IDS_RECOVEREDCOPY).c_str(),
-                 ShownName(copy.copy.substr(folder.size() + 1)).c_str(), original.c_str());
-        text += std::string("\n") + line;
     }
 
     std::vector<std::pair<std::string, unsigned>> more;  // folder, copies not named
@@ -366,12 +393,14 @@ static std::string RecoveryBoxText(const std::vector<KeptCopy>& kept) {
         else found->second++;
     }
     if (!more.empty()) text += "\n";
-    for (const auto& [folder, count] : more) {
-        snprintf(line, sizeof line,
-                 LoadedString(count == 1 ? IDS_RECOVEREDONEMORE : IDS_RECOVEREDMORE).c_str(), count,
-                 ShownName(folder).c_str());
-        text += std::string("\n") + line;
-    }
+    // Two folders by name; more than three, and the rest are counted together.
+    size_t byName = more.size() > maxCountedFolders + 1 ? maxCountedFolders : more.size();
+    for (size_t i = 0; i < byName; i++)
+        text += "\n" + Counted(more[i].second == 1 ? IDS_RECOVEREDONEMORE : IDS_RECOVEREDMORE, more[i].second,
+                               more[i].first);
+    unsigned others = 0;
+    for (size_t i = byName; i < more.size(); i++) others += more[i].second;
+    if (others) text += "\n" + Counted(IDS_RECOVEREDMOREELSEWHERE, others, "");
     return text;
 }
 

@@ -147,9 +147,10 @@ const ResourceDirectory ProgramResources = {
         {IDS_RECOVERED, "Unsaved changes were kept when Veltrik last ended."},
         {IDS_RECOVERYFAILED, "Unsaved changes could not be kept in %s"},
         {IDS_RECOVEREDIN, "In %s:"},
-        {IDS_RECOVEREDCOPY, "    %s holds %s"},
+        {IDS_RECOVEREDCOPY, "  %s: %s"},
         {IDS_RECOVEREDMORE, "%u more copies are in %s."},
         {IDS_RECOVEREDONEMORE, "%u more copy is in %s."},
+        {IDS_RECOVEREDMOREELSEWHERE, "%u more copies are in other folders."},
         {IDS_RECOVEREDELSEWHERE, "Unsaved changes were kept in %s, as the recovery folder could not take them"},
     },
     // Icons and cursors

@@ -104,7 +104,7 @@ protected:
         return host.boxes;
     }
 
-    // The start box's text for copies named as (copy name, original) in folders, in order.
+    // The start box's text for copies named as (copy name, original's name) in folders, in order.
     struct Group {
         std::string folder;
         std::vector<std::pair<std::string, std::string>> copies;
@@ -113,7 +113,7 @@ protected:
         std::string text = "Unsaved changes were kept when Veltrik last ended.\n";
         for (const Group& group : groups) {
             text += "\nIn " + group.folder + ":";
-            for (const auto& [copy, original] : group.copies) text += "\n    " + copy + " holds " + original;
+            for (const auto& [copy, original] : group.copies) text += "\n  " + copy + ": " + original;
         }
         if (!more.empty()) text += "\n\n" + more;
         return text;
@@ -215,7 +215,7 @@ TEST_P(SecondSignalTest, TheEndingGoesOnAndKeepsCopyAndNote) {
     EXPECT_TRUE(Holds(note, "Original=" + texture) && Holds(note, "Announced=0")) << note;
     std::vector<ScriptedHost::ShownBox> next = NextStart();
     ASSERT_EQ(next.size(), 1u);
-    EXPECT_EQ(next[0].text, BoxText({{Folder(), {{"RECOVER1.R8", texture}}}}));
+    EXPECT_EQ(next[0].text, BoxText({{Folder(), {{"RECOVER1.R8", "GRASS.R8"}}}}));
 }
 
 std::vector<SecondSignal> SecondSignals() {
@@ -322,8 +322,8 @@ TEST_F(RecoveryTest, OddNamesAreKeptByteForByteAndShownReadably) {
         std::vector<ScriptedHost::ShownBox> next = NextStart();
         ASSERT_EQ(next.size(), 1u);
         std::string shownFolder = tempDir + "/" + odd.shownFolder;
-        EXPECT_EQ(next[0].text, BoxText({{shownFolder + "/.veltrik-recovery",
-                                          {{"RECOVER1.R8", shownFolder + "/" + odd.shownFile}}}}));
+        EXPECT_EQ(next[0].text,
+                  BoxText({{shownFolder + "/.veltrik-recovery", {{"RECOVER1.R8", odd.shownFile}}}}));
         EXPECT_TRUE(Holds(ReadText(Note(HomePlace(), 1)), "Announced=1"));
         fs::remove_all(Path(odd.folder));
     }
@@ -396,7 +396,7 @@ TEST_P(SecondPlaceTest, TheCopyGoesToTheNextPlaceAndTheNextStartNamesIt) {
     mounted.reset();
     std::vector<ScriptedHost::ShownBox> next = NextStart();
     ASSERT_EQ(next.size(), 1u);
-    EXPECT_EQ(next[0].text, BoxText({{copyFolder, {{"RECOVER1.R8", c.untitled ? "Untitled" : texture}}}}));
+    EXPECT_EQ(next[0].text, BoxText({{copyFolder, {{"RECOVER1.R8", c.untitled ? "Untitled" : "GRASS.R8"}}}}));
     EXPECT_TRUE(NextStart().empty()) << "announced once";
 }
 
@@ -499,7 +499,8 @@ TEST_F(RecoveryTest, NextStartNamesEachCopyOnceInOneBox) {
     std::vector<ScriptedHost::ShownBox> third = NextStart();
     ASSERT_EQ(third.size(), 1u);
     EXPECT_EQ(third[0].caption, "R8 File Recovery");
-    EXPECT_EQ(third[0].text, BoxText({{Folder(), {{"RECOVER2.R8", "Untitled"}, {"RECOVER1.R8", texture}}}}));
+    EXPECT_EQ(third[0].text,
+              BoxText({{Folder(), {{"RECOVER2.R8", "Untitled"}, {"RECOVER1.R8", "GRASS.R8"}}}}));
     EXPECT_EQ(third[0].type, (UINT)(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(third[0].owner, editor.hwndMain);
     for (int number : {1, 2}) EXPECT_TRUE(Holds(ReadText(Note(number)), "Announced=1"));
@@ -542,9 +543,8 @@ TEST_F(RecoveryTest, ManyCopiesGiveTheTenNewestAndACount) {
     ASSERT_EQ(host.boxes.size(), 1u);
     std::vector<std::pair<std::string, std::string>> named;
     for (int number = 120; number >= 112; number--)
-        named.push_back(
-            {"RECOVER" + std::to_string(number) + ".R8", Path("T" + std::to_string(number) + ".R8")});
-    EXPECT_EQ(host.boxes[0].text, BoxText({{Folder(), named}, {TempPlace(), {{"RECOVER1.R8", "Untitled"}}}},
+        named.push_back({"RECOVER" + std::to_string(number) + ".R8", "T" + std::to_string(number) + ".R8"});
+    EXPECT_EQ(host.boxes[0].text, BoxText({{TempPlace(), {{"RECOVER1.R8", "Untitled"}}}, {Folder(), named}},
                                           "111 more copies are in " + Folder() + "."));
     for (int number = 1; number <= 120; number++)
         ASSERT_TRUE(Holds(ReadText(Note(number)), "Announced=1")) << number;
@@ -554,7 +554,7 @@ TEST_F(RecoveryTest, ManyCopiesGiveTheTenNewestAndACount) {
 
     std::vector<ScriptedHost::ShownBox> next = NextStart();
     ASSERT_EQ(next.size(), 1u);
-    EXPECT_EQ(next[0].text, BoxText({{Folder(), {{"RECOVER123.R8", Path("T123.R8")}}}}));
+    EXPECT_EQ(next[0].text, BoxText({{Folder(), {{"RECOVER123.R8", "T123.R8"}}}}));
 }
 
 // The count says "copy" for one, and counts by folder.
@@ -576,23 +576,52 @@ TEST_F(RecoveryTest, EarlierNotesAreStillAnnounced) {
                            << "\nTime=2026-01-01 10:00:00 UTC\nAnnounced=0\n";
     std::vector<ScriptedHost::ShownBox> next = NextStart();
     ASSERT_EQ(next.size(), 1u);
-    EXPECT_EQ(next[0].text, BoxText({{Folder(), {{"RECOVER4.R8", Path("100%.R8")}}}}));
+    EXPECT_EQ(next[0].text, BoxText({{Folder(), {{"RECOVER4.R8", "100%.R8"}}}}));
     EXPECT_TRUE(Holds(ReadText(Note(4)), "Announced=1"));
 }
 
-// A path too long for a line is shown with its middle left out, cut between characters.
+// A note naming a copy in `folder` (beside its texture, say), kept at `time`.
+void WriteNoteOfCopyIn(const std::string& noteFolder, int number, const std::string& folder,
+                       const std::string& original, const std::string& time) {
+    fs::create_directories(folder);
+    WriteFileBytes(folder + "/RECOVER1.R8", std::vector<uint8_t>(65536, 4));
+    fs::create_directories(noteFolder);
+    std::ofstream(noteFolder + "/RECOVER" + std::to_string(number) + ".INI")
+        << "[Recovered]\nOriginal=" << original << "\nCopy=" << folder << "/RECOVER1.R8\nTime=" << time
+        << "\nAnnounced=0\n";
+}
+
+// Names too long for a line are shown with their middle left out, cut between characters.
 TEST_F(RecoveryTest, LongNamesAreShownShortened) {
-    std::string folder = "\xC3\xA9" + std::string(40, 'a') + "\xC3\xA9" + std::string(40, 'b');
-    fs::create_directories(Folder());
-    WriteBytes(Copy(1), std::vector<uint8_t>(65536, 4));
-    std::string original = "/" + folder + "/GRASS.R8";
-    std::ofstream(Note(1)) << "[Recovered]\nOriginal=" << original << "\nCopy=" << Copy(1)
-                           << "\nTime=2026-01-01 10:00:00 UTC\nAnnounced=0\n";
+    std::string longFolder = Path(std::string(50, 'c') + "/.veltrik-recovery");
+    std::string name = "\xC3\xA9" + std::string(20, 'a') + "\xC3\xA9" + std::string(20, 'b') + ".R8";
+    WriteNoteOfCopyIn(Folder(), 1, longFolder, "/textures/" + name, "2026-01-01 10:00:00 UTC");
     std::vector<ScriptedHost::ShownBox> next = NextStart();
     ASSERT_EQ(next.size(), 1u);
-    // 60 characters: the first 19, "...", the last 38.
-    std::string shown = "/\xC3\xA9" + std::string(17, 'a') + "..." + std::string(29, 'b') + "/GRASS.R8";
-    EXPECT_EQ(next[0].text, BoxText({{Folder(), {{"RECOVER1.R8", shown}}}}));
+    // A folder in 60 characters: the first 19, "...", the last 38; a name in 18: 5, "...", 10.
+    std::string shownFolder = longFolder.substr(0, 19) + "..." + longFolder.substr(longFolder.size() - 38);
+    EXPECT_EQ(next[0].text, BoxText({{shownFolder,
+                                      {{"RECOVER1.R8",
+                                        "\xC3\xA9"
+                                        "aaaa...bbbbbbb.R8"}}}}));
+}
+
+// Copies in many folders: as many named as fit, two folders counted by name, the rest together.
+TEST_F(RecoveryTest, CopiesInManyFoldersAreCountedTogether) {
+    std::vector<std::string> folders;
+    for (int i = 0; i < 14; i++) {
+        folders.push_back(Path("t" + std::to_string(i) + "/.veltrik-recovery"));
+        WriteNoteOfCopyIn(Folder(), i + 1, folders.back(), "/t/GRASS" + std::to_string(i) + ".R8",
+                          "2026-01-01 10:00:" + std::to_string(50 - i) + " UTC");
+    }
+    std::vector<ScriptedHost::ShownBox> next = NextStart();
+    ASSERT_EQ(next.size(), 1u);
+    std::vector<Group> named;
+    for (int i = 0; i < 4; i++)
+        named.push_back({folders[i], {{"RECOVER1.R8", "GRASS" + std::to_string(i) + ".R8"}}});
+    EXPECT_EQ(next[0].text, BoxText(named, "1 more copy is in " + folders[4] + ".\n1 more copy is in " +
+                                               folders[5] + ".\n8 more copies are in other folders."));
+    for (int number = 1; number <= 14; number++) EXPECT_TRUE(Holds(ReadText(Note(number)), "Announced=1"));
 }
 
 }  // namespace
