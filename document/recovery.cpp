@@ -145,25 +145,40 @@ static std::string ShownName(const std::string& name, size_t maxShown) {
 // The places and the numbers in them
 // ---------------------------------------------------------------------------
 
+static const int maxFolderPath = 4096;
+
 static std::string FolderName(UINT length, const char* folder) { return length ? std::string(folder) : ""; }
 
 static std::string RecoveryFolder() {
-    char folder[300];
+    char folder[maxFolderPath];
     return FolderName(GetRecoveryDirectory(folder, sizeof folder), folder);
 }
 
 static std::string SpareFolder(UINT place, BOOL make) {
-    char folder[300];
+    char folder[maxFolderPath];
     return FolderName(GetSpareRecoveryDirectory(place, editor.textureFileName, make, folder, sizeof folder),
                       folder);
 }
 
-// The number in a name RECOVER<n><suffix>, or 0 when it is no such name.
+// The places a copy may go, in order: the recovery folder, then the spare
+// places. A spare place is made only when it is asked for, so that nothing
+// of ours appears beside a texture while the recovery folder takes its copies.
+static const UINT copyPlaces[] = {(UINT)-1, RECOVERY_BESIDE_DOCUMENT, RECOVERY_IN_HOME, RECOVERY_IN_TEMP};
+// Where notes go, and where the next start looks for them.
+static const UINT notePlaces[] = {(UINT)-1, RECOVERY_IN_HOME, RECOVERY_IN_TEMP};
+
+static std::string PlaceFolder(UINT place) {
+    return place == (UINT)-1 ? RecoveryFolder() : SpareFolder(place, TRUE);
+}
+
+// The number in a name RECOVER<n><suffix>, or 0 when it is no such name. A
+// number of more than nine digits is no name of ours: counting on from it
+// could run past the largest number.
 static unsigned long RecoveryNumber(const char* name, const char* suffix) {
     if (strncmp(name, "RECOVER", 7) != 0 || name[7] < '1' || name[7] > '9') return 0;
     char* end;
     unsigned long number = strtoul(name + 7, &end, 10);
-    return strcmp(end, suffix) == 0 ? number : 0;
+    return end - (name + 7) <= 9 && strcmp(end, suffix) == 0 ? number : 0;
 }
 
 static BOOL CALLBACK NoteHighestNumber(LPCSTR name, LPARAM lParam) {
@@ -205,14 +220,15 @@ static std::string NoteText(const std::string& copy) {
            "\nCopy=" + EncodeName(copy) + "\nTime=" + when + "\n" + announcedKey + "0\n";
 }
 
-// Writes the note of `copy` in the first of `notePlaces` that takes it, or
-// beside the copy (where it gets the copy's number); the note's path, or "".
-static std::string WriteNote(const std::string& copy, unsigned long number, const std::string& copyFolder,
-                             std::vector<std::string> notePlaces) {
+// Writes the note of `copy` in the first note place that takes it, or beside
+// the copy (where it gets the copy's number); the note's path, or "".
+static std::string WriteNote(const std::string& copy, unsigned long number, const std::string& copyFolder) {
     std::string text = NoteText(copy);
-    if (std::find(notePlaces.begin(), notePlaces.end(), copyFolder) == notePlaces.end())
-        notePlaces.push_back(copyFolder);
-    for (const std::string& folder : notePlaces) {
+    for (size_t i = 0; i <= sizeof notePlaces / sizeof notePlaces[0]; i++) {
+        // A spare note place is made only when the ones before it failed.
+        std::string folder =
+            i < sizeof notePlaces / sizeof notePlaces[0] ? PlaceFolder(notePlaces[i]) : copyFolder;
+        if (folder.empty()) continue;
         std::string note =
             RecoveryName(folder, folder == copyFolder ? number : NextRecoveryNumber(folder), ".INI");
         if (WriteNewFile(note.c_str(), text.data(), (UINT)text.size())) return note;
@@ -223,10 +239,10 @@ static std::string WriteNote(const std::string& copy, unsigned long number, cons
 // The copy and its note in `folder`; the copy's path, or "" when the folder
 // cannot take them (nothing of them is then left). When another editor took
 // the number meanwhile, the next free one is tried.
-static std::string KeepIn(const std::string& folder, const std::vector<std::string>& notePlaces) {
+static std::string KeepIn(const std::string& folder) {
     for (unsigned long number = NextRecoveryNumber(folder);;) {
         std::string copy = RecoveryName(folder, number, ".R8");
-        std::string note = WriteNote(copy, number, folder, notePlaces);
+        std::string note = WriteNote(copy, number, folder);
         if (note.empty()) return "";
         if (WriteNewFile(copy.c_str(), editor.TextureBits, textureBytes)) return copy;
         RemoveFile(note.c_str());
@@ -239,19 +255,13 @@ static std::string KeepIn(const std::string& folder, const std::vector<std::stri
 int WriteRecoveryCopy() {
     if (!editor.modified) return 1;
 
-    std::string recoveryFolder = RecoveryFolder();
-    std::vector<std::string> copyPlaces = {recoveryFolder, SpareFolder(RECOVERY_BESIDE_DOCUMENT, TRUE),
-                                           SpareFolder(RECOVERY_IN_HOME, TRUE),
-                                           SpareFolder(RECOVERY_IN_TEMP, TRUE)};
-    std::vector<std::string> notePlaces = {recoveryFolder, copyPlaces[2], copyPlaces[3]};
-    notePlaces.erase(std::remove(notePlaces.begin(), notePlaces.end(), ""), notePlaces.end());
-
     std::vector<std::string> tried;
-    for (const std::string& folder : copyPlaces) {
+    for (UINT place : copyPlaces) {
+        std::string folder = PlaceFolder(place);
         if (folder.empty() || std::find(tried.begin(), tried.end(), folder) != tried.end()) continue;
-        std::string copy = KeepIn(folder, notePlaces);
+        std::string copy = KeepIn(folder);
         if (!copy.empty()) {
-            if (folder != recoveryFolder) SayOnStderr(IDS_RECOVEREDELSEWHERE, copy);
+            if (place != copyPlaces[0]) SayOnStderr(IDS_RECOVEREDELSEWHERE, copy);
             return 1;
         }
         tried.push_back(folder);
@@ -415,8 +425,9 @@ static void MarkAnnounced(const KeptCopy& copy) {
 
 void AnnounceRecoveryCopies(HWND hwnd) {
     // Where notes are written; spare places are only looked in, never made.
-    std::vector<std::string> places = {RecoveryFolder(), SpareFolder(RECOVERY_IN_HOME, FALSE),
-                                       SpareFolder(RECOVERY_IN_TEMP, FALSE)};
+    std::vector<std::string> places;
+    for (UINT place : notePlaces)
+        places.push_back(place == (UINT)-1 ? RecoveryFolder() : SpareFolder(place, FALSE));
     std::vector<KeptCopy> kept;
     for (size_t place = 0; place < places.size(); place++) {
         if (places[place].empty() ||

@@ -55,6 +55,8 @@ check_copy() {
         e2e_fail "$1: the copy's note does not name $texture: $(cat "$folder/RECOVER1.INI")"
     [ "$(stat -c %a "$folder")" = 700 ] || e2e_fail "$1: the recovery folder has mode $(stat -c %a "$folder")"
     cmp -s "$original" "$texture" || e2e_fail "$1: GRASS.R8 itself was changed"
+    [ ! -e "$E2E_WORK/.veltrik-recovery" ] && [ ! -e "$HOME/.veltrik-recovery" ] ||
+        e2e_fail "$1: a spare place was made, though the recovery folder took the copy"
 }
 
 # box_text: the open recovery box's text as OCR reads it from the box's
@@ -171,6 +173,7 @@ grep -qxF "Veltrik: Unsaved changes could not be kept in $places" "$E2E_TMP/edit
     e2e_fail "stderr did not say the copy was lost: $(cat "$E2E_TMP/editor.err")"
 left="$(find "$XDG_STATE_HOME" "$beside" "$HOME/.veltrik-recovery" "$TMPDIR" -name 'RECOVER*')"
 [ -z "$left" ] || e2e_fail "a copy that was not kept left: $left"
+rm -r "$beside" "$HOME/.veltrik-recovery" "$TMPDIR/.veltrik-recovery-$(id -u)"
 
 # Many copies on the smallest screen of the small layout: the box names the
 # ten newest, counts the rest, and fits on the screen.

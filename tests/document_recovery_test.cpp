@@ -165,6 +165,9 @@ TEST_P(SessionEndTest, ModifiedTextureIsKeptWithItsNoteAndTheProgramEnds) {
     EXPECT_EQ(Mode(Copy(1)), 0600u);
     EXPECT_EQ(Mode(Note(1)), 0600u);
     EXPECT_EQ(Mode(Folder()), 0700u);
+    // The spare places are made only when the recovery folder fails.
+    EXPECT_FALSE(Exists(HomePlace())) << "beside the texture and in the home folder";
+    EXPECT_FALSE(Exists(TempPlace()));
 }
 
 TEST_P(SessionEndTest, UnmodifiedTextureLeavesNothing) {
