@@ -237,6 +237,36 @@ std::vector<SecondSignal> SecondSignals() {
 INSTANTIATE_TEST_SUITE_P(Pairs, SecondSignalTest, ::testing::ValuesIn(SecondSignals()),
                          [](const ::testing::TestParamInfo<SecondSignal>& info) { return info.param.name; });
 
+// The note is on the disk, whole, before the copy is made: a copy is never
+// without its note, even when the end is cut short between the two. Looked
+// at as the note's bytes are written, and as the copy's are.
+TEST_F(RecoveryTest, TheNoteIsWholeBeforeTheCopyIsMade) {
+    UsePalette(GreyColour);
+    std::string texture = WriteTexture("GRASS.R8");
+    for (int write : {1, 2}) {
+        SCOPED_TRACE(write == 1 ? "the note's write" : "the copy's write");
+        fs::remove_all(Folder());
+        host = ScriptedHost();
+        std::string noteThen;
+        bool copyThen = false;
+        uintmax_t copyBytesThen = 0;
+        host.BeforeCall(PlatformCall::WriteFile, write, [&] {
+            noteThen = ReadText(Note(1));
+            copyThen = Exists(Copy(1));
+            if (copyThen) copyBytesThen = fs::file_size(Copy(1));
+        });
+        EXPECT_TRUE(RunUntilSessionEnd(texture, [] { raise(SIGTERM); }));
+
+        if (write == 1) {
+            EXPECT_FALSE(copyThen) << "the copy was made before its note";
+        } else {
+            EXPECT_EQ(noteThen, ReadText(Note(1))) << "the note was not whole";
+            EXPECT_TRUE(Holds(noteThen, "Announced=0")) << noteThen;
+            EXPECT_EQ(copyBytesThen, 0u);
+        }
+    }
+}
+
 // A session ended while a box waits for an answer: the copy is kept, and the
 // box's command is abandoned (the Exit question's 0 is no Yes: nothing is saved).
 TEST_F(RecoveryTest, SessionEndDuringTheSaveQuestionKeepsTheCopyAndSavesNothing) {
