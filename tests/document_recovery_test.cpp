@@ -467,6 +467,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       return true;
                                   },
                                   "beside", "recovery"},
+                      SecondPlace{"TheCopysFlushFails", false,
+                                  [](const std::string&, std::unique_ptr<ScopedTmpfs>*, ScriptedHost& h) {
+                                      h.FailNext(PlatformCall::FlushFile, 1, 0,
+                                                 1);  // the note's flush passes
+                                      return true;
+                                  },
+                                  "beside", "recovery"},
                       SecondPlace{"BesideTheTextureFailsToo", false,
                                   [](const std::string& t, std::unique_ptr<ScopedTmpfs>*, ScriptedHost&) {
                                       std::ofstream(t + "/state") << "x";
