@@ -80,6 +80,17 @@ start_with_box() {
     boxText="$(box_text)"
 }
 
+# answer_box_and_exit: OK closes the recovery box; then File > Exit, which
+# needs the main window free of boxes, ends the editor.
+answer_box_and_exit() {
+    e2e_key Return
+    e2e_wait_for_no_window_title "^R8 File Recovery\$"
+    e2e_wait_until "the editor's main window" e2e_find_main_window
+    e2e_wait_until "the main window to take the focus" e2e_main_is_active
+    e2e_menu alt+f x
+    e2e_wait_for_exit
+}
+
 # check_next_starts WHAT NAME [WORDS...]: the next start shows the recovery box
 # once, with each of WORDS in it; OK closes it, and the start after that shows
 # none (File > Exit, which needs the main window free of boxes, ends it at once).
@@ -90,12 +101,7 @@ check_next_starts() {
     for words in "Unsaved changes were kept when Veltrik last ended." "$@"; do
         grep -qF -- "$words" <<<"$boxText" || e2e_fail "$what: the box does not say \"$words\": $boxText"
     done
-    e2e_key Return
-    e2e_wait_for_no_window_title "^R8 File Recovery\$"
-    e2e_wait_until "the editor's main window" e2e_find_main_window
-    e2e_wait_until "the main window to take the focus" e2e_main_is_active
-    e2e_menu alt+f x
-    e2e_wait_for_exit
+    answer_box_and_exit
 
     # A box would take the focus that e2e_start_editor waits for the main window
     # to have, and would hold back File > Exit.
@@ -196,12 +202,7 @@ e2e_log "the box of 120 copies on a 640 x 480 screen: ${boxWidth} x ${boxHeight}
     e2e_fail "the box of 120 copies does not fit on a 640 x 480 screen: ${boxWidth} x ${boxHeight} at ($boxX, $boxY)"
 [ "$(grep -o '\.R8: ' <<<"$boxText" | wc -l)" = 10 ] && grep -qF "110 more copies are in" <<<"$boxText" ||
     e2e_fail "the box of 120 copies says: $boxText"
-e2e_key Return
-e2e_wait_for_no_window_title "^R8 File Recovery\$"
-e2e_wait_until "the editor's main window" e2e_find_main_window
-e2e_wait_until "the main window to take the focus" e2e_main_is_active
-e2e_menu alt+f x
-e2e_wait_for_exit
+answer_box_and_exit
 [ "$(grep -lx "Announced=1" "$folder"/*.INI | wc -l)" = 120 ] || e2e_fail "not all 120 copies were marked announced"
 
 # The start reads the recovery folder with one listing: with no copies, it

@@ -387,7 +387,7 @@ struct SecondPlace {
     const char* name;
     bool untitled;
     // Makes the recovery folder unable to take the copy; false when this run cannot.
-    std::function<bool(const std::string& dir, std::unique_ptr<ScopedTmpfs>*, ScriptedHost&)> arrange;
+    bool (*arrange)(const std::string& dir, std::unique_ptr<ScopedTmpfs>*, ScriptedHost&);
     const char* copyPlace;  // "beside", "home" or "temp"
     const char* notePlace;
 };
@@ -433,11 +433,6 @@ TEST_P(SecondPlaceTest, TheCopyGoesToTheNextPlaceAndTheNextStartNamesIt) {
     EXPECT_TRUE(NextStart().empty()) << "announced once";
 }
 
-bool StateHomeIsAFile(const std::string& dir, std::unique_ptr<ScopedTmpfs>*, ScriptedHost&) {
-    std::ofstream(dir + "/state") << "x";
-    return true;
-}
-
 // The recovery folder on a tmpfs that is full, or read-only (root passes
 // every permission check, so a mode alone would not stop it).
 bool RecoveryFolderOnTmpfs(const std::string& dir, std::unique_ptr<ScopedTmpfs>* mounted, bool full) {
@@ -451,44 +446,48 @@ bool RecoveryFolderOnTmpfs(const std::string& dir, std::unique_ptr<ScopedTmpfs>*
     return true;
 }
 
+bool StateHomeIsAFile(const std::string& dir, std::unique_ptr<ScopedTmpfs>*, ScriptedHost&) {
+    std::ofstream(dir + "/state") << "x";
+    return true;
+}
+
+bool ReadOnlyRecoveryFolder(const std::string& dir, std::unique_ptr<ScopedTmpfs>* mounted, ScriptedHost&) {
+    return RecoveryFolderOnTmpfs(dir, mounted, false);
+}
+
+// The note's write and flush pass, the copy's fail.
+bool CopysWriteFails(const std::string&, std::unique_ptr<ScopedTmpfs>*, ScriptedHost& failing) {
+    failing.FailNext(PlatformCall::WriteFile, 1, 0, 1);
+    return true;
+}
+
+bool CopysFlushFails(const std::string&, std::unique_ptr<ScopedTmpfs>*, ScriptedHost& failing) {
+    failing.FailNext(PlatformCall::FlushFile, 1, 0, 1);
+    return true;
+}
+
+// Files where the folders beside the texture and then in the home folder would be.
+bool BesideTheTextureFailsToo(const std::string& dir, std::unique_ptr<ScopedTmpfs>* mounted,
+                              ScriptedHost& h) {
+    std::ofstream(dir + "/textures/.veltrik-recovery") << "x";
+    return StateHomeIsAFile(dir, mounted, h);
+}
+
+bool OnlyTheTemporaryFolder(const std::string& dir, std::unique_ptr<ScopedTmpfs>* mounted, ScriptedHost& h) {
+    std::ofstream(dir + "/.veltrik-recovery") << "x";
+    return BesideTheTextureFailsToo(dir, mounted, h);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Places, SecondPlaceTest,
     ::testing::Values(SecondPlace{"StateHomeIsAFile", false, StateHomeIsAFile, "beside", "home"},
                       SecondPlace{"StateHomeIsAFileUntitled", true, StateHomeIsAFile, "home", "home"},
-                      SecondPlace{"ReadOnlyFolder", false,
-                                  [](const std::string& t, std::unique_ptr<ScopedTmpfs>* m, ScriptedHost&) {
-                                      return RecoveryFolderOnTmpfs(t, m, false);
-                                  },
-                                  "beside", "home"},
-                      SecondPlace{"TheCopysWriteFails", false,
-                                  [](const std::string&, std::unique_ptr<ScopedTmpfs>*, ScriptedHost& h) {
-                                      h.FailNext(PlatformCall::WriteFile, 1, 0,
-                                                 1);  // the note's write passes
-                                      return true;
-                                  },
-                                  "beside", "recovery"},
-                      SecondPlace{"TheCopysFlushFails", false,
-                                  [](const std::string&, std::unique_ptr<ScopedTmpfs>*, ScriptedHost& h) {
-                                      h.FailNext(PlatformCall::FlushFile, 1, 0,
-                                                 1);  // the note's flush passes
-                                      return true;
-                                  },
-                                  "beside", "recovery"},
-                      SecondPlace{"BesideTheTextureFailsToo", false,
-                                  [](const std::string& t, std::unique_ptr<ScopedTmpfs>*, ScriptedHost&) {
-                                      std::ofstream(t + "/state") << "x";
-                                      std::ofstream(t + "/textures/.veltrik-recovery") << "x";
-                                      return true;
-                                  },
-                                  "home", "home"},
-                      SecondPlace{"OnlyTheTemporaryFolder", false,
-                                  [](const std::string& t, std::unique_ptr<ScopedTmpfs>*, ScriptedHost&) {
-                                      std::ofstream(t + "/state") << "x";
-                                      std::ofstream(t + "/textures/.veltrik-recovery") << "x";
-                                      std::ofstream(t + "/.veltrik-recovery") << "x";
-                                      return true;
-                                  },
-                                  "temp", "temp"}),
+                      SecondPlace{"ReadOnlyFolder", false, ReadOnlyRecoveryFolder, "beside", "home"},
+                      SecondPlace{"TheCopysWriteFails", false, CopysWriteFails, "beside", "recovery"},
+                      SecondPlace{"TheCopysFlushFails", false, CopysFlushFails, "beside", "recovery"},
+                      SecondPlace{"BesideTheTextureFailsToo", false, BesideTheTextureFailsToo, "home",
+                                  "home"},
+                      SecondPlace{"OnlyTheTemporaryFolder", false, OnlyTheTemporaryFolder, "temp", "temp"}),
     [](const ::testing::TestParamInfo<SecondPlace>& info) { return info.param.name; });
 
 // A full recovery folder takes no note either: the note goes to the home place.
