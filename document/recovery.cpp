@@ -331,7 +331,9 @@ static BOOL CALLBACK TakeNote(LPCSTR name, LPARAM lParam) {
     unsigned long number = RecoveryNumber(name, ".INI");
     std::string text, announced, copy;
     KeptCopy kept = {notes->folder + "/" + name, 0, "", "", "", notes->place, number};
-    if (number == 0 || !ReadNote(kept.note, &text) || text.compare(0, 11, "[Recovered]") != 0) return TRUE;
+    std::string header = std::string("[") + recoverySection + "]";
+    if (number == 0 || !ReadNote(kept.note, &text) || text.compare(0, header.size(), header) != 0)
+        return TRUE;
     if (NoteValue(text, "Time", &kept.time) == std::string::npos || kept.time.empty()) return TRUE;
     kept.announcedAt = NoteValue(text, "Announced", &announced);
     if (kept.announcedAt == std::string::npos || announced != "0") return TRUE;

@@ -451,7 +451,12 @@ bool StateHomeIsAFile(const std::string& dir, std::unique_ptr<ScopedTmpfs>*, Scr
     return true;
 }
 
+// A read-only tmpfs as root; for a user, a folder without write permission.
 bool ReadOnlyRecoveryFolder(const std::string& dir, std::unique_ptr<ScopedTmpfs>* mounted, ScriptedHost&) {
+    if (geteuid() != 0) {
+        fs::create_directories(dir + "/state/veltrik");
+        return chmod((dir + "/state/veltrik").c_str(), 0500) == 0;
+    }
     return RecoveryFolderOnTmpfs(dir, mounted, false);
 }
 
