@@ -37,11 +37,13 @@ paint_one_texel() {
     views_wait_for_client_pixel $(views_zoom_cell 3 4) "${VIEWS_PALETTE[$colour]}" "zoom cell (3 4) painted"
 }
 
-# wait_for_quick_exit WHAT: the editor ends within five seconds.
+# wait_for_quick_exit WHAT: the editor ends within five seconds (the log
+# says how soon, to the 50 ms with which the end is looked for).
 wait_for_quick_exit() {
-    local E2E_TIMEOUT=5
+    local E2E_TIMEOUT=5 start
+    start="$(date +%s%N)"
     e2e_wait_for_exit
-    e2e_log "$1: the editor ended with exit code $E2E_EXIT_CODE"
+    e2e_log "$1: the editor ended with exit code $E2E_EXIT_CODE within $((($(date +%s%N) - start) / 1000000)) ms"
 }
 
 # check_copy WHAT: the one recovery copy holds the painted texture, and its
@@ -162,6 +164,32 @@ cmp "$expected" "$beside/RECOVER1.R8" >&2 || e2e_fail "the copy beside the textu
     e2e_fail "the spare copy and folder have modes $(stat -c %a "$beside/RECOVER1.R8") $(stat -c %a "$beside")"
 check_next_starts "a copy beside the texture" beside "/work/.veltrik-recovery:" "${copied_words[@]}"
 rm -r "$beside" "$HOME/.veltrik-recovery"
+
+# A full disk under the recovery folder (a small tmpfs, where this test may
+# mount one): the copy goes beside the texture, and nothing is left in the
+# full folder.
+export XDG_STATE_HOME="$E2E_TMP/state-full"
+mkdir -p "$XDG_STATE_HOME/veltrik"
+# full_disk_fail MESSAGE: the tmpfs goes before the test fails.
+full_disk_fail() {
+    umount -l "$XDG_STATE_HOME/veltrik"
+    e2e_fail "a full disk: $1"
+}
+if mount -t tmpfs -o size=64k,mode=0700 tmpfs "$XDG_STATE_HOME/veltrik" 2>/dev/null; then
+    dd if=/dev/zero of="$XDG_STATE_HOME/veltrik/filler" bs=4k status=none 2>/dev/null || true
+    paint_one_texel
+    kill -s TERM "$E2E_EDITOR_PID"
+    wait_for_quick_exit "SIGTERM on a full disk"
+    grep -qxF "Veltrik: Unsaved changes were kept in $beside/RECOVER1.R8, as the recovery folder could not take them" \
+        "$E2E_TMP/editor.err" || full_disk_fail "stderr said: $(cat "$E2E_TMP/editor.err")"
+    cmp "$expected" "$beside/RECOVER1.R8" >&2 || full_disk_fail "the copy is not the painted texture"
+    [ "$(ls -A "$XDG_STATE_HOME/veltrik")" = filler ] ||
+        full_disk_fail "the full folder holds $(ls -A "$XDG_STATE_HOME/veltrik")"
+    umount "$XDG_STATE_HOME/veltrik"
+    rm -r "$beside" "$HOME/.veltrik-recovery"
+else
+    e2e_log "no tmpfs can be mounted here: the full disk is left to the program tests"
+fi
 
 # A file-size limit that no place can meet: said on stderr, and nothing is
 # left anywhere, not even an empty copy.
