@@ -270,6 +270,21 @@ wait_for_quick_exit "SIGTERM, unmodified"
 [ -z "$(ls -A "$XDG_STATE_HOME/veltrik" 2>/dev/null)" ] ||
     e2e_fail "an unmodified texture left: $(ls -A "$XDG_STATE_HOME/veltrik")"
 
+# The X server hangs (stopped) under the editor: the copy is still kept, and
+# the ending is over within its deadline of 10 seconds, by the deadline if
+# the editor waits for the display on its way out.
+export XDG_STATE_HOME="$E2E_TMP/state-hung"
+paint_one_texel
+kill -s STOP "$E2E_XVFB_PID"
+start="$SECONDS"
+kill -s TERM "$E2E_EDITOR_PID"
+kill -s HUP "$E2E_EDITOR_PID"
+E2E_TIMEOUT=20 e2e_wait_for_exit
+kill -s CONT "$E2E_XVFB_PID"
+e2e_log "the hung X server: the editor ended with exit code $E2E_EXIT_CODE after $((SECONDS - start)) s"
+[ $((SECONDS - start)) -le 12 ] || e2e_fail "the hung X server: the ending took $((SECONDS - start)) s"
+check_copy "the hung X server"
+
 # The X server goes away under the editor.
 export XDG_STATE_HOME="$E2E_TMP/state-display"
 paint_one_texel
