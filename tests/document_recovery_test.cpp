@@ -135,6 +135,7 @@ struct SessionEnd {
     const char* name;
     int signalNumber;  // 0: the host ends the session (no questions allowed, or a lost display)
 };
+void PrintTo(const SessionEnd& c, std::ostream* out) { *out << c.name; }
 
 class SessionEndTest : public RecoveryTest, public ::testing::WithParamInterface<SessionEnd> {
 protected:
@@ -198,6 +199,7 @@ struct SecondSignal {
     int second;
     int beforeWrite;  // 0: with the first; 1: before the note is written; 2: before the copy is
 };
+void PrintTo(const SecondSignal& c, std::ostream* out) { *out << c.name; }
 
 class SecondSignalTest : public RecoveryTest, public ::testing::WithParamInterface<SecondSignal> {};
 
@@ -391,6 +393,7 @@ struct SecondPlace {
     const char* copyPlace;  // "beside", "home" or "temp"
     const char* notePlace;
 };
+void PrintTo(const SecondPlace& c, std::ostream* out) { *out << c.name; }
 
 class SecondPlaceTest : public RecoveryTest, public ::testing::WithParamInterface<SecondPlace> {
 protected:

@@ -21,6 +21,7 @@ struct SignalCase {
     const char* name;
     int signalNumber;
 };
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 class EndingSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
@@ -33,6 +34,7 @@ struct SignalPair {
     int second;
     int gapMilliseconds;
 };
+void PrintTo(const SignalPair& c, std::ostream* out) { *out << c.name; }
 
 class EndingSignalPairTest : public ::testing::TestWithParam<SignalPair> {};
 
