@@ -252,22 +252,33 @@ static std::string KeepIn(const std::string& folder) {
     }
 }
 
+// The spare places that took nothing go again; one with earlier copies, or
+// with the note of this copy, stays.
+static void RemoveEmptySpareFolders(const std::vector<std::string>& failed,
+                                    const std::string& recoveryFolder) {
+    for (const std::string& folder : failed)
+        if (folder != recoveryFolder) RemoveFile(folder.c_str());
+}
+
 int WriteRecoveryCopy() {
     if (!editor.modified) return 1;
 
-    std::vector<std::string> tried;
+    std::vector<std::string> failed;
+    std::string recoveryFolder = PlaceFolder(copyPlaces[0]);
     for (UINT place : copyPlaces) {
-        std::string folder = PlaceFolder(place);
-        if (folder.empty() || std::find(tried.begin(), tried.end(), folder) != tried.end()) continue;
+        std::string folder = place == copyPlaces[0] ? recoveryFolder : PlaceFolder(place);
+        if (folder.empty() || std::find(failed.begin(), failed.end(), folder) != failed.end()) continue;
         std::string copy = KeepIn(folder);
         if (!copy.empty()) {
+            RemoveEmptySpareFolders(failed, recoveryFolder);
             if (place != copyPlaces[0]) SayOnStderr(IDS_RECOVEREDELSEWHERE, copy);
             return 1;
         }
-        tried.push_back(folder);
+        failed.push_back(folder);
     }
-    std::string where = tried.empty() ? "the recovery folder" : tried[0];
-    for (size_t i = 1; i < tried.size(); i++) where += (i + 1 == tried.size() ? " or " : ", ") + tried[i];
+    RemoveEmptySpareFolders(failed, recoveryFolder);
+    std::string where = failed.empty() ? "the recovery folder" : failed[0];
+    for (size_t i = 1; i < failed.size(); i++) where += (i + 1 == failed.size() ? " or " : ", ") + failed[i];
     SayOnStderr(IDS_RECOVERYFAILED, where);
     return 0;
 }

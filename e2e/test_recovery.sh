@@ -205,9 +205,8 @@ wait_for_quick_exit "SIGTERM under a file-size limit"
 places="$XDG_STATE_HOME/veltrik, $beside, $HOME/.veltrik-recovery or $TMPDIR/.veltrik-recovery-$(id -u)"
 grep -qxF "Veltrik: Unsaved changes could not be kept in $places" "$E2E_TMP/editor.err" ||
     e2e_fail "stderr did not say the copy was lost: $(cat "$E2E_TMP/editor.err")"
-left="$(find "$XDG_STATE_HOME" "$beside" "$HOME/.veltrik-recovery" "$TMPDIR" -name 'RECOVER*')"
+left="$(find "$XDG_STATE_HOME" "$beside" "$HOME/.veltrik-recovery" "$TMPDIR" -name '*RECOVER*' -o -name '.veltrik*' 2>/dev/null)"
 [ -z "$left" ] || e2e_fail "a copy that was not kept left: $left"
-rm -r "$beside" "$HOME/.veltrik-recovery" "$TMPDIR/.veltrik-recovery-$(id -u)"
 
 # Many copies on the smallest screen of the small layout: the box names the
 # ten newest, counts the rest, and fits on the screen.

@@ -429,7 +429,7 @@ UINT GetSpareRecoveryDirectory(UINT place, LPCSTR documentPath, BOOL make, LPSTR
 // name, and flushes the file and its folder. TRUE only when all of it is on
 // the disk; otherwise the new file is removed.
 BOOL WriteNewFile(LPCSTR path, const void* bytes, UINT count);
-// Removes the file `path`.
+// Removes the file `path`, or the folder `path` when it is empty.
 BOOL RemoveFile(LPCSTR path);
 // Calls `proc` with each name in `folder` (not "." or ".."), from one listing,
 // until it returns FALSE. FALSE when the folder cannot be read.

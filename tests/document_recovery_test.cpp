@@ -524,8 +524,9 @@ TEST_F(RecoveryTest, CopyNoPlaceTakesIsSaidOnStderrAndLeavesNothing) {
     std::string beside = Path("textures/.veltrik-recovery");
     EXPECT_EQ(said, kStderrPrefix + std::string("Unsaved changes could not be kept in ") + Folder() + ", " +
                         beside + ", " + HomePlace() + " or " + TempPlace() + "\n");
-    for (const std::string& place : {Folder(), beside, HomePlace(), TempPlace()})
-        EXPECT_TRUE(Names(place).empty()) << place;
+    EXPECT_TRUE(Names(Folder()).empty());
+    for (const std::string& place : {beside, HomePlace(), TempPlace()})
+        EXPECT_FALSE(Exists(place)) << "a spare place made for nothing is left: " << place;
     EXPECT_TRUE(NextStart().empty());
 }
 

@@ -1,5 +1,6 @@
 /// The core's own calls for copies of unsaved work: the places a copy may go, files written whole only when new, and a folder's names.
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -105,7 +106,7 @@ BOOL WriteNewFile(LPCSTR path, const void* bytes, UINT count) {
     return TRUE;
 }
 
-BOOL RemoveFile(LPCSTR path) { return path && path[0] && unlink(path) == 0; }
+BOOL RemoveFile(LPCSTR path) { return path && path[0] && remove(path) == 0; }
 
 BOOL EnumFolder(LPCSTR folder, FOLDERENUMPROC proc, LPARAM lParam) {
     DIR* listing = folder && proc ? opendir(folder) : nullptr;
