@@ -87,8 +87,11 @@ std::string FindHelpFile(const std::string& name);
 // --- Signals that end the session (core/signals.cpp) ---------------------------
 // SIGTERM, SIGHUP and SIGINT, unless they were ignored when the program
 // started (nohup, a background job), are noted and turned into the end of the
-// session by the message loop. A second one before the end ends the program at once.
-void CatchEndingSignals();
+// session by the message loop. Later ones wait for that ending, for at most
+// the deadline (counted from the first): then the first one ends the process.
+// The core holds SIGALRM from the first ending signal until the release.
+constexpr unsigned kEndingDeadlineSeconds = 10;
+void CatchEndingSignals(unsigned endingDeadlineSeconds = kEndingDeadlineSeconds);
 void ReleaseEndingSignals();  // the signals as they were before
 // True once after a signal was noted: the session is to end now.
 bool TakeEndingSignal();

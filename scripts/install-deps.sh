@@ -17,6 +17,8 @@ packages=(
   time  # /usr/bin/time -v for the start-up benchmark's peak RSS
   dbus-daemon  # the start-up benchmarks' session bus, as a desktop has one
   acl  # setfacl and getfacl for the test that a save keeps a file's ACL
+  tesseract-ocr tesseract-ocr-eng  # e2e/test_recovery.sh reads the recovery box's text from its picture
+  strace  # e2e/test_recovery.sh counts the opens of the recovery folder at start
   libx11-dev libxdamage-dev libxtst-dev  # the X watcher and floor window of bench/peers.sh
 )
 

@@ -36,6 +36,9 @@ ExitCode EditorTest::Run(ScriptedHost& runHost, const std::string& commandLine, 
     layout = ScreenLayout();
     setenv("XDG_CONFIG_HOME", tempDir.c_str(), 1);
     setenv("XDG_STATE_HOME", (tempDir + "/state").c_str(), 1);
+    // Recovery copies have spare places in the home and temporary folders: the test's own.
+    setenv("HOME", tempDir.c_str(), 1);
+    setenv("TMPDIR", tempDir.c_str(), 1);
     fs::current_path(tempDir);
 
     std::vector<char> buffer(commandLine.begin(), commandLine.end());

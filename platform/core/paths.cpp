@@ -23,12 +23,8 @@ namespace {
 std::string UserFolder(const char* variable, const char* underHome) {
     const char* xdg = getenv(variable);
     if (xdg && xdg[0] == '/') return xdg;  // a relative one is to be ignored
-    const char* home = getenv("HOME");
-    if (!home || !home[0]) {
-        const passwd* user = getpwuid(getuid());
-        home = user && user->pw_dir ? user->pw_dir : nullptr;
-    }
-    return home ? std::string(home) + "/" + underHome : std::string(underHome);
+    std::string home = HomeFolder();
+    return home.empty() ? std::string(underHome) : home + "/" + underHome;
 }
 
 // Makes `path` and the folders on its way, private to the user.
@@ -40,6 +36,20 @@ void MakeFolders(const std::string& path) {
 }
 
 }  // namespace
+
+std::string HomeFolder() {
+    const char* home = getenv("HOME");
+    if (!home || !home[0]) {
+        const passwd* user = getpwuid(getuid());
+        home = user && user->pw_dir ? user->pw_dir : nullptr;
+    }
+    return home ? home : "";
+}
+
+std::string TemporaryFolder() {
+    const char* temporary = getenv("TMPDIR");
+    return temporary && temporary[0] == '/' ? temporary : "/tmp";
+}
 
 std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');

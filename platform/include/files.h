@@ -29,6 +29,10 @@ std::string SettingsFolder(const char* programName);
 // The state folder of the program named, $XDG_STATE_HOME/<programName>
 // (~/.local/state/<programName>): where its recovery copies are kept.
 std::string StateFolder(const char* programName);
+// The home folder ($HOME, else the user's entry; "" when neither says), and the
+// temporary folder ($TMPDIR when it is absolute, else /tmp).
+std::string HomeFolder();
+std::string TemporaryFolder();
 
 // --- Reading (core/whole_file.cpp) --------------------------------------------
 // Reads a whole regular file of at most `limit` bytes into *text. Never blocks
