@@ -125,7 +125,7 @@ TEST(ConvertPalettes, GridPngHasOneCellForEachIndexInTheEditorsOrder) {
     EXPECT_TRUE(palette == DuplicatePalette());
 
     Texture texture(kTextureBytes, 0);
-    ASSERT_TRUE(EncodeTexturePng(texture, RampPalette(), &bytes, &error));
+    ASSERT_TRUE(EncodeTexturePng(texture, RampPalette(), PngCompression::Deflate, &bytes, &error));
     EXPECT_FALSE(DecodePalette(PaletteKind::Grid, bytes, &palette, &error));
     EXPECT_EQ(error, "palette grid is 256 x 256, not 16 x 16");
 }
@@ -247,7 +247,7 @@ TEST(ConvertPng, DamagedAndWrongPngsAreRefused) {
     Texture texture(kTextureBytes, 3);
     Bytes good;
     std::string error;
-    ASSERT_TRUE(EncodeTexturePng(texture, RampPalette(), &good, &error));
+    ASSERT_TRUE(EncodeTexturePng(texture, RampPalette(), PngCompression::Deflate, &good, &error));
     Bytes crc = good;
     crc[good.size() - 20] ^= 0x55;  // inside the image data
     Bytes cut(good.begin(), good.begin() + (long)good.size() / 2);

@@ -12,7 +12,7 @@ Texture ToPictureAndBack(const Texture& texture, const Palette& palette, bool bm
         bytes = EncodeTextureBmp(texture, palette);
         EXPECT_TRUE(DecodeBmp(bytes, true, &picture, &error)) << error;
     } else {
-        EXPECT_TRUE(EncodeTexturePng(texture, palette, &bytes, &error)) << error;
+        EXPECT_TRUE(EncodeTexturePng(texture, palette, PngCompression::Deflate, &bytes, &error)) << error;
         EXPECT_TRUE(DecodePng(bytes, true, &picture, &error)) << error;
     }
     Texture back;
@@ -51,7 +51,7 @@ TEST(ConvertRoundTrip, TextureRowZeroIsThePicturesBottomRow) {
     std::string error;
     Picture picture;
     Bytes png;
-    ASSERT_TRUE(EncodeTexturePng(texture, RampPalette(), &png, &error));
+    ASSERT_TRUE(EncodeTexturePng(texture, RampPalette(), PngCompression::Deflate, &png, &error));
     ASSERT_TRUE(DecodePng(png, true, &picture, &error));
     EXPECT_EQ(picture.indices[255 * 256], 5);
     EXPECT_EQ(picture.indices[254 * 256], 7);
@@ -199,7 +199,7 @@ TEST(ConvertDither, PicturesOfPaletteColoursAreNeverDithered) {
     Bytes png;
     Picture picture;
     std::string error;
-    ASSERT_TRUE(EncodeTexturePng(texture, palette, &png, &error));
+    ASSERT_TRUE(EncodeTexturePng(texture, palette, PngCompression::Deflate, &png, &error));
     ASSERT_TRUE(DecodePng(png, true, &picture, &error));
     for (Dither dither : {Dither::Ordered, Dither::FloydSteinberg}) {
         MappingOptions options;
