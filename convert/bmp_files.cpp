@@ -172,8 +172,13 @@ size_t MostPixelBytes(const BmpLayout& layout) {
 bool CheckBmpLength(ByteView bytes, const BmpLayout& layout, std::string* error) {
     if (layout.bitsOffset > bytes.size())
         return Refuse(error, "damaged BMP: its pixels begin beyond the end of the file");
+    if (layout.bitsOffset > layout.describedEnd + kSlackBytes) {
+        return Refuse(error, "damaged BMP: its pixels begin at byte " + std::to_string(layout.bitsOffset) +
+                                 ", far beyond its header and colour table (" +
+                                 std::to_string(layout.describedEnd) + " bytes)");
+    }
     size_t most = std::max(layout.bitsOffset, layout.describedEnd) + MostPixelBytes(layout) + kSlackBytes;
-    if (layout.bitsOffset > layout.describedEnd + kSlackBytes || bytes.size() > most) {
+    if (bytes.size() > most) {
         return Refuse(error, "damaged BMP: the file is " + std::to_string(bytes.size()) +
                                  " bytes, far more than its header describes (" + std::to_string(most) + ")");
     }
