@@ -1,5 +1,7 @@
 /// Palette files of other tools against hand-written fixtures, and the BMP and PNG readers' variants and refusals.
 
+#include <zlib.h>
+
 #include <cstring>
 
 #include "convert_fixture.h"
@@ -368,6 +370,52 @@ TEST(ConvertPng, DamagedAndWrongPngsAreRefused) {
         EXPECT_FALSE(DecodePng(c.bytes, true, &picture, &error));
         EXPECT_EQ(error.substr(0, c.start.size()), c.start) << error;
     }
+}
+
+// A PNG of the texture whose image data holds its rows and then `extra` zero bytes, deflated.
+Bytes PngWithExtraImageData(const Texture& texture, size_t extra) {
+    Bytes png;
+    std::string error;
+    EXPECT_TRUE(EncodeTexturePng(texture, RampPalette(), PngCompression::Stored, &png, &error));
+    Bytes raw;
+    for (int row = kTextureSide - 1; row >= 0; --row) {
+        raw.push_back(0);
+        raw.insert(raw.end(), &texture[(size_t)row * 256], &texture[(size_t)row * 256] + 256);
+    }
+    raw.resize(raw.size() + extra, 0);
+    uLongf length = compressBound(raw.size());
+    Bytes data(length);
+    EXPECT_EQ(compress2(data.data(), &length, raw.data(), raw.size(), 9), Z_OK);
+    data.resize(length);
+    // Signature, IHDR (25 bytes) and PLTE (780), then the new IDAT and IEND.
+    Bytes bytes(png.begin(), png.begin() + 8 + 25 + 780);
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back((uint8_t)(length >> shift));
+    size_t typeAt = bytes.size();
+    bytes.insert(bytes.end(), {'I', 'D', 'A', 'T'});
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    uLong crc = crc32(0, bytes.data() + typeAt, (uInt)(4 + length));
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back((uint8_t)(crc >> shift));
+    bytes.insert(bytes.end(), png.end() - 12, png.end());
+    return bytes;
+}
+
+TEST(ConvertPng, ImageDataIsBoundedByWhatThePictureNeeds) {
+    Picture picture;
+    std::string error;
+    // Random rows and 8 MiB of zeros after them: more data than a 256 x 256 picture of 8-bit
+    // indices can need, even stored (65792 bytes inflated), refused from the chunk lengths.
+    Bytes tooMuch = PngWithExtraImageData(RandomTexture(), 8u << 20);
+    EXPECT_FALSE(DecodePng(tooMuch, true, &picture, &error));
+    // 65792 and 1/64 of it, 1028, and 1024 bytes for encoders that split the data oddly.
+    EXPECT_EQ(error, "refused: its image data is " + std::to_string(tooMuch.size() - 8 - 25 - 780 - 12 - 12) +
+                         " bytes, more than a 256 x 256 picture of its colour type and depth needs (67844)");
+    // Rows of one index and 48 MiB of zeros in fewer bytes than the picture can need: read,
+    // and the zeros after the picture are not inflated (bench/convert.sh times such a file).
+    Texture flat(kTextureBytes, 9);
+    Bytes compact = PngWithExtraImageData(flat, 48u << 20);
+    ASSERT_LT(compact.size(), 67844u);
+    ASSERT_TRUE(DecodePng(compact, true, &picture, &error)) << error;
+    EXPECT_EQ(picture.indices, Bytes(kTextureBytes, 9));
 }
 
 }  // namespace
