@@ -81,8 +81,8 @@ bool PlanOutputs(const Options& options, std::vector<Job>* jobs, std::vector<std
         std::string output = ResolvedPath(job.output);
         auto [first, isNew] = outputs.emplace(output, i);
         if (!isNew) {
-            refusals->push_back((*jobs)[first->second].input + " and " + job.input + " would both be written to " +
-                                job.output);
+            refusals->push_back((*jobs)[first->second].input + " and " + job.input +
+                                " would both be written to " + job.output);
         }
         auto input = inputs.find(output);
         if (input != inputs.end() && input->second != i) {

@@ -36,7 +36,7 @@ struct BmpLayout {
     size_t headerBytes = 0;
     size_t tableAt = 0, tableEntries = 0, entryBytes = 4;
     uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha, for 16 and 32 bits
-    bool alphaIfAny = false;  // plain 32 bits: the fourth byte is alpha unless it is 0 everywhere
+    bool alphaIfAny = false;           // plain 32 bits: the fourth byte is alpha unless it is 0 everywhere
     size_t bitsOffset = 0;
     size_t describedEnd = 0;  // where the header, the colour table and any colour profile end
 };
@@ -70,9 +70,12 @@ bool ReadBmpHeader(ByteView bytes, bool onlyTextureSize, BmpLayout* layout, std:
         layout->bitCount = Le16(fields + 14);
         layout->compression = Le32(fields + 16);
         layout->tableEntries = Le32(fields + 32);
-        bool os2 = headerBytes != kInfoHeaderBytes && headerBytes < 108 && headerBytes != 52 && headerBytes != 56;
-        if (os2 && layout->compression == 3) return Refuse(error, "unsupported BMP variant: OS/2 Huffman compression");
-        if (os2 && layout->compression == 4) return Refuse(error, "unsupported BMP variant: OS/2 RLE24 compression");
+        bool os2 =
+            headerBytes != kInfoHeaderBytes && headerBytes < 108 && headerBytes != 52 && headerBytes != 56;
+        if (os2 && layout->compression == 3)
+            return Refuse(error, "unsupported BMP variant: OS/2 Huffman compression");
+        if (os2 && layout->compression == 4)
+            return Refuse(error, "unsupported BMP variant: OS/2 RLE24 compression");
         if (headerBytes >= 124 && Le32(header + 112) != 0) {  // a V5 header's colour profile, skipped
             layout->describedEnd = std::max<size_t>(
                 layout->describedEnd, kFileHeaderBytes + (size_t)Le32(header + 112) + Le32(header + 116));
@@ -99,7 +102,8 @@ bool CheckBmpForm(const BmpLayout& layout, std::string* error) {
     if ((compression == kBitFields || compression == kAlphaBitFields) && bits != 16 && bits != 32)
         return Refuse(error, "damaged BMP: bit fields with " + std::to_string(bits) + " bits a pixel");
     if ((compression == kRle8 || compression == kRle4) && layout.topDown)
-        return Refuse(error, "unsupported BMP variant: top-down RLE" + std::string(compression == kRle8 ? "8" : "4"));
+        return Refuse(
+            error, "unsupported BMP variant: top-down RLE" + std::string(compression == kRle8 ? "8" : "4"));
     return true;
 }
 
@@ -114,6 +118,10 @@ bool ReadBmpMasks(ByteView bytes, BmpLayout* layout, std::string* error) {
         if (layout->headerBytes == kInfoHeaderBytes) layout->tableAt += 4 * count;
         else count = layout->headerBytes >= 56 ? 4 : 3;
         if (at + 4 * count > bytes.size()) return Refuse(error, "damaged BMP: its bit masks are cut short");
+        if (layout->headerBytes == kInfoHeaderBytes && layout->bitsOffset < at + 4 * count) {
+            return Refuse(error, "damaged BMP: bit fields without their masks (its pixels begin at byte " +
+                                     std::to_string(layout->bitsOffset) + ")");
+        }
         for (size_t i = 0; i < count; ++i) masks[i] = Le32(&bytes[at + 4 * i]);
     } else if (layout->bitCount == 16) {
         masks[0] = 0x7c00, masks[1] = 0x03e0, masks[2] = 0x001f;
@@ -150,7 +158,8 @@ bool ReadBmpTable(ByteView bytes, BmpLayout* layout, Picture* picture, std::stri
         entries = std::min(entries, (layout->bitsOffset - layout->tableAt) / 3);
     size_t end = layout->tableAt + layout->entryBytes * entries;
     if (entries > most || end > bytes.size())
-        return Refuse(error, "damaged BMP: colour table of " + std::to_string(layout->tableEntries) + " entries");
+        return Refuse(error,
+                      "damaged BMP: colour table of " + std::to_string(layout->tableEntries) + " entries");
     for (size_t i = 0; i < entries; ++i) {
         const uint8_t* entry = &bytes[layout->tableAt + layout->entryBytes * i];
         picture->table.push_back({entry[2], entry[1], entry[0], 255});
@@ -198,7 +207,8 @@ bool DecodeRle(const uint8_t* data, size_t length, const BmpLayout& layout, uint
         uint8_t count = data[at], value = data[at + 1];
         at += 2;
         if (count > 0) {  // a run of one index, or of two by turns
-            if (y >= height || x + count > width) return Refuse(error, damaged + "a run goes past the end of a row");
+            if (y >= height || x + count > width)
+                return Refuse(error, damaged + "a run goes past the end of a row");
             uint8_t* pixel = bottomUp + (size_t)y * width + x;
             for (int i = 0; i < count; ++i) pixel[i] = four ? (i % 2 ? value & 15 : value >> 4) : value;
             x += count;
@@ -220,7 +230,8 @@ bool DecodeRle(const uint8_t* data, size_t length, const BmpLayout& layout, uint
             if (y >= height || x + value > width)
                 return Refuse(error, damaged + "literal indices go past the end of a row");
             uint8_t* pixel = bottomUp + (size_t)y * width + x;
-            for (int i = 0; i < value; ++i) pixel[i] = four ? (i % 2 ? data[at + i / 2] & 15 : data[at + i / 2] >> 4) : data[at + i];
+            for (int i = 0; i < value; ++i)
+                pixel[i] = four ? (i % 2 ? data[at + i / 2] & 15 : data[at + i / 2] >> 4) : data[at + i];
             x += value;
             at += padded;
         }
@@ -230,12 +241,13 @@ bool DecodeRle(const uint8_t* data, size_t length, const BmpLayout& layout, uint
 bool ReadRlePixels(ByteView bytes, const BmpLayout& layout, Picture* picture, std::string* error) {
     size_t pixels = (size_t)layout.width * layout.rows;
     std::vector<uint8_t> bottomUp(pixels, 0);
-    if (!DecodeRle(&bytes[layout.bitsOffset], bytes.size() - layout.bitsOffset, layout, bottomUp.data(), error))
+    if (!DecodeRle(&bytes[layout.bitsOffset], bytes.size() - layout.bitsOffset, layout, bottomUp.data(),
+                   error))
         return false;
     picture->indices.resize(pixels);
     for (long y = 0; y < layout.rows; ++y) {
-        memcpy(&picture->indices[(size_t)y * layout.width], &bottomUp[(size_t)(layout.rows - 1 - y) * layout.width],
-               (size_t)layout.width);
+        memcpy(&picture->indices[(size_t)y * layout.width],
+               &bottomUp[(size_t)(layout.rows - 1 - y) * layout.width], (size_t)layout.width);
     }
     return true;
 }
@@ -276,11 +288,12 @@ bool ReadPlainPixels(ByteView bytes, const BmpLayout& layout, Picture* picture, 
     else picture->indices.resize(pixels);
     for (long y = 0; y < layout.rows; ++y) {
         long fileRow = layout.topDown ? y : layout.rows - 1 - y;
-        ReadBmpRow(&bytes[layout.bitsOffset + stride * (size_t)fileRow], layout, picture, (size_t)y * layout.width);
+        ReadBmpRow(&bytes[layout.bitsOffset + stride * (size_t)fileRow], layout, picture,
+                   (size_t)y * layout.width);
     }
     // Plain 32 bits: most writers leave the fourth byte 0, some keep alpha there.
-    if (layout.alphaIfAny &&
-        std::all_of(picture->pixels.begin(), picture->pixels.end(), [](const Rgba& p) { return p.alpha == 0; })) {
+    if (layout.alphaIfAny && std::all_of(picture->pixels.begin(), picture->pixels.end(),
+                                         [](const Rgba& p) { return p.alpha == 0; })) {
         for (Rgba& pixel : picture->pixels) pixel.alpha = 255;
     }
     return true;

@@ -50,7 +50,9 @@ std::string HexColour(Rgb colour) {
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
 // Picture row y is texture row 255 - y.
-uint8_t* TextureRow(Texture* texture, int y) { return &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide]; }
+uint8_t* TextureRow(Texture* texture, int y) {
+    return &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide];
+}
 
 // A pixel the exact mapping gave a palette colour other than its own: the one kind of pixel a
 // dither changes. Pixels of the palette's colours keep the index the mapping gave them
@@ -114,8 +116,8 @@ struct MappingCount {
 
 // An indexed picture: each table entry in use is looked at once. An entry that is the palette's
 // colour at the same index keeps that index; another colour of the palette takes its first index.
-void MapIndexed(const Picture& picture, NearestColour* nearest, const MappingOptions& options, Texture* texture,
-                MappingCount* count) {
+void MapIndexed(const Picture& picture, NearestColour* nearest, const MappingOptions& options,
+                Texture* texture, MappingCount* count) {
     const Palette& palette = nearest->Colours();
     std::array<size_t, kPaletteColours> uses{};
     for (uint8_t index : picture.indices) ++uses[index];

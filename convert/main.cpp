@@ -96,7 +96,8 @@ int ParseValueOption(const std::vector<std::string>& arguments, size_t* i, Optio
             return UsageError("--to needs one of r8, png, bmp, pal, gpl, jasc, act");
         options->hasKind = true;
     } else if (argument == "--dither") {
-        if (!TakeValue(arguments, i, &text)) return UsageError("--dither needs none, ordered or floyd-steinberg");
+        if (!TakeValue(arguments, i, &text))
+            return UsageError("--dither needs none, ordered or floyd-steinberg");
         if (!ParseDither(text, &options->mapping.dither))
             return UsageError("--dither needs none, ordered or floyd-steinberg, not \"" + text + "\"");
     } else if (argument == "--transparent") {
@@ -141,7 +142,8 @@ int RunThumbnailer(const std::string& sizeText, const std::string& input, const 
         return 1;
     };
     int size = 0;
-    if (!ParseThumbnailSize(sizeText, &size)) return fail(sizeText, "not a thumbnail size (a number of pixels)");
+    if (!ParseThumbnailSize(sizeText, &size))
+        return fail(sizeText, "not a thumbnail size (a number of pixels)");
     std::string path;
     if (!PathFromLocation(input, &path)) return fail(input, "not a local file");
     Texture texture;

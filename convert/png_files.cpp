@@ -127,10 +127,13 @@ void PngHeaderRead(png_structp png, png_infop info) {
 // A row of a pass: merged into the picture's row (for an interlaced picture, its pixels of the pass).
 void PngRowRead(png_structp png, png_bytep row, png_uint_32 rowNumber, int) {
     auto* reading = static_cast<PngReading*>(png_get_progressive_ptr(png));
-    if (row && rowNumber < reading->rows.size()) png_progressive_combine_row(png, reading->rows[rowNumber], row);
+    if (row && rowNumber < reading->rows.size())
+        png_progressive_combine_row(png, reading->rows[rowNumber], row);
 }
 
-void PngEndRead(png_structp png, png_infop) { static_cast<PngReading*>(png_get_progressive_ptr(png))->ended = true; }
+void PngEndRead(png_structp png, png_infop) {
+    static_cast<PngReading*>(png_get_progressive_ptr(png))->ended = true;
+}
 
 // --- Writing --------------------------------------------------------------------------------------
 void PutBe32(Bytes* bytes, uint32_t value) {
@@ -228,8 +231,8 @@ bool EncodeIndexedPng(int width, const std::vector<const uint8_t*>& rows, const 
         header[i] = (uint8_t)(width >> (24 - 8 * i));
         header[4 + i] = (uint8_t)(rows.size() >> (24 - 8 * i));
     }
-    header[8] = 8;   // bit depth
-    header[9] = 3;   // colour type: indexed
+    header[8] = 8;  // bit depth
+    header[9] = 3;  // colour type: indexed
     size_t bound = libdeflate_zlib_compress_bound(compressor, raw.size());
     bytes->clear();
     bytes->reserve(sizeof kSignature + 25 + 12 + kPaletteFileBytes + 12 + bound + 12);
@@ -239,7 +242,8 @@ bool EncodeIndexedPng(int width, const std::vector<const uint8_t*>& rows, const 
     // The image data is compressed straight into its place in the chunk.
     size_t lengthAt = bytes->size();
     bytes->resize(lengthAt + 8 + bound);
-    size_t length = libdeflate_zlib_compress(compressor, raw.data(), raw.size(), bytes->data() + lengthAt + 8, bound);
+    size_t length =
+        libdeflate_zlib_compress(compressor, raw.data(), raw.size(), bytes->data() + lengthAt + 8, bound);
     if (length == 0) {
         *error = "PNG could not be made: the image data did not fit";
         return false;

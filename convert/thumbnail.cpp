@@ -78,7 +78,9 @@ bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, B
     // Square texels: each texel becomes `factor` x `factor` pixels, or, below 256, every
     // `step`-th texel of every `step`-th row is kept (the top-left one of each block).
     int factor = std::min(size / kTextureSide, kLargestFactor);
-    if (factor == 1) return EncodeTexturePng(texture, palette, kThumbnailCompression, bytes, error);  // the texture as it is
+    if (factor == 1)
+        return EncodeTexturePng(texture, palette, kThumbnailCompression, bytes,
+                                error);  // the texture as it is
     int step = 1;
     while (factor == 0 && kTextureSide / step > size) step *= 2;
     int side = factor > 0 ? kTextureSide * factor : kTextureSide / step;

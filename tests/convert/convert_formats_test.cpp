@@ -194,7 +194,9 @@ TEST(ConvertBmp, TheFormsOtherProgramsWriteAreRead) {
     };
     auto pixels32 = [](std::initializer_list<uint32_t> values) {
         Bytes bytes;
-        for (uint32_t v : values) bytes.insert(bytes.end(), {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)});
+        for (uint32_t v : values)
+            bytes.insert(bytes.end(),
+                         {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)});
         return bytes;
     };
     const std::vector<uint32_t> masks565 = {0xf800, 0x07e0, 0x001f};
@@ -207,12 +209,19 @@ TEST(ConvertBmp, TheFormsOtherProgramsWriteAreRead) {
         std::vector<std::pair<size_t, Rgba>> pixels;  // pixel (from the top left) and its colour
     };
     const Case cases[] = {
-        {"1 bit", MakeBmp(1, 0, 256, 256, 2, BottomRowBegins(32, {0x80})),
+        {"1 bit",
+         MakeBmp(1, 0, 256, 256, 2, BottomRowBegins(32, {0x80})),
          {{bottom, {1, 2, 3}}, {bottom + 1, {0, 0, 0}}, {0, {0, 0, 0}}}},
-        {"RLE4", MakeBmp(4, 2, 256, 256, 16, rle4),
-         {{bottom, {1, 2, 3}}, {bottom + 1, {2, 4, 6}}, {bottom + 2, {1, 2, 3}}, {bottom + 4, {3, 6, 9}},
-          {bottom + 6, {5, 10, 15}}, {bottom + 7, {0, 0, 0}}}},
-        {"16 bits, 5-5-5", MakeBmp(16, 0, 256, 256, 0, BottomRowBegins(512, pixels16({0x7c00, 0x0200}))),
+        {"RLE4",
+         MakeBmp(4, 2, 256, 256, 16, rle4),
+         {{bottom, {1, 2, 3}},
+          {bottom + 1, {2, 4, 6}},
+          {bottom + 2, {1, 2, 3}},
+          {bottom + 4, {3, 6, 9}},
+          {bottom + 6, {5, 10, 15}},
+          {bottom + 7, {0, 0, 0}}}},
+        {"16 bits, 5-5-5",
+         MakeBmp(16, 0, 256, 256, 0, BottomRowBegins(512, pixels16({0x7c00, 0x0200}))),
          {{bottom, {255, 0, 0}}, {bottom + 1, {0, 132, 0}}, {0, {0, 0, 0}}}},
         {"16 bits, 5-6-5 fields after the header",
          MakeBmp(16, 3, 256, 256, 0, BottomRowBegins(512, pixels16({0x07e0, 0x0020, 0x0801})), 40, masks565),
@@ -227,10 +236,15 @@ TEST(ConvertBmp, TheFormsOtherProgramsWriteAreRead) {
          MakeBmp(32, 0, 256, 256, 0, BottomRowBegins(1024, pixels32({0x00102030, 0xff405060}))),
          {{bottom, {0x10, 0x20, 0x30, 0}}, {bottom + 1, {0x40, 0x50, 0x60, 255}}}},
         {"32 bits, fields with alpha in a V5 header",
-         MakeBmp(32, 3, 256, 256, 0, BottomRowBegins(1024, pixels32({0x80102030, 0xff000000})), 124, masks8888),
+         MakeBmp(32, 3, 256, 256, 0, BottomRowBegins(1024, pixels32({0x80102030, 0xff000000})), 124,
+                 masks8888),
          {{bottom, {0x10, 0x20, 0x30, 0x80}}, {bottom + 1, {0, 0, 0, 255}}, {0, {0, 0, 0, 0}}}},
-        {"OS/2 1.x", MakeBmp(8, 0, 256, 256, 256, os2Rows, 12), {{bottom, {7, 14, 21}}, {bottom + 1, {200, 144, 88}}}},
-        {"OS/2 2.x", MakeBmp(8, 0, 256, 256, 256, os2Rows, 64), {{bottom, {7, 14, 21}}, {bottom + 1, {200, 144, 88}}}},
+        {"OS/2 1.x",
+         MakeBmp(8, 0, 256, 256, 256, os2Rows, 12),
+         {{bottom, {7, 14, 21}}, {bottom + 1, {200, 144, 88}}}},
+        {"OS/2 2.x",
+         MakeBmp(8, 0, 256, 256, 256, os2Rows, 64),
+         {{bottom, {7, 14, 21}}, {bottom + 1, {200, 144, 88}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,7 +322,8 @@ TEST(ConvertBmp, UnsupportedAndDamagedBitmapsAreRefusedWithTheirReason) {
          "damaged BMP: bit masks that do not make red, green and blue"},
         {"fields beyond the pixel", MakeBmp(16, 3, 256, 256, 0, rows, 40, {0xf8000, 0x07e0, 0x1f}),
          "damaged BMP: bit masks that do not make red, green and blue"},
-        {"OS/2 Huffman", MakeBmp(1, 3, 256, 256, 2, rows, 64), "unsupported BMP variant: OS/2 Huffman compression"},
+        {"OS/2 Huffman", MakeBmp(1, 3, 256, 256, 2, rows, 64),
+         "unsupported BMP variant: OS/2 Huffman compression"},
         {"2 bits", MakeBmp(2, 0, 256, 256, 4, rows),
          "unsupported BMP variant: 2 bits a pixel (1, 4, 8, 16, 24 or 32 are read)"},
         {"RLE8 of 4 bits", MakeBmp(4, 1, 256, 256, 16, {0, 1}), "damaged BMP: RLE8 with 4 bits a pixel"},
@@ -321,7 +336,8 @@ TEST(ConvertBmp, UnsupportedAndDamagedBitmapsAreRefusedWithTheirReason) {
         {"far longer than its header says", padded,
          "damaged BMP: the file is 10552374 bytes, far more than its header describes (70710)"},
         {"pixels far beyond the header", farBits,
-         "damaged BMP: its pixels begin at byte 1048576, far beyond its header and colour table (1078 bytes)"},
+         "damaged BMP: its pixels begin at byte 1048576, far beyond its header and colour table (1078 "
+         "bytes)"},
         {"table too long", MakeBmp(8, 0, 256, 256, 300, rows), "damaged BMP: colour table of 300 entries"},
         {"index beyond table", beyondTable,
          "pixel (255, 0) has index 200, beyond the colour table of 4 colours"},

@@ -201,7 +201,8 @@ Picture PictureOfTexture(const Texture& texture, const Palette& palette, bool in
     Picture picture = SolidPicture({0, 0, 0, 255});
     if (indexed) {
         picture.pixels.clear();
-        for (const Rgb& colour : palette) picture.table.push_back({colour.red, colour.green, colour.blue, 255});
+        for (const Rgb& colour : palette)
+            picture.table.push_back({colour.red, colour.green, colour.blue, 255});
         picture.indices.resize(kTextureBytes);
     }
     for (int y = 0; y < kTextureSide; ++y) {
@@ -234,13 +235,16 @@ TEST(ConvertDither, OnlyPixelsOffThePaletteAreDithered) {
     // A photo-like picture over a 6 x 6 x 6 colour cube: smooth ramps with a little noise, a
     // few of its pixels the cube's own colours.
     Palette cube{};
-    for (int k = 0; k < 216; ++k) cube[k] = {(uint8_t)(k / 36 * 51), (uint8_t)(k / 6 % 6 * 51), (uint8_t)(k % 6 * 51)};
+    for (int k = 0; k < 216; ++k)
+        cube[k] = {(uint8_t)(k / 36 * 51), (uint8_t)(k / 6 % 6 * 51), (uint8_t)(k % 6 * 51)};
     Picture photo = SolidPicture({0, 0, 0, 255});
     std::mt19937 random(5);
     for (int y = 0; y < kTextureSide; ++y)
         for (int x = 0; x < kTextureSide; ++x)
-            photo.pixels[(size_t)y * 256 + x] = {(uint8_t)x, (uint8_t)(64 + y / 2), (uint8_t)(90 + random() % 8), 255};
-    for (int x = 0; x < 256; x += 5) photo.pixels[(size_t)x * 256 + x] = {cube[x % 216].red, cube[x % 216].green, cube[x % 216].blue, 255};
+            photo.pixels[(size_t)y * 256 + x] = {(uint8_t)x, (uint8_t)(64 + y / 2),
+                                                 (uint8_t)(90 + random() % 8), 255};
+    for (int x = 0; x < 256; x += 5)
+        photo.pixels[(size_t)x * 256 + x] = {cube[x % 216].red, cube[x % 216].green, cube[x % 216].blue, 255};
     struct Case {
         const char* name;
         const Picture& picture;
@@ -248,7 +252,8 @@ TEST(ConvertDither, OnlyPixelsOffThePaletteAreDithered) {
     };
     const Case cases[] = {
         {"one off-palette pixel in an exact picture", onePixel, RampPalette()},
-        {"an indexed picture over duplicate colours with one entry changed", changedEntry, DuplicatePalette()},
+        {"an indexed picture over duplicate colours with one entry changed", changedEntry,
+         DuplicatePalette()},
         {"a photo-like picture", photo, cube},
     };
     for (const Case& c : cases) {
@@ -271,13 +276,15 @@ TEST(ConvertDither, OnlyPixelsOffThePaletteAreDithered) {
                     changed += index != TexelAtPicturePixel(texture, x, y);
                     if (c.palette[TexelAtPicturePixel(plain, x, y)] == colour) {
                         // The exact mapping's index; in the first two pictures the texture's own.
-                        ASSERT_EQ(index, TexelAtPicturePixel(plain, x, y)) << "pixel (" << x << ", " << y << ")";
+                        ASSERT_EQ(index, TexelAtPicturePixel(plain, x, y))
+                            << "pixel (" << x << ", " << y << ")";
                         if (&c.picture != &photo) ASSERT_EQ(index, TexelAtPicturePixel(texture, x, y));
                         ++kept;
                         continue;
                     }
                     ++off;
-                    Rgb expected = dither == Dither::Ordered ? Offset(colour, 2 * kBayer[y % 4][x % 4] - 15) : colour;
+                    Rgb expected =
+                        dither == Dither::Ordered ? Offset(colour, 2 * kBayer[y % 4][x % 4] - 15) : colour;
                     if (dither != Dither::FloydSteinberg || &c.picture == &onePixel)
                         ASSERT_EQ(index, nearest.Find(expected)) << "pixel (" << x << ", " << y << ")";
                     const Rgb& shown = c.palette[index];

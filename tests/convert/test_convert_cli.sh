@@ -5,13 +5,8 @@
 set -uo pipefail
 convert_bin="$1"
 sample="$2"
-work="$(mktemp -d "${TMPDIR:-/tmp}/convert-cli.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-fail() { echo "FAIL [convert-cli]: $*" >&2; exit 1; }
-step() { echo "[convert-cli] $*" >&2; }
-vc() { "$convert_bin" "$@"; }
+CONVERT_TEST=convert-cli
+source "$(dirname "${BASH_SOURCE[0]}")/convert_lib.sh"
 
 # Runs veltrik-convert, expecting exit status $1, a message $2 (a grep pattern) on stderr and no file $3.
 refused() {
@@ -26,10 +21,6 @@ refused() {
 }
 no_temporaries() { [ -z "$(find "${1:-.}" -name '.*.*' -type f)" ] || fail "temporaries left: $(find "${1:-.}" -name '.*.*')"; }
 
-# Byte $2 of file $1; the colour of palette index $2 in palette file $1 as #RRGGBB.
-byte() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
-palette_hex() { printf '#%02X%02X%02X' "$(byte "$1" $((3 * $2)))" "$(byte "$1" $((3 * $2 + 1)))" "$(byte "$1" $((3 * $2 + 2)))"; }
-pixel_hex() { /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
 # A palette of 256 greys, index k = (k, k, k): every colour distinct.
 for k in $(seq 0 255); do printf "\\x$(printf %02x "$k")%.0s" 1 2 3; done >GREY.PAL
 [ "$(stat -c %s GREY.PAL)" = 768 ] || fail "the grey palette is not 768 bytes"
@@ -55,6 +46,17 @@ for picture in SAMPLE.png SAMPLE.bmp; do
     done
 done
 step "R8 to PNG and BMP: 256 x 256 palette pictures, pixels the texels' colours"
+# Compressed by default, within a tenth of ImageMagick's size for the same picture; stored on request.
+head -c 768 SAMPLE.PAL >strip.rgb
+/usr/bin/convert -size 256x1 -depth 8 rgb:strip.rgb STRIP.png
+/usr/bin/convert -size 256x256 -depth 8 gray:SAMPLE.R8 -flip STRIP.png -clut IM.png
+[ "$(stat -c %s SAMPLE.png)" -le $(($(stat -c %s IM.png) * 11 / 10)) ] ||
+    fail "the PNG is $(stat -c %s SAMPLE.png) bytes, ImageMagick's $(stat -c %s IM.png)"
+vc --uncompressed --palette SAMPLE.PAL SAMPLE.R8 -o STORED.png || fail "R8 to a stored PNG failed"
+pngcheck -q STORED.png >/dev/null || fail "pngcheck: $(pngcheck STORED.png)"
+[ "$(stat -c %s STORED.png)" -gt 65536 ] || fail "--uncompressed wrote $(stat -c %s STORED.png) bytes"
+[ "$(pixel_hex STORED.png 17 200)" = "$(pixel_hex SAMPLE.png 17 200)" ] || fail "the stored PNG shows another picture"
+step "PNGs compressed ($(stat -c %s SAMPLE.png) bytes, ImageMagick's $(stat -c %s IM.png)), or stored with --uncompressed"
 
 # --- Round trips, and pictures made by ImageMagick in every colour type ------------------------------
 vc --palette SAMPLE.PAL SAMPLE.png -o BACK1.R8 && cmp -s BACK1.R8 SAMPLE.R8 || fail "R8 -> PNG -> R8 differs"
