@@ -278,15 +278,18 @@ TEST(ConvertDither, OnlyPixelsOffThePaletteAreDithered) {
                         // The exact mapping's index; in the first two pictures the texture's own.
                         ASSERT_EQ(index, TexelAtPicturePixel(plain, x, y))
                             << "pixel (" << x << ", " << y << ")";
-                        if (&c.picture != &photo) ASSERT_EQ(index, TexelAtPicturePixel(texture, x, y));
+                        if (&c.picture != &photo) {
+                            ASSERT_EQ(index, TexelAtPicturePixel(texture, x, y));
+                        }
                         ++kept;
                         continue;
                     }
                     ++off;
                     Rgb expected =
                         dither == Dither::Ordered ? Offset(colour, 2 * kBayer[y % 4][x % 4] - 15) : colour;
-                    if (dither != Dither::FloydSteinberg || &c.picture == &onePixel)
+                    if (dither != Dither::FloydSteinberg || &c.picture == &onePixel) {
                         ASSERT_EQ(index, nearest.Find(expected)) << "pixel (" << x << ", " << y << ")";
+                    }
                     const Rgb& shown = c.palette[index];
                     wanted[0] += colour.red, wanted[1] += colour.green, wanted[2] += colour.blue;
                     got[0] += shown.red, got[1] += shown.green, got[2] += shown.blue;
@@ -294,7 +297,9 @@ TEST(ConvertDither, OnlyPixelsOffThePaletteAreDithered) {
             }
             EXPECT_GT(off, 0u);
             EXPECT_GT(kept, 0u);
-            if (&c.picture != &photo) EXPECT_EQ(changed, off) << "only the off-palette pixels changed";
+            if (&c.picture != &photo) {
+                EXPECT_EQ(changed, off) << "only the off-palette pixels changed";
+            }
             // Error diffusion keeps a picture's colour on average, within a level.
             bool diffused = dither == Dither::FloydSteinberg && &c.picture == &photo;
             for (int channel = 0; diffused && channel < 3; ++channel)
