@@ -196,6 +196,10 @@ bool DecodePng(ByteView bytes, bool onlyTextureSize, Picture* picture, std::stri
         // The progressive reader stops inflating once the picture is whole; the sequential one
         // would inflate whatever follows it in the image data, however much that is.
         png_set_progressive_read_fn(png, &reading, PngHeaderRead, PngRowRead, PngEndRead);
+        // Every chunk but the header, the colour table, transparency, the image data and the
+        // end is skipped unread (its CRC checked): text, profiles and the like are no part of
+        // a texture, and kept they would cost memory and time in proportion to the file.
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
         png_process_data(png, info, const_cast<png_bytep>(bytes.data()), bytes.size());
     } else {
         failed = true;
