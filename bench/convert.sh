@@ -149,6 +149,7 @@ done
 mkdir -p home/.config/veltrik
 printf '[Veltrik]\nPalette Name=%s\n' "$palette" >home/.config/veltrik/VELTRIK.INI
 thumbnails=()
+made_thumbnails=()
 starts=()
 for run in $(seq "$runs"); do
     rm -rf thumbs && mkdir thumbs
@@ -157,6 +158,13 @@ for run in $(seq "$runs"); do
         HOME="$work/home" "$convert_bin" --thumbnail 256 "$build_dir/sample/SAMPLE.R8" "thumbs/$i.png"
     done
     thumbnails+=("$((($(now_ns) - start) / 1000 / 100))")
+    # Into the empty file that Xfce's tumbler makes for each preview before it calls.
+    start="$(now_ns)"
+    for i in $(seq 100); do
+        : >"thumbs/made-$i.png"
+        HOME="$work/home" "$convert_bin" --thumbnail 256 "$build_dir/sample/SAMPLE.R8" "thumbs/made-$i.png"
+    done
+    made_thumbnails+=("$((($(now_ns) - start) / 1000 / 100))")
     # The same process doing nothing but print its usage: what starting it costs on this machine.
     start="$(now_ns)"
     for i in $(seq 100); do "$convert_bin" --help >/dev/null; done
@@ -219,6 +227,7 @@ figure "Convert/PngToR8Exact/1" "us/texture" "${png_to_r8_1[@]}"
 figure "Convert/TruecolourToR8Nearest/1" "us/texture" "${true_to_r8_1[@]}"
 figure "Convert/RandomColoursToR8Nearest/1" "us/texture" "${noise_to_r8_1[@]}"
 figure "Convert/ThumbnailPerProcess" "us/file" "${thumbnails[@]}"
+figure "Convert/ThumbnailIntoMadeFile" "us/file" "${made_thumbnails[@]}"
 figure "Convert/HelpPerProcess" "us/process" "${starts[@]}"
 figure "Convert/LongestHostileInput ($worst_name)" "us" "$worst"
 echo "R8 -> PNG over $peer_textures textures, us a texture: one process at a time / one per processor (xargs -P $cores);"

@@ -56,6 +56,10 @@ bool ReadTextureFile(const std::string& path, Texture* texture, std::string* err
 // over it, as the editor saves; nothing is left behind on failure. An existing `path` is
 // refused unless `replace`.
 bool WriteOutputFile(const std::string& path, const Bytes& bytes, bool replace, std::string* error);
+// A preview, which the file manager reads at once and copies into its cache: whatever has its
+// name (file managers make the output before they call) goes, and it is written as a new output
+// is, unflushed: a preview lost to a crash is made again.
+bool WritePreviewFile(const std::string& path, const Bytes& bytes, std::string* error);
 // "GRASS" for "textures/GRASS.R8"; the extension in lower case (".r8"), or "".
 std::string StemOf(const std::string& path);
 std::string ExtensionOf(const std::string& path);

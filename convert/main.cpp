@@ -153,7 +153,7 @@ int RunThumbnailer(const std::string& sizeText, const std::string& input, const 
     if (!ThumbnailPalette(&palette, &error)) return fail(path, error);
     Bytes png;
     if (!EncodeThumbnail(texture, palette, size, &png, &error)) return fail(path, error);
-    if (!WriteOutputFile(output, png, true, &error)) return fail(output, error);
+    if (!WritePreviewFile(output, png, &error)) return fail(output, error);
     return 0;
 }
 

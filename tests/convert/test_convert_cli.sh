@@ -230,6 +230,11 @@ thumb 256 "$work/my textures/grüne Wiese.R8" thumbs/256.png || fail "the thumbn
 check_thumbnail thumbs/256.png 256 SAMPLE.PAL
 [ -z "$(find home -mindepth 1)" ] || fail "the thumbnailer wrote into the home folder: $(find home -mindepth 1)"
 [ "$(ls -A thumbs | xargs)" = "128.png 256.png" ] || fail "the thumbnailer wrote $(ls -A thumbs | xargs)"
+# Into the empty file a file manager makes for the preview before it calls.
+: >thumbs/made.png
+thumb 256 "$uri" thumbs/made.png || fail "the thumbnailer did not replace the file made for it"
+check_thumbnail thumbs/made.png 256 SAMPLE.PAL
+rm thumbs/made.png
 step "previews at 128 and 256 from a URI and a path, in the sample palette when no settings exist"
 
 mkdir -p home/.config/veltrik
