@@ -6,7 +6,9 @@
 
 #include <csetjmp>
 #include <cstring>
-#include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "picture_files.h"
 
