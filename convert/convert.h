@@ -59,6 +59,10 @@ bool ReadTextureFile(const std::string& path, Texture* texture, std::string* err
 // over it, as the editor saves; nothing is left behind on failure. An existing `path` is
 // refused unless `replace`.
 bool WriteOutputFile(const std::string& path, const Bytes& bytes, bool replace, std::string* error);
+// A preview, which the file manager reads at once and copies into its cache: whatever has its
+// name (file managers make the output before they call) goes, and it is written as a new output
+// is, unflushed: a preview lost to a crash is made again.
+bool WritePreviewFile(const std::string& path, const Bytes& bytes, std::string* error);
 // "GRASS" for "textures/GRASS.R8"; the extension in lower case (".r8"), or "".
 std::string StemOf(const std::string& path);
 std::string ExtensionOf(const std::string& path);
@@ -72,19 +76,26 @@ bool EncodePalette(PaletteKind kind, const Palette& palette, Bytes* bytes, std::
 // Reads a palette of the kind its extension says (.pal holding a JASC-PAL text is read as one).
 bool ReadPalette(const std::string& path, Palette* palette, std::string* error);
 
-// --- picture_files.cpp: PNG and BMP -----------------------------------------------------------
+// --- png_files.cpp, bmp_files.cpp: PNG and BMP ---------------------------------------------------
 // Any PNG libpng reads; the size is checked against 256 x 256 before the pixels are read
-// when `onlyTextureSize`. A PNG is decoded into *picture's own buffers, so a picture used for
-// many files is allocated once; after a failure it holds nothing of use.
+// when `onlyTextureSize`, and image data beyond what a picture of that size, colour type and
+// depth can need is refused before any of it is inflated. A PNG is decoded into *picture's
+// own buffers, so a picture used for many files is allocated once; after a failure it holds
+// nothing of use.
 bool DecodePng(ByteView bytes, bool onlyTextureSize, Picture* picture, std::string* error);
-// 8-bit, 4-bit and 24-bit BMPs, uncompressed or (8-bit) RLE8.
+// BMPs of 1, 4, 8, 16, 24 and 32 bits, plain, with bit fields, RLE4 or RLE8, with Windows or
+// OS/2 headers; a file far longer than its header describes is refused before its pixels are read.
 bool DecodeBmp(ByteView bytes, bool onlyTextureSize, Picture* picture, std::string* error);
+// How a PNG's image data is kept: deflated (small, as every other tool writes it), or stored
+// (about as big as the texture, and written several times faster).
+enum class PngCompression { Deflate, Stored };
 // A colour type 3, bit depth 8 PNG with all 256 palette colours as its PLTE; rows[r] is the
 // picture's row r from the top, `width` indices long.
 bool EncodeIndexedPng(int width, const std::vector<const uint8_t*>& rows, const Palette& palette,
-                      Bytes* bytes, std::string* error);
+                      PngCompression compression, Bytes* bytes, std::string* error);
 // The texture as the editor's overview shows it: texture row 0 at the bottom.
-bool EncodeTexturePng(const Texture& texture, const Palette& palette, Bytes* bytes, std::string* error);
+bool EncodeTexturePng(const Texture& texture, const Palette& palette, PngCompression compression,
+                      Bytes* bytes, std::string* error);
 Bytes EncodeTextureBmp(const Texture& texture, const Palette& palette);
 
 // --- colour_mapping.cpp: picture to texture ------------------------------------------------------
@@ -141,4 +152,3 @@ bool ThumbnailPalette(Palette* palette, std::string* error);
 // The texture enlarged (or reduced) by a whole factor to the largest square of at most `size`.
 bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, Bytes* bytes,
                      std::string* error);
-int RunThumbnailer(const std::string& size, const std::string& input, const std::string& output);

@@ -126,6 +126,16 @@ bool WriteOutputFile(const std::string& path, const Bytes& bytes, bool replace, 
     return true;
 }
 
+bool WritePreviewFile(const std::string& path, const Bytes& bytes, std::string* error) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && (S_ISDIR(info.st_mode) || unlink(path.c_str()) != 0)) {
+        *error = S_ISDIR(info.st_mode) ? "is a folder"
+                                       : std::string("cannot be replaced (") + strerror(errno) + ")";
+        return false;
+    }
+    return WriteNewFile(path, bytes, error);
+}
+
 std::string StemOf(const std::string& path) {
     std::string name = BaseNameOf(path);
     size_t dot = name.rfind('.');

@@ -184,7 +184,7 @@ bool EncodePalette(PaletteKind kind, const Palette& palette, Bytes* bytes, std::
         std::vector<const uint8_t*> rows;
         for (int k = 0; k < kPaletteColours; ++k) cells[k] = (uint8_t)k;
         for (int row = 0; row < kGridSide; ++row) rows.push_back(cells + row * kGridSide);
-        return EncodeIndexedPng(kGridSide, rows, palette, bytes, error);
+        return EncodeIndexedPng(kGridSide, rows, palette, PngCompression::Deflate, bytes, error);
     }
     }
     bytes->assign(text.begin(), text.end());

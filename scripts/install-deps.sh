@@ -8,6 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool openbox imagemagick x11-utils xauth
   libpng-dev  # veltrik-convert reads and writes PNG; the icons' encoder
+  libdeflate-dev  # veltrik-convert compresses its PNGs
+  python3-pil netpbm gimp  # the BMPs that Pillow, netpbm and GIMP write, for the converter's tests
+  bubblewrap  # the thumbnailer's test inside GNOME's sandbox
+  libvips-tools  # bench/convert.sh compares libvips
   clang libclang-rt-14-dev clang-format  # the sanitizer and fuzz builds; scripts/check-format.sh
   desktop-file-utils appstream dpkg-dev file man-db
   libglib2.0-bin shared-mime-info  # gio: the file types and default program a desktop sees
