@@ -66,7 +66,7 @@ void SelectLayout() {
         layout.hoverTextY = 236;
     }
     layout.zoomSize = (short)(blockSide * layout.zoomCell);
-    layout.paletteSize = (short)(16 * layout.paletteCell);
+    layout.paletteSize = (short)(paletteGridSide * layout.paletteCell);
     layout.paletteBottom = layout.paletteSize;
 }
 

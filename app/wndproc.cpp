@@ -15,7 +15,7 @@ LRESULT CALLBACK WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CREATE:          return OnCreate(hwnd);
     case WM_MOVE:            return 0;  // the views keep their places
     case WM_SIZE:            return 0;
-    case WM_PAINT:           PaintMainWindow(hwnd); return 0;
+    case WM_PAINT:           OnPaint(hwnd); return 0;
     case WM_CLOSE:           OnClose(hwnd); return 0;
     case WM_QUERYENDSESSION: return OnQueryEndSession(hwnd);
     case WM_ENDSESSION:      OnEndSession(hwnd, (BOOL)wParam); return 0;

@@ -82,13 +82,13 @@ void RunOnScreen(const char* screen, ScriptedHost& host, const std::function<voi
 }
 
 void FillBenchDocument() {
-    for (int k = 0; k < 256; k++) {
+    for (int k = 0; k < paletteColours; k++) {
         editor.PaletteRGB[3 * k] = (BYTE)(k * 37);
         editor.PaletteRGB[3 * k + 1] = (BYTE)(k * 91 + 40);
         editor.PaletteRGB[3 * k + 2] = (BYTE)(255 - k);
     }
-    for (int offset = 0; offset < 65536; offset++)
-        editor.TextureBits[offset] = (BYTE)((offset % 256) ^ (offset / 256 * 3));
+    for (UINT offset = 0; offset < textureBytes; offset++)
+        editor.TextureBits[offset] = (BYTE)((offset % textureSide) ^ (offset / textureSide * 3));
     InitPalette();
     editor.zoomOriginX = 64;
     editor.zoomOriginY = 128;

@@ -27,7 +27,7 @@ void TextureLoad(benchmark::State& state) {
     ValidateRect(editor.hwndMain, NULL);
 }
 
-// File > Save's write of the 65536 texels.
+// File > Save's write of the texture.
 void TextureSave(benchmark::State& state) {
     const std::string texture = TexturePath();
     for (auto _ : state) {
@@ -44,7 +44,7 @@ bool WriteDocumentFiles() {
     if (palette == NULL) return false;
     fwrite(editor.PaletteRGB, 1, sizeof editor.PaletteRGB, palette);
     fclose(palette);
-    return WriteTexture(TexturePath().c_str()) && WriteSetting("Palette Name", PalettePath().c_str());
+    return WriteTexture(TexturePath().c_str()) && WriteSetting(paletteNameKey, PalettePath().c_str());
 }
 
 }  // namespace

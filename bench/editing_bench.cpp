@@ -46,7 +46,7 @@ namespace {
 // value takes the current colour throughout the texture. Half the texels hold
 // the replaced value, and the two colours swap places every time.
 void ColourReplacement(benchmark::State& state) {
-    for (int offset = 0; offset < 65536; offset++)
+    for (UINT offset = 0; offset < textureBytes; offset++)
         editor.TextureBits[offset] = (offset & 1) ? 10 : (BYTE)offset;
     editor.undoSaved = 1;                    // the undo block is taken by the first press only
     const LPARAM at = ZoomCellPoint(1, 15);  // texel (zoomOriginX + 1, zoomOriginY), an odd one

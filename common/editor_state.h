@@ -1,4 +1,4 @@
-/// The editor's program-wide variables and facts: the texture's sizes, the screen layout, the editor state.
+/// The editor's program-wide variables and facts: the views' sizes, the screen layout, the editor state.
 ///
 /// Every handler reads and writes these directly, on the one thread of the
 /// message loop. Routines throughout the program return 1 for success and 0 for
@@ -7,21 +7,20 @@
 /// it is declared.
 #pragma once
 
+#include "formats.h"
 #include "win16.h"
 
 // ---------------------------------------------------------------------------
-// SIZES: the texture, its palette, the blocks and the path buffers.
+// SIZES: the blocks and the views; the texture's and the palette's are the
+// files' own (formats.h).
 // ---------------------------------------------------------------------------
-const int textureSide = 256;                          ///< texels across and up the texture
-const UINT textureBytes = textureSide * textureSide;  ///< 65536: the texture, and the R8 file's length
 const int blockSide = 16;  ///< texels across and up the zoom block and the undo block
 const int maxBlockOrigin = textureSide - blockSide;  ///< 240: the clamp limit of the zoom block's origin
-const int paletteColours = 256;                      ///< entries of the palette, indices 0..255
 /// The overview square of the large layout; painting and the button release
 /// use this square in both layouts.
 const int overviewSquareSide = 512;
-/// Every path buffer: paths of at most 99 characters and the terminating zero.
-const int pathBufferSize = 100;
+/// The system colours a sixteen-colour screen shows, and the dither pairs are made of.
+const int systemColourCount = 16;
 
 // ---------------------------------------------------------------------------
 // SCREEN LAYOUT: where the views lie in the client area, fixed once at start.
@@ -53,7 +52,7 @@ struct ScreenLayout {
 struct EditorState {
     HINSTANCE hInstance = 0;              ///< the program's instance
     HWND hwndMain = 0;                    ///< the main window; 0 while its WM_CREATE runs
-    HGLOBAL hTextureMem = 0;              ///< the fixed 65536-byte block behind TextureBits
+    HGLOBAL hTextureMem = 0;              ///< the fixed textureBytes block behind TextureBits
     BYTE* TextureBits = nullptr;          ///< the texture: texel (x, y) at y * 256 + x, row 0 at the bottom
     HPALETTE hPalette = 0;                ///< logical palette built from PaletteRGB; 0 = none yet
     LOGPALETTE* systemColours = nullptr;  ///< 1032-byte record; entries 0..15 the screen's system colours
@@ -70,7 +69,7 @@ struct EditorState {
     short undoOriginX = -1;               ///< zoomOriginX when undoBlock was taken
     short undoOriginY = -1;               ///< zoomOriginY when undoBlock was taken
     BYTE undoBlock[blockSide * blockSide] = {};  ///< 16 rows of 16 texels, row 0 the block's lowest row
-    BYTE PaletteRGB[3 * paletteColours] = {};    ///< 256 x (red, green, blue) from the palette file
+    BYTE PaletteRGB[paletteFileBytes] = {};      ///< 256 x (red, green, blue) from the palette file
 
     BYTE ditherColourA[paletteColours] = {};  ///< per palette index: system colour at the segment's start
     BYTE ditherColourB[paletteColours] = {};  ///< per palette index: system colour at the segment's end
@@ -89,7 +88,7 @@ extern ScreenLayout layout;
 extern EditorState editor;
 
 /// Texel (column, row) of TextureBits, row 0 at the bottom.
-inline BYTE* Texel(int column, int row) { return &editor.TextureBits[(long)row * textureSide + column]; }
+inline BYTE* Texel(int column, int row) { return &editor.TextureBits[TexelOffset(column, row)]; }
 
 /// Whether the palette grid, the zoom view and the swatch are drawn as dithered
 /// tiles: on a sixteen-colour screen as measured at the last palette build, and

@@ -49,16 +49,25 @@ std::string HexColour(Rgb colour) {
 // The 4 x 4 Bayer matrix; the offset 2 M - 15 spreads each channel over -15 to +15.
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-void OrderedDither(const Picture& picture, const MappingOptions& options, NearestColour* nearest,
-                   Texture* texture) {
-    for (int y = 0; y < picture.height; ++y) {
-        uint8_t* row = &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide];
-        for (int x = 0; x < picture.width; ++x) {
-            Rgba colour = picture.At((size_t)y * picture.width + x);
-            if (colour.alpha != 255) {
-                row[x] = (uint8_t)options.transparentIndex;
-                continue;
-            }
+// Picture row y is texture row 255 - y.
+uint8_t* TextureRow(Texture* texture, int y) {
+    return &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide];
+}
+
+// A pixel the exact mapping gave a palette colour other than its own: the one kind of pixel a
+// dither changes. Pixels of the palette's colours keep the index the mapping gave them
+// (the same-index rule included), and transparent ones theirs.
+bool OffPalette(Rgba colour, uint8_t index, const Palette& palette) {
+    return colour.alpha == 255 && !(palette[index] == colour.Colour());
+}
+
+void OrderedDither(const Picture& picture, NearestColour* nearest, Texture* texture) {
+    const Palette& palette = nearest->Colours();
+    for (int y = 0; y < kTextureSide; ++y) {
+        uint8_t* row = TextureRow(texture, y);
+        for (int x = 0; x < kTextureSide; ++x) {
+            Rgba colour = picture.At((size_t)y * kTextureSide + x);
+            if (!OffPalette(colour, row[x], palette)) continue;
             int offset = 2 * kBayer[y % 4][x % 4] - 15;
             row[x] = nearest->Find(
                 {Clamp(colour.red + offset), Clamp(colour.green + offset), Clamp(colour.blue + offset)});
@@ -67,22 +76,19 @@ void OrderedDither(const Picture& picture, const MappingOptions& options, Neares
 }
 
 // Floyd and Steinberg's error diffusion, left to right on every row from the top: 7/16 of a
-// pixel's error to the right, 3/16, 5/16 and 1/16 to the pixels below left, below and below right.
-void FloydSteinbergDither(const Picture& picture, const MappingOptions& options, NearestColour* nearest,
-                          Texture* texture) {
+// pixel's error to the right, 3/16, 5/16 and 1/16 to the pixels below left, below and below
+// right. Only pixels off the palette take error and pass theirs on: a pixel of the palette's
+// own colours has none, and what reaches it goes no further.
+void FloydSteinbergDither(const Picture& picture, NearestColour* nearest, Texture* texture) {
     const Palette& palette = nearest->Colours();
-    const int width = picture.width;
     // Sixteenths of error for each channel, one pixel of margin either side.
-    std::vector<int> current(3 * (width + 2), 0), next(3 * (width + 2), 0);
-    for (int y = 0; y < picture.height; ++y) {
-        uint8_t* row = &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide];
+    std::vector<int> current(3 * (kTextureSide + 2), 0), next(3 * (kTextureSide + 2), 0);
+    for (int y = 0; y < kTextureSide; ++y) {
+        uint8_t* row = TextureRow(texture, y);
         std::fill(next.begin(), next.end(), 0);
-        for (int x = 0; x < width; ++x) {
-            Rgba colour = picture.At((size_t)y * width + x);
-            if (colour.alpha != 255) {
-                row[x] = (uint8_t)options.transparentIndex;
-                continue;
-            }
+        for (int x = 0; x < kTextureSide; ++x) {
+            Rgba colour = picture.At((size_t)y * kTextureSide + x);
+            if (!OffPalette(colour, row[x], palette)) continue;
             int* error = &current[3 * (x + 1)];
             int wanted[3] = {Clamp(colour.red + error[0] / 16), Clamp(colour.green + error[1] / 16),
                              Clamp(colour.blue + error[2] / 16)};
@@ -98,6 +104,69 @@ void FloydSteinbergDither(const Picture& picture, const MappingOptions& options,
             }
         }
         std::swap(current, next);
+    }
+}
+
+// What the exact mapping found beside the indices: pixels without an index of their own, and
+// the first opaque one whose colour the palette lacks.
+struct MappingCount {
+    size_t transparent = 0;
+    long firstMissing = -1;
+};
+
+// An indexed picture: each table entry in use is looked at once. An entry that is the palette's
+// colour at the same index keeps that index; another colour of the palette takes its first index.
+void MapIndexed(const Picture& picture, NearestColour* nearest, const MappingOptions& options,
+                Texture* texture, MappingCount* count) {
+    const Palette& palette = nearest->Colours();
+    std::array<size_t, kPaletteColours> uses{};
+    for (uint8_t index : picture.indices) ++uses[index];
+    std::vector<uint8_t> entryIndex(picture.table.size());
+    std::vector<bool> entryMissing(picture.table.size(), false);
+    bool anyMissing = false;
+    for (size_t i = 0; i < picture.table.size(); ++i) {
+        if (uses[i] == 0) continue;
+        Rgb colour = picture.table[i].Colour();
+        if (picture.table[i].alpha != 255) {
+            count->transparent += uses[i];
+            entryIndex[i] = (uint8_t)options.transparentIndex;
+        } else if (i < kPaletteColours && palette[i] == colour) {
+            entryIndex[i] = (uint8_t)i;
+        } else {
+            entryIndex[i] = nearest->Find(colour);
+            entryMissing[i] = !(palette[entryIndex[i]] == colour);
+            anyMissing = anyMissing || entryMissing[i];
+        }
+    }
+    for (int y = 0; y < kTextureSide; ++y) {
+        const uint8_t* indices = &picture.indices[(size_t)y * kTextureSide];
+        uint8_t* row = TextureRow(texture, y);
+        for (int x = 0; x < kTextureSide; ++x) row[x] = entryIndex[indices[x]];
+    }
+    for (size_t pixel = 0; anyMissing && count->firstMissing < 0; ++pixel) {
+        if (entryMissing[picture.indices[pixel]]) count->firstMissing = (long)pixel;
+    }
+}
+
+// A truecolour picture: each colour to the palette index of the same colour (the first of
+// several), or the nearest.
+void MapTruecolour(const Picture& picture, NearestColour* nearest, const MappingOptions& options,
+                   Texture* texture, MappingCount* count) {
+    const Palette& palette = nearest->Colours();
+    for (int y = 0; y < kTextureSide; ++y) {
+        const Rgba* colours = &picture.pixels[(size_t)y * kTextureSide];
+        uint8_t* row = TextureRow(texture, y);
+        for (int x = 0; x < kTextureSide; ++x) {
+            const Rgba& colour = colours[x];
+            if (colour.alpha != 255) {
+                ++count->transparent;
+                row[x] = (uint8_t)options.transparentIndex;
+                continue;
+            }
+            row[x] = nearest->FindCached(colour.Colour());
+            if (count->firstMissing < 0 && !(palette[row[x]] == colour.Colour()))
+                count->firstMissing = (long)y * kTextureSide + x;
+        }
     }
 }
 
@@ -161,81 +230,29 @@ bool PictureToTexture(const Picture& picture, const Palette& palette, const Mapp
 
 bool PictureToTexture(const Picture& picture, NearestColour* nearest, const MappingOptions& options,
                       Texture* texture, std::string* error) {
-    const Palette& palette = nearest->Colours();
     if (picture.width != kTextureSide || picture.height != kTextureSide) {
         *error = "picture is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
                  ", not 256 x 256";
         return false;
     }
-    // Each colour to the palette index of the same colour (the first of several), or the nearest.
-    // An indexed picture whose entry is the palette's colour at the same index keeps that index.
     // The texture is written in place: on failure its content is of no use to anyone.
     texture->resize(kTextureBytes);
-    size_t transparent = 0;
-    long firstMissing = -1;  // the first opaque pixel whose colour the palette lacks
-    // Picture row y is texture row 255 - y.
-    auto textureRow = [texture](int y) { return &(*texture)[(size_t)(kTextureSide - 1 - y) * kTextureSide]; };
-    if (picture.Indexed()) {
-        // Every table entry in use is looked at once.
-        std::array<size_t, kPaletteColours> uses{};
-        for (uint8_t index : picture.indices) ++uses[index];
-        std::vector<uint8_t> entryIndex(picture.table.size());
-        std::vector<bool> entryMissing(picture.table.size(), false);
-        bool anyMissing = false;
-        for (size_t i = 0; i < picture.table.size(); ++i) {
-            if (uses[i] == 0) continue;
-            Rgb colour = picture.table[i].Colour();
-            if (picture.table[i].alpha != 255) {
-                transparent += uses[i];
-                entryIndex[i] = (uint8_t)options.transparentIndex;
-            } else if (i < kPaletteColours && palette[i] == colour) {
-                entryIndex[i] = (uint8_t)i;
-            } else {
-                entryIndex[i] = nearest->Find(colour);
-                entryMissing[i] = !(palette[entryIndex[i]] == colour);
-                anyMissing = anyMissing || entryMissing[i];
-            }
-        }
-        for (int y = 0; y < kTextureSide; ++y) {
-            const uint8_t* indices = &picture.indices[(size_t)y * kTextureSide];
-            uint8_t* row = textureRow(y);
-            for (int x = 0; x < kTextureSide; ++x) row[x] = entryIndex[indices[x]];
-        }
-        for (size_t pixel = 0; anyMissing && firstMissing < 0; ++pixel) {
-            if (entryMissing[picture.indices[pixel]]) firstMissing = (long)pixel;
-        }
-    } else {
-        for (int y = 0; y < kTextureSide; ++y) {
-            const Rgba* colours = &picture.pixels[(size_t)y * kTextureSide];
-            uint8_t* row = textureRow(y);
-            for (int x = 0; x < kTextureSide; ++x) {
-                const Rgba& colour = colours[x];
-                if (colour.alpha != 255) {
-                    ++transparent;
-                    row[x] = (uint8_t)options.transparentIndex;
-                    continue;
-                }
-                row[x] = nearest->FindCached(colour.Colour());
-                if (firstMissing < 0 && !(palette[row[x]] == colour.Colour())) {
-                    firstMissing = (long)y * kTextureSide + x;
-                }
-            }
-        }
-    }
-    if (transparent > 0 && options.transparentIndex < 0) {
-        *error =
-            std::to_string(transparent) + " transparent pixels (--transparent INDEX gives them an index)";
+    MappingCount count;
+    if (picture.Indexed()) MapIndexed(picture, nearest, options, texture, &count);
+    else MapTruecolour(picture, nearest, options, texture, &count);
+    if (count.transparent > 0 && options.transparentIndex < 0) {
+        *error = std::to_string(count.transparent) +
+                 " transparent pixels (--transparent INDEX gives them an index)";
         return false;
     }
-    if (firstMissing >= 0 && options.exact) {
-        *error = "colour " + HexColour(picture.At((size_t)firstMissing).Colour()) + " of pixel (" +
-                 std::to_string(firstMissing % kTextureSide) + ", " +
-                 std::to_string(firstMissing / kTextureSide) + ") is not in the palette";
+    if (count.firstMissing >= 0 && options.exact) {
+        *error = "colour " + HexColour(picture.At((size_t)count.firstMissing).Colour()) + " of pixel (" +
+                 std::to_string(count.firstMissing % kTextureSide) + ", " +
+                 std::to_string(count.firstMissing / kTextureSide) + ") is not in the palette";
         return false;
     }
-    // A picture of the palette's own colours is never dithered: its indices stay as they are.
-    if (firstMissing < 0 || options.dither == Dither::None) return true;
-    if (options.dither == Dither::Ordered) OrderedDither(picture, options, nearest, texture);
-    else FloydSteinbergDither(picture, options, nearest, texture);
+    if (count.firstMissing < 0 || options.dither == Dither::None) return true;
+    if (options.dither == Dither::Ordered) OrderedDither(picture, nearest, texture);
+    else FloydSteinbergDither(picture, nearest, texture);
     return true;
 }

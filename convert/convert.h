@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
-constexpr int kTextureSide = 256;
-constexpr size_t kTextureBytes = 65536;
-constexpr int kPaletteColours = 256;
-constexpr size_t kPaletteFileBytes = 768;
+#include "formats.h"
+
+// The facts the converter shares with the editor (formats.h), by the converter's names.
+constexpr int kTextureSide = textureSide;
+constexpr size_t kTextureBytes = textureBytes;
+constexpr int kPaletteColours = paletteColours;
+constexpr size_t kPaletteFileBytes = paletteFileBytes;
 
 struct Rgb {
     uint8_t red = 0, green = 0, blue = 0;
@@ -27,7 +30,7 @@ struct Rgba {
 };
 
 using Palette = std::array<Rgb, kPaletteColours>;
-// 65536 palette indices; texel (x, y) at y * 256 + x, row 0 the bottom row of the picture.
+// kTextureBytes palette indices; texel (x, y) at TexelOffset(x, y), row 0 the bottom row of the picture.
 using Texture = std::vector<uint8_t>;
 using Bytes = std::vector<uint8_t>;
 // The bytes of a file as read, wherever they are kept.
@@ -50,7 +53,7 @@ struct Picture {
 bool ReadInputFile(const std::string& path, size_t limit, Bytes* bytes, std::string* error);
 // The same into a buffer whose room is kept from one file to the next.
 bool ReadInputFile(const std::string& path, size_t limit, std::string* bytes, std::string* error);
-// A texture file: exactly 65536 bytes.
+// A texture file: exactly kTextureBytes long.
 bool ReadTextureFile(const std::string& path, Texture* texture, std::string* error);
 // A texture already read, as ReadTextureFile takes it: `bytes` must be 65536 long.
 bool DecodeTexture(ByteView bytes, Texture* texture, std::string* error);
@@ -58,6 +61,10 @@ bool DecodeTexture(ByteView bytes, Texture* texture, std::string* error);
 // over it, as the editor saves; nothing is left behind on failure. An existing `path` is
 // refused unless `replace`.
 bool WriteOutputFile(const std::string& path, const Bytes& bytes, bool replace, std::string* error);
+// A preview, which the file manager reads at once and copies into its cache: whatever has its
+// name (file managers make the output before they call) goes, and it is written as a new output
+// is, unflushed: a preview lost to a crash is made again.
+bool WritePreviewFile(const std::string& path, const Bytes& bytes, std::string* error);
 // "GRASS" for "textures/GRASS.R8"; the extension in lower case (".r8"), or "".
 std::string StemOf(const std::string& path);
 std::string ExtensionOf(const std::string& path);
@@ -71,19 +78,26 @@ bool EncodePalette(PaletteKind kind, const Palette& palette, Bytes* bytes, std::
 // Reads a palette of the kind its extension says (.pal holding a JASC-PAL text is read as one).
 bool ReadPalette(const std::string& path, Palette* palette, std::string* error);
 
-// --- picture_files.cpp: PNG and BMP -----------------------------------------------------------
+// --- png_files.cpp, bmp_files.cpp: PNG and BMP ---------------------------------------------------
 // Any PNG libpng reads; the size is checked against 256 x 256 before the pixels are read
-// when `onlyTextureSize`. A PNG is decoded into *picture's own buffers, so a picture used for
-// many files is allocated once; after a failure it holds nothing of use.
+// when `onlyTextureSize`, and image data beyond what a picture of that size, colour type and
+// depth can need is refused before any of it is inflated. A PNG is decoded into *picture's
+// own buffers, so a picture used for many files is allocated once; after a failure it holds
+// nothing of use.
 bool DecodePng(ByteView bytes, bool onlyTextureSize, Picture* picture, std::string* error);
-// 8-bit, 4-bit and 24-bit BMPs, uncompressed or (8-bit) RLE8.
+// BMPs of 1, 4, 8, 16, 24 and 32 bits, plain, with bit fields, RLE4 or RLE8, with Windows or
+// OS/2 headers; a file far longer than its header describes is refused before its pixels are read.
 bool DecodeBmp(ByteView bytes, bool onlyTextureSize, Picture* picture, std::string* error);
+// How a PNG's image data is kept: deflated (small, as every other tool writes it), or stored
+// (about as big as the texture, and written several times faster).
+enum class PngCompression { Deflate, Stored };
 // A colour type 3, bit depth 8 PNG with all 256 palette colours as its PLTE; rows[r] is the
 // picture's row r from the top, `width` indices long.
 bool EncodeIndexedPng(int width, const std::vector<const uint8_t*>& rows, const Palette& palette,
-                      Bytes* bytes, std::string* error);
+                      PngCompression compression, Bytes* bytes, std::string* error);
 // The texture as the editor's overview shows it: texture row 0 at the bottom.
-bool EncodeTexturePng(const Texture& texture, const Palette& palette, Bytes* bytes, std::string* error);
+bool EncodeTexturePng(const Texture& texture, const Palette& palette, PngCompression compression,
+                      Bytes* bytes, std::string* error);
 Bytes EncodeTextureBmp(const Texture& texture, const Palette& palette);
 
 // --- colour_mapping.cpp: picture to texture ------------------------------------------------------
@@ -146,4 +160,3 @@ bool PathFromLocation(const std::string& location, std::string* path);
 // The texture enlarged (or reduced) by a whole factor to the largest square of at most `size`.
 bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, Bytes* bytes,
                      std::string* error);
-int RunThumbnailer(const std::string& size, const std::string& input, const std::string& output);

@@ -1,13 +1,10 @@
 /// The palette a texture is shown in outside the editor: the one the editor's settings name, else the sample.
 
 #include "convert.h"
-#include "core/kernel_files.h"
+#include "files.h"
 #include "win16.h"
 
 namespace {
-
-// The editor reads its settings' paths into buffers of this size.
-constexpr int kSettingsPathBytes = 100;
 
 bool ReadRawPalette(const std::string& path, Palette* palette, std::string* error) {
     Bytes bytes;
@@ -19,12 +16,11 @@ bool ReadRawPalette(const std::string& path, Palette* palette, std::string* erro
 
 bool EditorPalette(const std::vector<std::string>& sampleFolders, Palette* palette, std::string* error) {
     // The editor's own palette, read as the editor reads it, when the settings name a readable one.
-    char name[kSettingsPathBytes] = "";
-    std::string settings = UserFolder("XDG_CONFIG_HOME", ".config") + "/veltrik/VELTRIK.INI";
-    if (GetPrivateProfileString("Veltrik", "Palette Name", "", name, sizeof name, settings.c_str()) > 0 &&
-        ReadRawPalette(name, palette, error)) {
-        return true;
-    }
+    char name[pathBufferSize] = "";
+    std::string settings = SettingsFolder(programFolderName) + "/" + settingsFileName;
+    int length =
+        GetPrivateProfileString(settingsSection, paletteNameKey, "", name, sizeof name, settings.c_str());
+    if (length > 0 && ReadRawPalette(name, palette, error)) return true;
     for (const std::string& folder : sampleFolders) {
         if (!folder.empty() && ReadRawPalette(folder + "/SAMPLE.PAL", palette, error)) return true;
     }
@@ -32,4 +28,6 @@ bool EditorPalette(const std::vector<std::string>& sampleFolders, Palette* palet
     return false;
 }
 
-std::vector<std::string> ConverterSampleFolders() { return {ProgramDataFolder("veltrik"), ProgramFolder()}; }
+std::vector<std::string> ConverterSampleFolders() {
+    return {ProgramDataFolder(programFolderName), ProgramFolder()};
+}

@@ -9,7 +9,8 @@
 #include <cstring>
 
 #include "convert.h"
-#include "core/kernel_files.h"
+#include "files.h"
+#include "win16.h"
 
 namespace {
 
@@ -76,9 +77,10 @@ namespace {
 // kept. No old content can be lost, so it is not flushed (GLib decides the same way);
 // that keeps a batch of a thousand textures from waiting on a thousand flushes.
 bool WriteNewFile(const std::string& path, const Bytes& bytes, std::string* error) {
-    // Named as the editor names its temporaries: ".NAME.XXXXXX" beside NAME.
-    std::string temporary = FolderOf(path) + "/." + BaseNameOf(path).substr(0, 200) + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    // Named as the editor names its temporaries, so that a leftover of a killed
+    // run is removed by the next save of the same file, the editor's or ours.
+    std::string temporary = FolderOf(path) + "/" + TemporaryNameTemplate(BaseNameOf(path));
+    int fd = mkostemps(temporary.data(), temporarySuffixLength, O_CLOEXEC);
     if (fd < 0) {
         *error = std::string("cannot be created (") + strerror(errno) + ")";
         return false;
@@ -124,18 +126,28 @@ bool WriteOutputFile(const std::string& path, const Bytes& bytes, bool replace, 
     }
     // The editor's save: a temporary beside the file, flushed, given the old file's
     // permissions and renamed over it; a failure anywhere removes the temporary.
-    WORD dosError = 0;
-    HFILE file = KernelOpen(path.c_str(), OF_CREATE | OF_WRITE, &dosError);
+    OFSTRUCT of;
+    HFILE file = OpenFile(path.c_str(), &of, OF_CREATE | OF_WRITE);
     if (file == HFILE_ERROR) {
-        *error = "cannot be replaced (DOS error code " + std::to_string(dosError) + ")";
+        *error = "cannot be replaced (DOS error code " + std::to_string(of.nErrCode) + ")";
         return false;
     }
-    bool written = KernelWrite(file, bytes.data(), (UINT)bytes.size()) == bytes.size();
-    if (KernelClose(file) != 0 || !written) {
+    bool written = _lwrite(file, bytes.data(), (UINT)bytes.size()) == bytes.size();
+    if (_lclose(file) != 0 || !written) {
         *error = "could not be written";
         return false;
     }
     return true;
+}
+
+bool WritePreviewFile(const std::string& path, const Bytes& bytes, std::string* error) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && (S_ISDIR(info.st_mode) || unlink(path.c_str()) != 0)) {
+        *error = S_ISDIR(info.st_mode) ? "is a folder"
+                                       : std::string("cannot be replaced (") + strerror(errno) + ")";
+        return false;
+    }
+    return WriteNewFile(path, bytes, error);
 }
 
 std::string StemOf(const std::string& path) {

@@ -10,7 +10,7 @@ namespace {
 
 // Far beyond any palette; a larger file is refused before it is read.
 constexpr size_t kMaxPaletteFileBytes = 16u << 20;
-constexpr int kGridSide = 16;
+constexpr int kGridSide = paletteGridSide;
 
 std::vector<std::string> TextLines(const Bytes& bytes) {
     std::vector<std::string> lines;
@@ -151,7 +151,8 @@ bool DecodePalette(PaletteKind kind, const Bytes& bytes, Palette* palette, std::
     switch (kind) {
     case PaletteKind::Raw:
         if (bytes.size() < kPaletteFileBytes) {
-            *error = "palette file too short (" + std::to_string(bytes.size()) + " bytes, needs 768)";
+            *error = "palette file too short (" + std::to_string(bytes.size()) + " bytes, needs " +
+                     std::to_string(kPaletteFileBytes) + ")";
             return false;
         }
         memcpy(palette->data(), bytes.data(), kPaletteFileBytes);  // the rest is ignored, as the editor does
@@ -183,7 +184,7 @@ bool EncodePalette(PaletteKind kind, const Palette& palette, Bytes* bytes, std::
         std::vector<const uint8_t*> rows;
         for (int k = 0; k < kPaletteColours; ++k) cells[k] = (uint8_t)k;
         for (int row = 0; row < kGridSide; ++row) rows.push_back(cells + row * kGridSide);
-        return EncodeIndexedPng(kGridSide, rows, palette, bytes, error);
+        return EncodeIndexedPng(kGridSide, rows, palette, PngCompression::Deflate, bytes, error);
     }
     }
     bytes->assign(text.begin(), text.end());

@@ -9,19 +9,15 @@ namespace {
 
 // The largest preview made, whatever size is asked: four times the texture.
 constexpr int kLargestFactor = 4;
+// The file manager reads the preview and keeps its own copy in its cache: the preview is made
+// to be read once, fast (bench/README.md).
+constexpr PngCompression kThumbnailCompression = PngCompression::Stored;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-bool ParseSize(const std::string& text, int* size) {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    *size = std::stoi(text);
-    return *size > 0;
 }
 
 }  // namespace
@@ -57,7 +53,9 @@ bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, B
     // Square texels: each texel becomes `factor` x `factor` pixels, or, below 256, every
     // `step`-th texel of every `step`-th row is kept (the top-left one of each block).
     int factor = std::min(size / kTextureSide, kLargestFactor);
-    if (factor == 1) return EncodeTexturePng(texture, palette, bytes, error);  // the texture as it is
+    if (factor == 1)
+        return EncodeTexturePng(texture, palette, kThumbnailCompression, bytes,
+                                error);  // the texture as it is
     int step = 1;
     while (factor == 0 && kTextureSide / step > size) step *= 2;
     int side = factor > 0 ? kTextureSide * factor : kTextureSide / step;
@@ -76,25 +74,5 @@ bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, B
         }
         for (int repeat = 0; repeat < std::max(factor, 1); ++repeat) rows.push_back(row);
     }
-    return EncodeIndexedPng(side, rows, palette, bytes, error);
-}
-
-int RunThumbnailer(const std::string& sizeText, const std::string& input, const std::string& output) {
-    auto fail = [](const std::string& what, const std::string& message) {
-        fprintf(stderr, "veltrik-convert: %s: %s\n", what.c_str(), message.c_str());
-        return 1;
-    };
-    int size = 0;
-    if (!ParseSize(sizeText, &size)) return fail(sizeText, "not a thumbnail size (a number of pixels)");
-    std::string path;
-    if (!PathFromLocation(input, &path)) return fail(input, "not a local file");
-    Texture texture;
-    std::string error;
-    if (!ReadTextureFile(path, &texture, &error)) return fail(path, error);
-    Palette palette;
-    if (!EditorPalette(ConverterSampleFolders(), &palette, &error)) return fail(path, error);
-    Bytes png;
-    if (!EncodeThumbnail(texture, palette, size, &png, &error)) return fail(path, error);
-    if (!WriteOutputFile(output, png, true, &error)) return fail(output, error);
-    return 0;
+    return EncodeIndexedPng(side, rows, palette, kThumbnailCompression, bytes, error);
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "internal.h"
 #include "program.h"
 
 namespace {

@@ -26,17 +26,18 @@ static LONG ComponentError(LONG start, LONG difference, float t, LONG target) {
 // ---------------------------------------------------------------------------
 // FindDitherPair: of the 136 segments between two system colours, the first
 // whose truncated nearest point errs least (or by 9 or less) from palette
-// colour k; stores the pair and the level in ninths. Writes nothing when no
-// pair errs by less than 99999.
+// colour k; stores the pair and the level in ninths and returns 1. Writes
+// nothing and returns 0 when no pair errs by less than 99999.
 // ---------------------------------------------------------------------------
 int FindDitherPair(short k, const PALETTEENTRY* system, BYTE* outA, BYTE* outB, short* outLevel) {
     const LONG red = editor.PaletteRGB[3 * k];
     const LONG green = editor.PaletteRGB[3 * k + 1];
     const LONG blue = editor.PaletteRGB[3 * k + 2];
     LONG best = 99999;
+    int found = 0;
 
-    for (int i = 0; i < 16; i++) {
-        for (int j = i; j < 16; j++) {
+    for (int i = 0; i < systemColourCount; i++) {
+        for (int j = i; j < systemColourCount; j++) {
             const LONG redI = system[i].peRed, greenI = system[i].peGreen, blueI = system[i].peBlue;
             const LONG dRed = system[j].peRed - redI;
             const LONG dGreen = system[j].peGreen - greenI;
@@ -65,10 +66,11 @@ int FindDitherPair(short k, const PALETTEENTRY* system, BYTE* outA, BYTE* outB, 
             *outA = (BYTE)i;
             *outB = (BYTE)j;
             *outLevel = (short)(9.0 * (double)t + 0.5);
+            found = 1;
             if (best <= goodEnoughError) return 1;
         }
     }
-    return 1;
+    return found;
 }
 
 // ---------------------------------------------------------------------------

@@ -24,7 +24,7 @@ static void SetImageSize(BITMAPINFO* info, LONG width, LONG height) {
     info->bmiHeader.biSizeImage = (DWORD)(width * height);
 }
 
-// The 16 x 16 image of the palette grid, its colour table the palette indices 0 to 255.
+// The image of the palette grid, one pixel a cell, its colour table the palette indices 0 to 255.
 static void FillGridInfo(BITMAPINFO* info) {
     BITMAPINFOHEADER* header = &info->bmiHeader;
     header->biSize = sizeof(BITMAPINFOHEADER);
@@ -35,7 +35,7 @@ static void FillGridInfo(BITMAPINFO* info) {
     header->biYPelsPerMeter = 1;
     header->biClrUsed = 0;
     header->biClrImportant = 0;
-    SetImageSize(info, 16, 16);
+    SetImageSize(info, paletteGridSide, paletteGridSide);
     WORD* indices = PaletteIndexTable(info);
     for (int k = 0; k < paletteColours; k++) indices[k] = (WORD)k;
 }
@@ -63,14 +63,14 @@ static void DrawPaletteGrid(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo) {
     if (!IsDitheredScreen()) {
         // The negative height mirrors the image: indices 0 to 15 are the top row.
         StretchDIBits(hdc, layout.paletteX, layout.paletteBottom, layout.paletteSize, -layout.paletteSize, 0,
-                      0, 16, 16, gridBits, gridInfo, DIB_PAL_COLORS, SRCCOPY);
+                      0, paletteGridSide, paletteGridSide, gridBits, gridInfo, DIB_PAL_COLORS, SRCCOPY);
         return;
     }
     const int cell = layout.paletteCell;
     for (int k = 0; k < paletteColours; k++) {
-        FillTile(gridBits, 16, cell, k);
-        StretchDIBits(hdc, layout.paletteX + (k % 16) * cell, (k / 16) * cell, cell, cell, 0, 0, cell, cell,
-                      gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
+        FillTile(gridBits, paletteGridSide, cell, k);
+        StretchDIBits(hdc, layout.paletteX + (k % paletteGridSide) * cell, (k / paletteGridSide) * cell, cell,
+                      cell, 0, 0, cell, cell, gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
     }
 }
 
@@ -93,7 +93,7 @@ static void DrawZoomView(HDC hdc, BYTE* gridBits, BITMAPINFO* gridInfo, BITMAPIN
     for (int r = 0; r < blockSide; r++) {
         for (int col = 0; col < blockSide; col++) {
             int k = *Texel(editor.zoomOriginX + col, editor.zoomOriginY + r);
-            FillTile(gridBits, 16, cell, k);
+            FillTile(gridBits, paletteGridSide, cell, k);
             StretchDIBits(hdc, layout.zoomX + col * cell, layout.zoomY + (blockSide - 1 - r) * cell, cell,
                           cell, 0, 0, cell, cell, gridBits, gridInfo, DIB_RGB_COLORS, SRCCOPY);
         }
@@ -156,11 +156,11 @@ static void FailPainting(HWND hwnd) {
 }
 
 // ---------------------------------------------------------------------------
-// PaintMainWindow: WM_PAINT of the main window. Nothing is drawn before there
-// is a logical palette; the grid and the overview only where the update
-// region reaches them.
+// WM_PAINT: the four views. Nothing is drawn before there is a logical
+// palette; the grid and the overview only where the update region reaches
+// them.
 // ---------------------------------------------------------------------------
-void PaintMainWindow(HWND hwnd) {
+void OnPaint(HWND hwnd) {
     BITMAPINFO* gridInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);
     BITMAPINFO* textureInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);
     BITMAPINFO* swatchInfo = (BITMAPINFO*)LocalAlloc(LMEM_FIXED, imageHeaderBytes);
@@ -179,18 +179,18 @@ void PaintMainWindow(HWND hwnd) {
     SetImageSize(textureInfo, textureSide, textureSide);
 
     // Dithered tiles hold only the values 0 to 15: the system colours. The
-    // header says that its table has 16 entries, since 256 RGBQUADs would
+    // header says that its table has that many entries, since 256 RGBQUADs would
     // reach past the end of its block.
     if (IsDitheredScreen()) {
         RGBQUAD* colours = ColourTable(gridInfo);
-        for (int n = 0; n < 16; n++) {
+        for (int n = 0; n < systemColourCount; n++) {
             const PALETTEENTRY* system = &editor.systemColours->palPalEntry[n];
             colours[n].rgbBlue = system->peBlue;
             colours[n].rgbGreen = system->peGreen;
             colours[n].rgbRed = system->peRed;
             colours[n].rgbReserved = 0;
         }
-        gridInfo->bmiHeader.biClrUsed = 16;
+        gridInfo->bmiHeader.biClrUsed = systemColourCount;
     }
     memcpy(swatchInfo, gridInfo, imageHeaderBytes);
 

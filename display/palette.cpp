@@ -11,14 +11,15 @@ static const UINT logPaletteBytes = sizeof(LOGPALETTE) + (paletteColours - 1) * 
 // tables from them, under the hourglass. 0 after reporting a short read.
 static int BuildDitherTables(HDC hdc) {
     PALETTEENTRY* system = &editor.systemColours->palPalEntry[0];
-    if (GetSystemPaletteEntries(hdc, 0, 16, system) != 16) {
+    if (GetSystemPaletteEntries(hdc, 0, systemColourCount, system) != systemColourCount) {
         ReportError("InitPalette", IDS_SYSTEMPALETTE, NULL);
         return 0;
     }
-    editor.systemColours->palNumEntries = 16;
+    editor.systemColours->palNumEntries = systemColourCount;
 
     HCURSOR previousCursor = SetCursor(LoadCursor(NULL, IDC_WAIT));
     ShowCursor(TRUE);
+    // A colour that no pair comes near keeps the entries it had.
     for (short k = 0; k < paletteColours; k++)
         FindDitherPair(k, system, &editor.ditherColourA[k], &editor.ditherColourB[k], &editor.ditherLevel[k]);
     ShowCursor(FALSE);

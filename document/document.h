@@ -11,7 +11,7 @@ int WriteTexture(const char* path);
 int ReadPaletteFile(const char* path);
 void OpenPaletteCommand(HWND hwnd);
 
-// Functions in document/settings.cpp: section "Veltrik" of "VELTRIK.INI"
+// Functions in document/settings.cpp: the settings file's section (formats.h)
 // ReadSetting fills a 100-byte buffer: the value's length; 0 = missing or empty;
 // -1 = too long for a path buffer (the buffer is left empty, as for a missing value).
 int ReadSetting(const char* key, char* buffer);
@@ -41,9 +41,11 @@ void RecentFileText(const char* path, char* text);  // the recent-file item's te
 
 // Functions in document/recovery.cpp: copies of unsaved work
 // When the session ends without a question: a modified texture (untitled too)
-// goes to a new copy in the recovery folder, with its path beside it. 1, or 0
-// when it could not be kept (said on stderr: no box can be shown any more).
+// goes to a new copy in the recovery folder, or in a spare place when that
+// cannot take it, with a note naming its path. 1, or 0 when no place could
+// keep it (said on stderr: no box can be shown any more).
 int WriteRecoveryCopy();
-// At start: one box, owned by hwnd, naming every copy not yet announced and
-// what it was; each is announced once.
+// At start: one box, owned by hwnd, naming the ten newest copies not yet
+// announced and what they were, and counting the others by folder; OK marks
+// all of those as announced.
 void AnnounceRecoveryCopies(HWND hwnd);

@@ -36,7 +36,7 @@ int LoadTexture(const char* path) {
     editor.modified = 0;
     // The undo block belongs to the texture it was taken from.
     DiscardUndo(editor.hwndMain);
-    WriteSetting("Last R8 File", path);
+    WriteSetting(lastTextureKey, path);
     return 1;
 }
 
@@ -65,10 +65,10 @@ int QuerySaveChanges(const char* caption) {
 // ---------------------------------------------------------------------------
 void OpenCommand(HWND hwnd) {
     if (!QuerySaveChanges("Open Confirmation")) return;
-    ReadSetting("Texture Path", editor.texturePath);
+    ReadSetting(texturePathKey, editor.texturePath);
     if (!ChooseTextureToOpen(hwnd)) return;
     if (!LoadTexture(editor.openFileName)) return;
-    WriteSetting("Texture Path", editor.texturePath);
+    WriteSetting(texturePathKey, editor.texturePath);
 }
 
 // ---------------------------------------------------------------------------
@@ -159,7 +159,7 @@ void RecentFileText(const char* path, char* text) {
 // hwndMain is still 0, so it works on the window it is given.
 // ---------------------------------------------------------------------------
 void AddRecentFileItem(HWND hwnd) {
-    if (ReadSetting("Last R8 File", editor.lastFileName) <= 0) return;
+    if (ReadSetting(lastTextureKey, editor.lastFileName) <= 0) return;
 
     char text[33];
     RecentFileText(editor.lastFileName, text);

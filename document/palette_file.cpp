@@ -5,10 +5,9 @@
 #include "report.h"
 #include "resource_ids.h"
 
-static const UINT paletteBytes = sizeof(editor.PaletteRGB);
-
 // ---------------------------------------------------------------------------
-// ReadPaletteFile: the first 768 bytes of the file at `path` into PaletteRGB.
+// ReadPaletteFile: the palette's bytes at the start of the file at `path`
+// into PaletteRGB.
 // Longer files are read in part; shorter ones are refused.
 // ---------------------------------------------------------------------------
 int ReadPaletteFile(const char* path) {
@@ -18,7 +17,7 @@ int ReadPaletteFile(const char* path) {
         ReportOpenError("Palette File Read", &of);
         return 0;
     }
-    if (_lread(file, editor.PaletteRGB, paletteBytes) != paletteBytes) {
+    if (_lread(file, editor.PaletteRGB, paletteFileBytes) != paletteFileBytes) {
         ReportError("Palette File Read", IDS_READERROR, NULL);
         _lclose(file);
         return 0;
@@ -34,7 +33,7 @@ int ReadPaletteFile(const char* path) {
 // ---------------------------------------------------------------------------
 void OpenPaletteCommand(HWND hwnd) {
     if (!ChoosePalette(hwnd)) return;
-    if (!WriteSetting("Palette Name", editor.paletteFileName))
+    if (!WriteSetting(paletteNameKey, editor.paletteFileName))
         ReportError("INI File Write", IDS_WRITEERROR, NULL);
     if (!ReadPaletteFile(editor.paletteFileName)) return;
     InitPalette();

@@ -1,11 +1,8 @@
-/// The settings file VELTRIK.INI: its one section "Veltrik" and the path-valued keys in it.
+/// The settings file: its one section and the path-valued keys in it (formats.h).
 #include <cstring>
 
 #include "document.h"
 #include "editor_state.h"
-
-static const char settingsSection[] = "Veltrik";
-static const char settingsFile[] = "VELTRIK.INI";
 
 // ---------------------------------------------------------------------------
 // ReadSetting: copies the value of `key` into the 100-byte `buffer`.
@@ -17,7 +14,7 @@ int ReadSetting(const char* key, char* buffer) {
     // One byte more than the path buffer, so that a value of 99 characters
     // and a longer one come back with different lengths.
     char value[pathBufferSize + 1];
-    int length = GetPrivateProfileString(settingsSection, key, "", value, sizeof(value), settingsFile);
+    int length = GetPrivateProfileString(settingsSection, key, "", value, sizeof(value), settingsFileName);
     if (length >= pathBufferSize) {
         buffer[0] = '\0';
         return -1;
@@ -31,5 +28,5 @@ int ReadSetting(const char* key, char* buffer) {
 // The callers decide whether a failure is worth reporting.
 // ---------------------------------------------------------------------------
 int WriteSetting(const char* key, const char* value) {
-    return WritePrivateProfileString(settingsSection, key, value, settingsFile) ? 1 : 0;
+    return WritePrivateProfileString(settingsSection, key, value, settingsFileName) ? 1 : 0;
 }

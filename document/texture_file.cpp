@@ -1,4 +1,4 @@
-/// The texture image on disk: reading and writing the 65536-byte R8 file.
+/// The texture image on disk: reading and writing the R8 file.
 #include <cstdio>
 #include <cstring>
 
@@ -48,12 +48,12 @@ static int ConfirmSaveOverChange(const char* path) {
 // The palette named in the settings, or, when none is named, one chosen by the
 // user and then named. 0 when the user cancelled the choice.
 static int NamePalette() {
-    if (ReadSetting("Palette Name", editor.paletteFileName) < 0)
+    if (ReadSetting(paletteNameKey, editor.paletteFileName) < 0)
         ReportError("Palette File Read", IDS_PATHTOOLONG, NULL);
     if (editor.paletteFileName[0] != '\0') return 1;
 
     if (!ChoosePalette(editor.hwndMain)) return 0;
-    if (!WriteSetting("Palette Name", editor.paletteFileName))
+    if (!WriteSetting(paletteNameKey, editor.paletteFileName))
         ReportError("INI File Write", IDS_WRITEERROR, NULL);
     return 1;
 }
@@ -73,7 +73,7 @@ int ReadTexture(const char* path) {
         return 0;
     }
 
-    // Compressed textures exist and are not read; any length but 65536
+    // Compressed textures exist and are not read; any length but textureBytes
     // (a failed seek's -1 included) is refused.
     if (_llseek(file, 0, 2) != (LONG)textureBytes) {
         ReportError("R8 File Read", IDS_WRONGLENGTH, NULL);

@@ -4,8 +4,8 @@
 #include "win16.h"
 
 // Functions in edit/pointer.cpp
-void OnLButtonDown(HWND hwnd, int x, int y);
-void OnMouseMove(HWND hwnd, int x, int y, UINT keys);
+void OnLButtonDown(HWND hwnd, short x, short y);
+void OnMouseMove(HWND hwnd, short x, short y, UINT keys);
 void OnLButtonUp(HWND hwnd);
 
 // Functions in edit/undo.cpp: the one owner of undoSaved and the Undo item

@@ -72,10 +72,7 @@ static void DrawReadout(HWND hwnd, UINT align, int x, int y, const char* text) {
 // ---------------------------------------------------------------------------
 // WM_LBUTTONDOWN: the first area holding the point takes the press.
 // ---------------------------------------------------------------------------
-void OnLButtonDown(HWND hwnd, int xPos, int yPos) {
-    short x = (short)xPos;
-    short y = (short)yPos;
-
+void OnLButtonDown(HWND hwnd, short x, short y) {
     // Until a palette is built nothing is drawn, and a press must not choose
     // a colour or a block, or paint a texture the user cannot see.
     if (editor.hPalette == 0) return;
@@ -94,7 +91,7 @@ void OnLButtonDown(HWND hwnd, int xPos, int yPos) {
                y >= layout.paletteBottom - layout.paletteSize && y < layout.paletteBottom) {
         short rowFromTop = (short)((y - (layout.paletteBottom - layout.paletteSize)) / layout.paletteCell);
         short columnFromLeft = (short)((x - layout.paletteX) / layout.paletteCell);
-        editor.currentColour = (short)(rowFromTop * 16 + columnFromLeft);
+        editor.currentColour = (short)(rowFromTop * paletteGridSide + columnFromLeft);
         // The strip below the grid holds the swatch and its texts.
         RECT swatchStrip = {layout.paletteX, layout.paletteBottom, layout.paletteX + layout.paletteSize,
                             layout.zoomY};
@@ -132,9 +129,7 @@ static int ReadoutCoordinates(short x, short y, short* texelX, short* texelY) {
     return 0;
 }
 
-void OnMouseMove(HWND hwnd, int xPos, int yPos, UINT keys) {
-    short x = (short)xPos;
-    short y = (short)yPos;
+void OnMouseMove(HWND hwnd, short x, short y, UINT keys) {
     char text[32];
 
     short texelX, texelY;

@@ -11,7 +11,7 @@
 static ScriptedHost host;
 
 static void StartProgram() {
-    static BYTE texture[65536];
+    static BYTE texture[textureBytes];
     static bool started = false;
     if (started) return;
     started = true;
@@ -27,15 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string palettePath = FuzzScratchFile("FUZZ.PAL");
     WriteScratchFile(texturePath, data, size);
     WriteScratchFile(palettePath, data, size);
-    WritePrivateProfileString("Veltrik", "Palette Name", palettePath.c_str(), "VELTRIK.INI");
+    WriteSetting(paletteNameKey, palettePath.c_str());
 
-    BYTE before[65536];
+    BYTE before[textureBytes];
     memcpy(before, editor.TextureBits, sizeof before);
     int read = ReadTexture(texturePath.c_str());
     // A texture is taken whole or not at all.
-    if (read && size != 65536) __builtin_trap();
-    if (read && memcmp(editor.TextureBits, data, 65536) != 0) __builtin_trap();
+    if (read && size != textureBytes) __builtin_trap();
+    if (read && memcmp(editor.TextureBits, data, textureBytes) != 0) __builtin_trap();
     if (!read && memcmp(editor.TextureBits, before, sizeof before) != 0) __builtin_trap();
-    if (ReadPaletteFile(palettePath.c_str()) && size < 768) __builtin_trap();
+    if (ReadPaletteFile(palettePath.c_str()) && size < paletteFileBytes) __builtin_trap();
     return 0;
 }

@@ -70,6 +70,12 @@ COLORREF SystemColour(int index);
 // Hand the drawn part of a window's client area to the host.
 void WindowPresent(HWND hwnd, RECT area);
 
+// --- The core's folders (core/paths.cpp), beside the public ones of files.h -----
+// The core's Windows directory: $XDG_CONFIG_HOME/<program> (made when needed).
+std::string WindowsDirectory();
+// The folder for copies of unsaved work: $XDG_STATE_HOME/<program> (made when needed).
+std::string RecoveryDirectory();
+
 // --- Help files (core/help_file.cpp): finding and reading them for WinHelp
 // Reads a help file whose first line is `header`; false (and `error` set)
 // when it cannot be read or parsed.
@@ -77,16 +83,15 @@ bool ReadHelpFile(const std::string& path, const std::string& header, HelpFile* 
 // Where WinHelp finds `name`: the current directory, the Windows directory,
 // the program's folder and its installed data folder. Empty when not found.
 std::string FindHelpFile(const std::string& name);
-// The core's Windows directory: $XDG_CONFIG_HOME/<program> (made when needed).
-std::string WindowsDirectory();
-// The folder for copies of unsaved work: $XDG_STATE_HOME/<program> (made when needed).
-std::string RecoveryDirectory();
 
 // --- Signals that end the session (core/signals.cpp) ---------------------------
 // SIGTERM, SIGHUP and SIGINT, unless they were ignored when the program
 // started (nohup, a background job), are noted and turned into the end of the
-// session by the message loop. A second one before the end ends the program at once.
-void CatchEndingSignals();
+// session by the message loop. Later ones wait for that ending, for at most
+// the deadline (counted from the first): then the first one ends the process.
+// The core holds SIGALRM from the first ending signal until the release.
+constexpr unsigned kEndingDeadlineSeconds = 10;
+void CatchEndingSignals(unsigned endingDeadlineSeconds = kEndingDeadlineSeconds);
 void ReleaseEndingSignals();  // the signals as they were before
 // True once after a signal was noted: the session is to end now.
 bool TakeEndingSignal();

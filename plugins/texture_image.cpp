@@ -4,7 +4,7 @@
 
 #include <dlfcn.h>
 
-#include "core/kernel_files.h"
+#include "files.h"
 
 std::vector<std::string> ProgramSampleFolders(const char* dataFromPlugin) {
     std::string folder = ProgramFolder();

@@ -8,6 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool openbox imagemagick x11-utils xauth
   libpng-dev  # veltrik-convert reads and writes PNG; the icons' encoder
+  libdeflate-dev  # veltrik-convert compresses its PNGs
+  python3-pil netpbm gimp  # the BMPs that Pillow, netpbm and GIMP write, for the converter's tests
+  bubblewrap  # the thumbnailer's test inside GNOME's sandbox
+  libvips-tools  # bench/convert.sh compares libvips
   clang libclang-rt-14-dev clang-format  # the sanitizer and fuzz builds; scripts/check-format.sh
   desktop-file-utils appstream dpkg-dev file man-db
   libglib2.0-bin shared-mime-info  # gio: the file types and default program a desktop sees
@@ -17,6 +21,8 @@ packages=(
   time  # /usr/bin/time -v for the start-up benchmark's peak RSS
   dbus-daemon  # the start-up benchmarks' session bus, as a desktop has one
   acl  # setfacl and getfacl for the test that a save keeps a file's ACL
+  tesseract-ocr tesseract-ocr-eng  # e2e/test_recovery.sh reads the recovery box's text from its picture
+  strace  # e2e/test_recovery.sh counts the opens of the recovery folder at start
   libx11-dev libxdamage-dev libxtst-dev  # the X watcher and floor window of bench/peers.sh
 )
 

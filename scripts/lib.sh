@@ -1,9 +1,13 @@
 # What the scripts share: the source and build folders, the job cap for test runs, and
 # reading the editor's settings file. Sourced, never run.
-#   VELTRIK_BUILD_DIR   the build folder (default: build/ in the source folder)
+#   VELTRIK_BUILD_DIR           the build folder (default: build/ in the source folder)
+#   VELTRIK_SANITIZE_BUILD_DIR  the sanitized build of scripts/test-sanitized.sh (default: build-sanitize/)
+#   VELTRIK_FUZZ_BUILD_DIR      the fuzz targets' build of fuzz/run.sh (default: build-fuzz/)
 
 VELTRIK_SOURCE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VELTRIK_BUILD_DIR="${VELTRIK_BUILD_DIR:-$VELTRIK_SOURCE_DIR/build}"
+VELTRIK_SANITIZE_BUILD_DIR="${VELTRIK_SANITIZE_BUILD_DIR:-$VELTRIK_SOURCE_DIR/build-sanitize}"
+VELTRIK_FUZZ_BUILD_DIR="${VELTRIK_FUZZ_BUILD_DIR:-$VELTRIK_SOURCE_DIR/build-fuzz}"
 
 # How many tests run at once: every core, but no more than 8, as the end-to-end tests
 # each start an X server, a window manager and the editor.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds with AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/ and
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer into VELTRIK_SANITIZE_BUILD_DIR
+# (default build-sanitize/, see scripts/lib.sh) and
 # runs every test against it, leaks included: first the tests through the scripted
 # and offscreen hosts, then the end-to-end tests of the real window under Xvfb
 # (e2e/lib.sh adds the options under which the X and Qt libraries start).
@@ -7,10 +8,10 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$VELTRIK_SOURCE_DIR"
 bash scripts/install-deps.sh
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRIK_SANITIZE=ON \
+cmake -S . -B "$VELTRIK_SANITIZE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRIK_SANITIZE=ON \
   -DVELTRIK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-sanitize -j "$(nproc)"
-cd build-sanitize
+cmake --build "$VELTRIK_SANITIZE_BUILD_DIR" -j "$(nproc)"
+cd "$VELTRIK_SANITIZE_BUILD_DIR"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs="$(veltrik_test_jobs)"

@@ -12,13 +12,6 @@ namespace {
 
 class CommandTest : public EditorTest {
 protected:
-    // The help file in the current directory, where WinHelp finds it.
-    void CopyHelpFile() {
-        const char* source = getenv("VELTRIK_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "VELTRIK_SOURCE_DIR is not set";
-        std::filesystem::copy_file(std::string(source) + "/help/Vltrk01.hlp", Path("Vltrk01.hlp"));
-    }
-
     // A loaded texture with a colour and a zoom block chosen, so that every
     // command that runs leaves a trace.
     std::string LoadedTexture() {
@@ -123,6 +116,7 @@ struct TopicCase {
     UINT id;
     UINT topic;
 };
+void PrintTo(const TopicCase& c, std::ostream* out) { *out << "command " << c.id << ", topic " << c.topic; }
 
 class HelpTopicTest : public CommandTest, public ::testing::WithParamInterface<TopicCase> {};
 
@@ -182,6 +176,7 @@ struct PlainCommandCase {
     UINT id;
     std::function<void(const ScriptedHost& host, const std::string& texture)> check;
 };
+void PrintTo(const PlainCommandCase& c, std::ostream* out) { *out << c.name; }
 
 class PlainCommandTest : public CommandTest,
                          public ::testing::WithParamInterface<std::tuple<PlainCommandCase, short>> {};

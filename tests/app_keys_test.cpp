@@ -41,9 +41,7 @@ class ShortcutTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        const char* source = getenv("VELTRIK_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "VELTRIK_SOURCE_DIR is not set";
-        std::filesystem::copy_file(std::string(source) + "/help/Vltrk01.hlp", Path("Vltrk01.hlp"));
+        CopyHelpFile();
         UsePalette([](int i) { return (uint32_t)(i * 0x010203); });
         texture = Path("t.r8");
         other = Path("other.r8");
@@ -177,10 +175,8 @@ TEST_P(ShortcutStateTest, DoesWhatItsMenuItemDoes) {
         // Ended by the key, after the save question, before the checking step.
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].text, kSaveQuestion);
-        EXPECT_EQ(host.steps.size(), 2u);
         EXPECT_EQ(ReadBytes(texture), original);  // answered No
-    } else {
-        EXPECT_TRUE(host.steps.empty());
+        ExpectStepsLeftUnrun(2);
     }
 }
 

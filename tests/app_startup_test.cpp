@@ -18,6 +18,7 @@ struct LayoutCase {
     int windowWidth;
     int windowHeightBeforeFrame;  // the height less caption, menu bar and two frames
 };
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << "screen " << c.screenWidth; }
 
 const ScreenLayout largeLayout = {0, 0, 512, 2, 520, 14, 224, 224, 520, 288, 14, 224, 620, 240, 32, 680, 270};
 const ScreenLayout smallLayout = {0, 0, 256, 1, 260, 12, 192, 192, 260, 252, 12, 192, 350, 210, 28, 403, 236};
@@ -68,6 +69,7 @@ struct StartupFailure {
     int exitCode;
     std::vector<std::string> texts;
 };
+void PrintTo(const StartupFailure& c, std::ostream* out) { *out << c.name; }
 
 class StartupFailureTest : public EditorTest, public ::testing::WithParamInterface<StartupFailure> {};
 
@@ -108,6 +110,7 @@ TEST_F(EditorTest, SystemColoursFailureEndsAtTheFirstMessage) {
 
     int code = Run(texture);
     unsetenv("WIN16_SCREEN");
+    ExpectStepsLeftUnrun(1);
 
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(stepRan);
@@ -278,6 +281,7 @@ TEST_F(EditorTest, CloseReleasesEverythingAndQuits) {
     Step([&] { laterStepRan = true; });
 
     ASSERT_EQ(Run(texture), 0);  // not the script's 99: the close posted the quit
+    ExpectStepsLeftUnrun(1);
     EXPECT_FALSE(laterStepRan);
     EXPECT_TRUE(host.boxes.empty());  // nothing to save: no question
 }
@@ -329,6 +333,7 @@ struct CloseAnswerCase {
     int answer;
     bool saved;
 };
+void PrintTo(const CloseAnswerCase& c, std::ostream* out) { *out << "answer " << c.answer; }
 
 class CloseAnswerTest : public EditorTest, public ::testing::WithParamInterface<CloseAnswerCase> {};
 
@@ -363,6 +368,7 @@ struct EndSessionCase {
     int answer;
     bool sessionMayEnd;
 };
+void PrintTo(const EndSessionCase& c, std::ostream* out) { *out << "answer " << c.answer; }
 
 class EndSessionTest : public EditorTest, public ::testing::WithParamInterface<EndSessionCase> {};
 

@@ -107,7 +107,7 @@ TEST_F(DitherTest, ColourWithNoPairBelowTheStartKeepsItsEntries) {
     editor.ditherColourA[200] = 7;
     editor.ditherColourB[200] = 11;
     editor.ditherLevel[200] = 4;
-    EXPECT_EQ(Find(200), 1);
+    EXPECT_EQ(Find(200), 0);
     EXPECT_EQ(editor.ditherColourA[200], 7);
     EXPECT_EQ(editor.ditherColourB[200], 11);
     EXPECT_EQ(editor.ditherLevel[200], 4);

@@ -263,6 +263,7 @@ struct TextCase {
     const char* texts[4];  // index, red, green, blue
     POINT at[4];
 };
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.screen.setting << ", colour " << c.colour; }
 
 class SwatchTextTest : public DisplayTest, public testing::WithParamInterface<TextCase> {};
 
@@ -351,7 +352,7 @@ TEST_F(PaintFailureTest, NoMemoryForAnImageHeader) {
                        EXPECT_FALSE(GetUpdateRect(editor.hwndMain, &pending, FALSE));
                        ExpectUniform("client", Client(), Pixel(0, 0));
                    }});
-        EXPECT_EQ(failing.steps.size(), 1u) << "the quit ends the program before its last step";
+        ExpectStepsLeftUnrun(1, failing);  // the quit ends the program before its last step
         ASSERT_EQ(failing.boxes.size(), 1u);
         ExpectBox(failing.boxes[0], nullptr, "Can't allocate memory for BitsInfo", MB_OK | MB_ICONEXCLAMATION,
                   editor.hwndMain);
@@ -369,6 +370,7 @@ TEST_F(PaintFailureTest, LastingShortageShowsOneBox) {
                    failing.FailNext(PlatformCall::LocalAlloc, 30);
                    RepaintAll(TRUE);
                }});
+    ExpectStepsLeftUnrun(1, failing);  // the report's quit ends the program before the close
     ASSERT_EQ(failing.boxes.size(), 1u);
     EXPECT_EQ(failing.boxes[0].text, "Can't allocate memory for BitsInfo");
 }

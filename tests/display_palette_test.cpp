@@ -171,6 +171,7 @@ TEST_F(PaletteTest, NoMemoryForTheRecord) {
     });
     StepClose();
     EXPECT_EQ(Run(path), 0);
+    ExpectStepsLeftUnrun(1);
     EXPECT_FALSE(host.scriptExhausted) << "the quit ends the program before its last step";
     ASSERT_EQ(host.boxes.size(), 1u);
     ExpectBox(host.boxes[0], nullptr, "Can't allocate memory for LogPalette", MB_OK | MB_ICONEXCLAMATION,
@@ -221,7 +222,7 @@ TEST_P(SystemPaletteFailureTest, WrongNumberOfSystemColours) {
     EXPECT_EQ(host.boxes[0].caption, "InitPalette");
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, SystemPaletteFailureTest, testing::Values(20, 0));
+INSTANTIATE_TEST_SUITE_P(Counts, SystemPaletteFailureTest, testing::Values(20, 0), NumberCaseName("Entries"));
 
 }  // namespace
 }  // namespace display_test

@@ -58,6 +58,7 @@ struct OpenDialogCase {
     const char* settings;
     Filters filters;
 };
+void PrintTo(const OpenDialogCase& c, std::ostream* out) { *out << c.name; }
 
 class OpenDialogTest : public DocumentTest, public ::testing::WithParamInterface<OpenDialogCase> {};
 
@@ -68,22 +69,21 @@ TEST_P(OpenDialogTest, OffersTexturesFromTheRememberedFolder) {
         strcpy(editor.openFileName, "/before/OPEN.R8");
         Command(IDM_OPEN);
         ASSERT_EQ(host.fileDialogs.size(), 1u);
-        const FileDialogRequest& dialog = host.fileDialogs[0];
-        EXPECT_FALSE(dialog.save);
-        EXPECT_EQ(dialog.title, "R8 File Open");
-        EXPECT_EQ(dialog.initialFile, "/before/OPEN.R8");
-        EXPECT_EQ(dialog.initialDir, "/some/folder");
-        EXPECT_EQ(dialog.filters, GetParam().filters);
-        EXPECT_EQ(dialog.filterIndex, 1);
-        EXPECT_EQ(dialog.defaultExt, "R8");
-        EXPECT_FALSE(dialog.overwritePrompt);
-        EXPECT_GE(dialog.maxPath, 99u);
+        EXPECT_EQ(host.fileDialogs[0], (FileDialogRequest{.save = false,
+                                                          .title = "R8 File Open",
+                                                          .initialDir = "/some/folder",
+                                                          .initialFile = "/before/OPEN.R8",
+                                                          .filters = GetParam().filters,
+                                                          .filterIndex = 1,
+                                                          .defaultExt = "R8",
+                                                          .overwritePrompt = false,
+                                                          .maxPath = kLongestPath}));
         // Cancelled: both buffers as they were, nothing loaded or reported.
         EXPECT_STREQ(editor.openFileName, "/before/OPEN.R8");
         EXPECT_STREQ(editor.texturePath, "/some/folder");
         EXPECT_TRUE(Boxes().empty());
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,19 +104,20 @@ TEST_F(DocumentTest, SaveDialogWorksOnTheDocumentsName) {
     Step([&] {
         Command(IDM_SAVEAS);
         ASSERT_EQ(host.fileDialogs.size(), 1u);
-        const FileDialogRequest& dialog = host.fileDialogs[0];
-        EXPECT_TRUE(dialog.save);
-        EXPECT_EQ(dialog.title, "R8 File Save");
-        EXPECT_EQ(dialog.initialFile, texture);
-        EXPECT_EQ(dialog.filters, kTextureFilters);
-        EXPECT_EQ(dialog.filterIndex, 1);
-        EXPECT_EQ(dialog.defaultExt, "R8");
-        EXPECT_TRUE(dialog.overwritePrompt);
+        EXPECT_EQ(host.fileDialogs[0], (FileDialogRequest{.save = true,
+                                                          .title = "R8 File Save",
+                                                          .initialDir = "",
+                                                          .initialFile = texture,
+                                                          .filters = kTextureFilters,
+                                                          .filterIndex = 1,
+                                                          .defaultExt = "R8",
+                                                          .overwritePrompt = true,
+                                                          .maxPath = kLongestPath}));
         // Cancelled: the document keeps its name and title.
         EXPECT_STREQ(editor.textureFileName, texture.c_str());
         EXPECT_EQ(Title(), "VELTRIK - " + texture);
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
 // --- The palette dialog's folder --------------------------------------------------------
@@ -124,8 +125,8 @@ TEST_F(DocumentTest, SaveDialogWorksOnTheDocumentsName) {
 // With no palette named yet, the dialog starts where the sample palette was installed; once one
 // is named, it opens on that file, in its folder.
 TEST_F(DocumentTest, PaletteDialogStartsInTheDataFolderUntilAPaletteIsNamed) {
-    char dataFolder[100];
-    ASSERT_GT(GetProgramDataDirectory(dataFolder, sizeof dataFolder), 0u);
+    std::string dataFolder = DataFolder();
+    ASSERT_NE(dataFolder, "");
     std::string named = Path("named.pal");
     host.fileAnswers = {"", ""};
     Step([&] {
@@ -140,7 +141,7 @@ TEST_F(DocumentTest, PaletteDialogStartsInTheDataFolderUntilAPaletteIsNamed) {
         EXPECT_EQ(host.fileDialogs[1].initialFile, named);
         EXPECT_EQ(host.fileDialogs[1].initialDir, "");
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 // A name that the default extension makes longer than a path buffer is
@@ -175,7 +176,7 @@ TEST_F(DocumentTest, NameTheExtensionMakesTooLongIsReported) {
         Command(IDM_SAVEAS);
         EXPECT_TRUE(Boxes().empty()) << "a Cancel is no failure";
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
     EXPECT_FALSE(Exists(name + ".R8"));
     EXPECT_FALSE(Exists(name));
 }
@@ -193,7 +194,7 @@ TEST_F(DocumentTest, ChosenTexturesFolderIsRememberedOnceItLoads) {
         EXPECT_STREQ(editor.textureFileName, texture.c_str());
         EXPECT_TRUE(SettingsHold("Texture Path=" + tempDir + "/sub"));
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, TextureInTheRootGivesTheRootAsFolder) {
@@ -208,7 +209,7 @@ TEST_F(DocumentTest, TextureInTheRootGivesTheRootAsFolder) {
         EXPECT_EQ(Boxes(), (std::vector<Box>{{"R8 File Read", OpenError(2)}}));
         EXPECT_EQ(ReadSettings().find("Texture Path"), std::string::npos);
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 // Settings values too long for a path buffer count as missing, never cut short.
@@ -228,7 +229,7 @@ TEST_F(DocumentTest, TooLongSettingsCountAsMissing) {
         EXPECT_EQ(host.fileDialogs[0].filters, kTextureFilters);
         EXPECT_TRUE(Boxes().empty());
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 }  // namespace

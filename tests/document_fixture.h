@@ -15,6 +15,8 @@ const char* const kWrongLength = "Texture file is wrong length.\nIt may need to 
 const char* const kReadError = "Error reading file";
 const char* const kWriteError = "Error writing file";
 const char* const kPathTooLong = "File path is too long (at most 99 characters)";
+// The longest path a file dialog may give the program: its path buffers hold 100 bytes.
+constexpr size_t kLongestPath = 99;
 const char* const kSaveQuestion = "Bitmap has changed.\n\n Save changes first?";
 inline std::string OpenError(int dosError) {
     return "Error opening file - DOS error code " + std::to_string(dosError);
@@ -50,6 +52,13 @@ protected:
             EXPECT_EQ(box.type, (UINT)(MB_OK | MB_ICONEXCLAMATION)) << box.text;
             EXPECT_EQ(box.owner, editor.hwndMain) << box.text;
         }
+    }
+
+    // The folder the sample palette was installed in, where the palette dialog starts.
+    static std::string DataFolder() {
+        char folder[4096] = "";
+        GetProgramDataDirectory(folder, sizeof folder);
+        return folder;
     }
 
     // The main window's title now.

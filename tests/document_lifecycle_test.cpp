@@ -46,7 +46,7 @@ TEST_F(DocumentTest, LoadNamesTheDocumentAndEndsTheUndoState) {
         EXPECT_EQ(editor.zoomOriginX, 32);
         EXPECT_EQ(editor.zoomOriginY, 48);
     });
-    Run(first);
+    EXPECT_EQ(Run(first), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, FailedLoadLeavesTheDocumentAsItWas) {
@@ -62,7 +62,7 @@ TEST_F(DocumentTest, FailedLoadLeavesTheDocumentAsItWas) {
         EXPECT_EQ(editor.undoSaved, 1);
         EXPECT_TRUE(SettingsHold("Last R8 File=" + first));
     });
-    Run(first);
+    EXPECT_EQ(Run(first), kScriptRanOut);
 }
 
 // --- The command line ------------------------------------------------------------------
@@ -75,13 +75,14 @@ TEST_F(DocumentTest, RelativeCommandLinePathIsStoredAsGiven) {
         EXPECT_EQ(Title(), "VELTRIK - relative.R8");
         EXPECT_TRUE(SettingsHold("Last R8 File=relative.R8"));
     });
-    Run("relative.R8");
+    EXPECT_EQ(Run("relative.R8"), kScriptRanOut);
 }
 
 struct PathLength {
     size_t length;
     bool loads;
 };
+void PrintTo(const PathLength& c, std::ostream* out) { *out << c.length << " characters"; }
 
 class CommandLineLengthTest : public DocumentTest, public ::testing::WithParamInterface<PathLength> {};
 
@@ -103,12 +104,15 @@ TEST_P(CommandLineLengthTest, LongestPathThatFitsLoads) {
             EXPECT_EQ(ReadSettings().find("Last R8 File"), std::string::npos);
         }
     });
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, CommandLineLengthTest,
                          ::testing::Values(PathLength{99, true}, PathLength{100, false},
-                                           PathLength{180, false}));
+                                           PathLength{180, false}),
+                         [](const ::testing::TestParamInfo<PathLength>& info) {
+                             return "Length" + std::to_string(info.param.length);
+                         });
 
 // --- The save question -------------------------------------------------------------------
 
@@ -122,6 +126,7 @@ struct SaveQuestion {
     bool goesOn;  // the Open dialog follows
     bool written;
 };
+void PrintTo(const SaveQuestion& c, std::ostream* out) { *out << c.name; }
 
 class SaveQuestionTest : public DocumentTest, public ::testing::WithParamInterface<SaveQuestion> {};
 
@@ -155,9 +160,9 @@ TEST_P(SaveQuestionTest, DecidesWhetherTheOpenGoesOn) {
         EXPECT_EQ(editor.modified, q.modified);
     });
     if (q.named) {
-        Run(named);
+        EXPECT_EQ(Run(named), kScriptRanOut);
     } else {
-        Run();
+        EXPECT_EQ(Run(), kScriptRanOut);
     }
 }
 
@@ -184,7 +189,7 @@ TEST_F(DocumentTest, NoThenCancelledOpenAsksAgainNextTime) {
         EXPECT_EQ(Boxes().size(), 2u);
         EXPECT_EQ(host.fileDialogs.size(), 1u);  // the second question was cancelled
     });
-    Run(WriteTexture("texture.R8"));
+    EXPECT_EQ(Run(WriteTexture("texture.R8")), kScriptRanOut);
 }
 
 // --- Save and Save As ------------------------------------------------------------------------
@@ -210,7 +215,7 @@ TEST_F(DocumentTest, SaveNamesAnUntitledTextureButLeavesTheTitle) {
         EXPECT_EQ(editor.modified, 0);
         EXPECT_TRUE(Boxes().empty());
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, CancelledSaveDialogWritesNothing) {
@@ -222,7 +227,7 @@ TEST_F(DocumentTest, CancelledSaveDialogWritesNothing) {
         EXPECT_EQ(editor.modified, 1);
         EXPECT_TRUE(Boxes().empty());
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, SaveAsRenamesTheDocumentButNotTheLastFile) {
@@ -239,7 +244,7 @@ TEST_F(DocumentTest, SaveAsRenamesTheDocumentButNotTheLastFile) {
         EXPECT_EQ(editor.modified, 0);
         EXPECT_TRUE(SettingsHold("Last R8 File=" + loaded));
     });
-    Run(loaded);
+    EXPECT_EQ(Run(loaded), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, FailedSaveAsStillRenamesTheDocument) {
@@ -254,7 +259,7 @@ TEST_F(DocumentTest, FailedSaveAsStillRenamesTheDocument) {
         EXPECT_STREQ(editor.textureFileName, target.c_str());
         EXPECT_EQ(editor.modified, 1);
     });
-    Run(WriteTexture("loaded.R8"));
+    EXPECT_EQ(Run(WriteTexture("loaded.R8")), kScriptRanOut);
 }
 
 // --- The recent-file item ------------------------------------------------------------------
@@ -328,15 +333,15 @@ TEST_P(RecentItemTest, ShowsPathsOfThirtyWholeAndLongerOnesShortened) {
         EXPECT_TRUE(file[file.size() - 2].separator);
         EXPECT_EQ(file.back().id, (UINT)IDM_RECENT);
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, RecentItemTest, ::testing::Values(30, 31));
+INSTANTIATE_TEST_SUITE_P(Lengths, RecentItemTest, ::testing::Values(30, 31), NumberCaseName("Length"));
 
 TEST_F(DocumentTest, NoRememberedFileNoRecentItem) {
     WriteSettings("[Veltrik]\nLast R8 File=\n");
     Step([&] { EXPECT_FALSE(MenuHasItem(IDM_RECENT)); });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, RecentItemOpensTheFileRememberedAtStart) {
@@ -357,7 +362,7 @@ TEST_F(DocumentTest, RecentItemOpensTheFileRememberedAtStart) {
         EXPECT_STREQ(editor.openFileName, remembered.c_str());
         EXPECT_EQ(Texels(), MakeTexture(Stripes));
     });
-    Run(other);
+    EXPECT_EQ(Run(other), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, RecentItemWhoseFileIsGoneIsReportedAndStays) {
@@ -368,15 +373,13 @@ TEST_F(DocumentTest, RecentItemWhoseFileIsGoneIsReportedAndStays) {
         EXPECT_EQ(Boxes(), (std::vector<Box>{{"R8 File Read", OpenError(2)}}));
         EXPECT_TRUE(MenuHasItem(IDM_RECENT));
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 // --- Help mode -------------------------------------------------------------------------
 
 TEST_F(DocumentTest, HelpModeShowsTopicsForTheFileCommandsButOpensTheRecentFile) {
-    const char* source = getenv("VELTRIK_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    std::filesystem::copy_file(std::string(source) + "/help/Vltrk01.hlp", Path("Vltrk01.hlp"));
+    CopyHelpFile();
     UsePalette(GreyColour);
     std::string recent = WriteTexture("recent.R8", Stripes);
     std::string loaded = WriteTexture("loaded.R8");
@@ -405,7 +408,7 @@ TEST_F(DocumentTest, HelpModeShowsTopicsForTheFileCommandsButOpensTheRecentFile)
         EXPECT_STREQ(editor.textureFileName, recent.c_str());
         EXPECT_EQ(editor.helpMode, 1);
     });
-    Run(loaded);
+    EXPECT_EQ(Run(loaded), kScriptRanOut);
 }
 
 // --- Dropped files ------------------------------------------------------------------------
@@ -422,7 +425,7 @@ TEST_F(DocumentTest, DropOpensOnlyItsFirstFile) {
         EXPECT_EQ(Texels(), MakeTexture(Stripes));
         EXPECT_TRUE(Boxes().empty());
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, DropOnAChangedTextureAsksFirst) {
@@ -439,7 +442,7 @@ TEST_F(DocumentTest, DropOnAChangedTextureAsksFirst) {
         EXPECT_STREQ(editor.textureFileName, loaded.c_str());
         EXPECT_EQ(editor.modified, 1);
     });
-    Run(loaded);
+    EXPECT_EQ(Run(loaded), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, DroppedPathTooLongIsRefused) {
@@ -452,7 +455,7 @@ TEST_F(DocumentTest, DroppedPathTooLongIsRefused) {
         EXPECT_STREQ(editor.textureFileName, "");
         EXPECT_STREQ(editor.openFileName, "");
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 }  // namespace

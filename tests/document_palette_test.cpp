@@ -55,10 +55,11 @@ TEST_P(PaletteLengthTest, FirstBytesCountAndShorterFilesAreRefused) {
             EXPECT_EQ(Pixel(0, layout.overviewSize - 2), 0xFFFEFDu);
         }
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, PaletteLengthTest, ::testing::Values(767, 768, 1024));
+INSTANTIATE_TEST_SUITE_P(Lengths, PaletteLengthTest, ::testing::Values(767, 768, 1024),
+                         NumberCaseName("Bytes"));
 
 TEST_F(DocumentTest, OpenPaletteIsNoChangeToTheDocument) {
     UsePalette(GreyColour);
@@ -82,7 +83,7 @@ TEST_F(DocumentTest, CancelledOpenPaletteChangesNothing) {
         EXPECT_TRUE(SettingsHold("Palette Name=" + palette));
         EXPECT_TRUE(Boxes().empty());
     });
-    Run(WriteTexture("texture.R8"));
+    EXPECT_EQ(Run(WriteTexture("texture.R8")), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, FailedSettingsWriteIsReportedAndThePaletteReadAllTheSame) {
@@ -97,7 +98,7 @@ TEST_F(DocumentTest, FailedSettingsWriteIsReportedAndThePaletteReadAllTheSame) {
         EXPECT_EQ(PaletteNow(), PaletteBytes(768));
         EXPECT_TRUE(SettingsHold("Palette Name=" + palette));
     });
-    Run(WriteTexture("texture.R8"));
+    EXPECT_EQ(Run(WriteTexture("texture.R8")), kScriptRanOut);
 }
 
 // --- The palette named in the settings ----------------------------------------------
@@ -111,13 +112,14 @@ TEST_F(DocumentTest, PaletteIsReadAgainForEveryTexture) {
         EXPECT_EQ(LoadTexture(second.c_str()), 1);
         EXPECT_EQ(PaletteNow(), PaletteBytes(768));
     });
-    Run(first);
+    EXPECT_EQ(Run(first), kScriptRanOut);
 }
 
 struct UnnamedPalette {
     const char* name;
     const char* settings;  // nullptr: no settings file
 };
+void PrintTo(const UnnamedPalette& c, std::ostream* out) { *out << c.name; }
 
 class UnnamedPaletteTest : public DocumentTest, public ::testing::WithParamInterface<UnnamedPalette> {};
 
@@ -129,14 +131,16 @@ TEST_P(UnnamedPaletteTest, FirstReadAsksForThePaletteAndNamesIt) {
     host.fileAnswers = {palette};
     Step([&] {
         ASSERT_EQ(host.fileDialogs.size(), 1u);
-        const FileDialogRequest& dialog = host.fileDialogs[0];
-        EXPECT_FALSE(dialog.save);
-        EXPECT_EQ(dialog.title, "PAL File Open");
-        EXPECT_EQ(dialog.initialFile, "");
-        EXPECT_EQ(dialog.defaultExt, "PAL");
-        EXPECT_EQ(dialog.filterIndex, 1);
-        EXPECT_EQ(dialog.filters, (std::vector<std::pair<std::string, std::string>>{
-                                      {"FS5 Palette Files (*.PAL)", "*.PAL"}, {"All Files (*.*)", "*.*"}}));
+        EXPECT_EQ(host.fileDialogs[0], (FileDialogRequest{.save = false,
+                                                          .title = "PAL File Open",
+                                                          .initialDir = DataFolder(),
+                                                          .initialFile = "",
+                                                          .filters = {{"FS5 Palette Files (*.PAL)", "*.PAL"},
+                                                                      {"All Files (*.*)", "*.*"}},
+                                                          .filterIndex = 1,
+                                                          .defaultExt = "PAL",
+                                                          .overwritePrompt = false,
+                                                          .maxPath = kLongestPath}));
         EXPECT_TRUE(SettingsHold("Palette Name=" + palette));
         EXPECT_STREQ(editor.textureFileName, texture.c_str());
         EXPECT_EQ(PaletteNow(), PaletteBytes(768));
@@ -145,7 +149,7 @@ TEST_P(UnnamedPaletteTest, FirstReadAsksForThePaletteAndNamesIt) {
         EXPECT_EQ(LoadTexture(texture.c_str()), 1);
         EXPECT_EQ(host.fileDialogs.size(), 1u);
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, UnnamedPaletteTest,
@@ -167,7 +171,7 @@ TEST_F(DocumentTest, CancelledPaletteDialogAbortsTheReadQuietly) {
         EXPECT_EQ(ReadSettings().find("Palette Name"), std::string::npos);
         EXPECT_EQ(ReadSettings().find("Last R8 File"), std::string::npos);
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, FailedNamingOfTheChosenPaletteIsReportedAndTheLoadGoesOn) {
@@ -182,7 +186,7 @@ TEST_F(DocumentTest, FailedNamingOfTheChosenPaletteIsReportedAndTheLoadGoesOn) {
         EXPECT_EQ(PaletteNow(), PaletteBytes(768));
     });
     WriteSettings("[Veltrik]\n");
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
 TEST_F(DocumentTest, MissingPaletteFailsEveryReadUntilOpenPaletteRecovers) {
@@ -201,7 +205,7 @@ TEST_F(DocumentTest, MissingPaletteFailsEveryReadUntilOpenPaletteRecovers) {
         EXPECT_EQ(LoadTexture(texture.c_str()), 1);
         EXPECT_STREQ(editor.textureFileName, texture.c_str());
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
 // A value that does not fit a path buffer is never used cut short.
@@ -223,7 +227,7 @@ TEST_F(DocumentTest, TooLongPaletteNameIsReportedAndAskedFor) {
         EXPECT_EQ(Boxes().size(), 1u);
     });
     WriteSettings("[Veltrik]\nPalette Name=" + tooLong + "\n");
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_F(DocumentTest, SampleOpensWithItsPalette) {
                            editor.PaletteRGB[3 * i + 2]);
         EXPECT_GE(colours.size(), 240u);
     });
-    Run(texture);
+    EXPECT_EQ(Run(texture), kScriptRanOut);
 }
 
 }  // namespace

@@ -37,10 +37,11 @@ TEST_P(WrongLengthTest, IsRefusedAndLeavesTheDocumentAsItWas) {
         EXPECT_STREQ(editor.textureFileName, good.c_str());
         EXPECT_EQ(Title(), "VELTRIK - " + good);
     });
-    Run(good);
+    EXPECT_EQ(Run(good), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, WrongLengthTest, ::testing::Values(0, 65535, 65537, 131072));
+INSTANTIATE_TEST_SUITE_P(Lengths, WrongLengthTest, ::testing::Values(0, 65535, 65537, 131072),
+                         NumberCaseName("Bytes"));
 
 // --- Byte order ---------------------------------------------------------------
 
@@ -62,7 +63,7 @@ TEST_F(DocumentTest, FirstFileByteIsTheBottomLeftTexel) {
         EXPECT_EQ(Pixel(0, 0), 0x0000FFu);
         if (HasFailure()) SavePicture();
     });
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 // --- Round trips --------------------------------------------------------------
@@ -90,7 +91,7 @@ TEST_F(DocumentTest, SavedTextureReadsBackTheSame) {
         EXPECT_EQ(LoadTexture(longer.c_str()), 1);
         EXPECT_EQ(Texels(), expected);
     });
-    Run(original);
+    EXPECT_EQ(Run(original), kScriptRanOut);
 }
 
 // --- Failed opens -------------------------------------------------------------
@@ -105,7 +106,7 @@ TEST_F(DocumentTest, MissingTextureIsReportedAfterThePaletteWasRead) {
         EXPECT_STREQ(editor.textureFileName, "");
         EXPECT_EQ(Title(), "Veltrik");
     });
-    Run(Path("absent.R8"));
+    EXPECT_EQ(Run(Path("absent.R8")), kScriptRanOut);
 }
 
 // Makes a file that no one may write, root included (root ignores the mode
@@ -160,7 +161,7 @@ TEST_F(DocumentTest, ReadOnlyDestinationIsRefusedWithAccessDenied) {
             files += entry.is_regular_file();
         EXPECT_EQ(files, 2);  // the texture and the palette
     });
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 // --- Failures in the middle of a transfer ---------------------------------------
@@ -170,6 +171,7 @@ struct BrokenTransfer {
     PlatformCall call;
     int number;  // the palette takes the first read
 };
+void PrintTo(const BrokenTransfer& c, std::ostream* out) { *out << c.name; }
 
 // ReadTexture and WriteTexture called directly, with no window: the boxes have
 // no owner, and TextureBits is a block of the test's own.
@@ -227,7 +229,7 @@ TEST_F(DocumentTest, FailedSaveKeepsTheOldFileAndTheChanges) {
         EXPECT_EQ(ReadBytes(path)[5], 1);
         EXPECT_EQ(editor.modified, 0);
     });
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(EditingTest, UndoBringsBackTheSavedBlockAfterTheZoomViewMoved) {
         EXPECT_EQ(editor.modified, 1);
         EXPECT_EQ(Pending(), WholeClient());
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 TEST_F(EditingTest, UndoCoversOnlyTheLastSavedBlock) {
@@ -56,7 +56,7 @@ TEST_F(EditingTest, UndoCoversOnlyTheLastSavedBlock) {
         EXPECT_EQ(Block(20, 200), OriginalBlock(20, 200));
         EXPECT_EQ(TexelAt(101, 51), 19);  // the first block's change stays
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 TEST_F(EditingTest, FillZoomedAreaSavesTheBlockOnceAndFillsIt) {
@@ -77,7 +77,7 @@ TEST_F(EditingTest, FillZoomedAreaSavesTheBlockOnceAndFillsIt) {
         Command(IDM_UNDO);
         EXPECT_EQ(Block(100, 50), OriginalBlock(100, 50));
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 // Checked over the whole texture: every texel of the block takes the colour
@@ -110,12 +110,16 @@ TEST_P(FillZoomBlock, FillsTheBlockAndNothingElse) {
         Command(IDM_UNDO);
         EXPECT_EQ(WholeTexture(), original);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Origins, FillZoomBlock,
                          ::testing::Values(std::pair{100, 50}, std::pair{0, 0}, std::pair{240, 0},
-                                           std::pair{0, 240}, std::pair{240, 240}, std::pair{37, 240}));
+                                           std::pair{0, 240}, std::pair{240, 240}, std::pair{37, 240}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return "At" + std::to_string(info.param.first) + "_" +
+                                    std::to_string(info.param.second);
+                         });
 
 TEST_F(EditingTest, FillZoomedAreaAfterAPressKeepsThePressesSave) {
     Step([&] {
@@ -126,7 +130,7 @@ TEST_F(EditingTest, FillZoomedAreaAfterAPressKeepsThePressesSave) {
         Command(IDM_UNDO);
         EXPECT_EQ(Block(100, 50), OriginalBlock(100, 50));
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 // Without a colour, or without a zoom block, Fill Zoomed Area does nothing at all.
@@ -148,10 +152,13 @@ TEST_P(FillZoomWithout, DoesNothing) {
         EXPECT_EQ(editor.undoSaved, 0);
         EXPECT_TRUE(MenuItemGrayed(IDM_UNDO));
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourOrBlock, FillZoomWithout, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ColourOrBlock, FillZoomWithout, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ColourNoBlock" : "BlockNoColour";
+                         });
 
 // --- Fill Entire File ----------------------------------------------------------------
 
@@ -190,10 +197,13 @@ TEST_P(FillEntireFile, FillsEveryTexelOnlyWhenConfirmedAndLeavesUndoAlone) {
         EXPECT_EQ(Block(100, 50), OriginalBlock(100, 50));
         EXPECT_EQ(TexelAt(99, 50), colour);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, FillEntireFile, ::testing::Values(IDOK, IDCANCEL));
+INSTANTIATE_TEST_SUITE_P(Answers, FillEntireFile, ::testing::Values(IDOK, IDCANCEL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == IDOK ? "Ok" : "Cancel";
+                         });
 
 TEST_F(EditingTest, FillEntireFileWithoutAColourShowsNoBox) {
     Step([&] {
@@ -202,7 +212,7 @@ TEST_F(EditingTest, FillEntireFileWithoutAColourShowsNoBox) {
         EXPECT_TRUE(host.boxes.empty());
         EXPECT_EQ(WholeTexture(), before);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 // --- Change One Colour ----------------------------------------------------------------
@@ -243,14 +253,15 @@ TEST_P(ChangeOneColour, ArmsOnlyAfterBothBoxesAreConfirmed) {
         EXPECT_EQ(editor.modified, 0);
         EXPECT_EQ(editor.undoSaved, 0);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ChangeOneColour,
                          ::testing::Values(ChangeColourCase{false, {}, 0, 0},         // no colour: no box
                                            ChangeColourCase{true, {IDCANCEL}, 1, 0},  // skips the second box
                                            ChangeColourCase{true, {IDOK, IDCANCEL}, 2, 0},
-                                           ChangeColourCase{true, {IDOK, IDOK}, 2, 1}));
+                                           ChangeColourCase{true, {IDOK, IDOK}, 2, 1}),
+                         PrintedCaseName());
 
 TEST_F(EditingTest, FillZoomedAreaDoesNotDisarmTheColourReplacement) {
     Step([&] {
@@ -268,7 +279,7 @@ TEST_F(EditingTest, FillZoomedAreaDoesNotDisarmTheColourReplacement) {
         EXPECT_EQ(Pending(), WholeClient());
         EXPECT_EQ(editor.changeColourArmed, 0);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 // --- Undo and the document ------------------------------------------------------------
@@ -287,7 +298,7 @@ TEST_F(EditingTest, UndoAfterSaveMarksTheTextureChanged) {
         // The texture no longer matches its file.
         EXPECT_EQ(editor.modified, 1);
     });
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 TEST_F(EditingTest, LoadingATextureEndsTheUndoState) {
@@ -314,7 +325,7 @@ TEST_F(EditingTest, LoadingATextureEndsTheUndoState) {
         EXPECT_EQ(editor.undoBlock[1 * 16 + 1], TestTexel(101, 51));
         EXPECT_FALSE(MenuItemGrayed(IDM_UNDO));
     });
-    Run(first);
+    EXPECT_EQ(Run(first), kScriptRanOut);
 }
 
 }  // namespace

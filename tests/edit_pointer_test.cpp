@@ -30,7 +30,7 @@ TEST_P(OverviewPress, ChoosesTheClampedBlockAroundThePressedTexel) {
         EXPECT_EQ(Pending(), std::make_tuple(layout.zoomX, layout.zoomY, layout.zoomX + layout.zoomSize,
                                              layout.zoomY + layout.zoomSize));
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OverviewPress,
@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, OverviewPress,
                                            OverviewCase{LARGE, 512, 0, 240, 240},  // far edge inclusive
                                            OverviewCase{SMALL, 0, 256, 0, 0},
                                            OverviewCase{LARGE, 5, 3, 0, 240},  // 5 / 2 and 3 / 2 truncate
-                                           OverviewCase{SMALL, 256, 0, 240, 240}));
+                                           OverviewCase{SMALL, 256, 0, 240, 240}),
+                         PrintedCaseName());
 
 struct PaletteCase {
     int screenWidth, x, y, colour;
@@ -58,14 +59,15 @@ TEST_P(PalettePress, PicksTheCellAndRedrawsTheSwatchStrip) {
         EXPECT_EQ(Pending(), std::make_tuple(layout.paletteX, layout.paletteBottom,
                                              layout.paletteX + layout.paletteSize, layout.zoomY));
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PalettePress,
                          ::testing::Values(PaletteCase{SMALL, 260, 0, 0}, PaletteCase{SMALL, 451, 191, 255},
                                            PaletteCase{SMALL, 272, 12, 17}, PaletteCase{LARGE, 520, 0, 0},
                                            PaletteCase{LARGE, 743, 223, 255},
-                                           PaletteCase{LARGE, 534, 14, 17}));
+                                           PaletteCase{LARGE, 534, 14, 17}),
+                         PrintedCaseName());
 
 TEST_F(EditingTest, PressOutsideEveryAreaOnlyDisarmsTheColourReplacement) {
     host.screenWidth = SMALL;
@@ -96,7 +98,7 @@ TEST_F(EditingTest, PressOutsideEveryAreaOnlyDisarmsTheColourReplacement) {
         EXPECT_EQ(WholeTexture(), before);
         EXPECT_EQ(editor.modified, 0);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 // --- Presses in the zoom view -------------------------------------------------
@@ -133,7 +135,7 @@ TEST_F(EditingTest, ZoomPressPaintsTheAddressedTexelAndItsCellAfterSavingTheBloc
             EXPECT_FALSE(MenuItemGrayed(IDM_UNDO));
         });
     }
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 TEST_F(EditingTest, ZoomPressBeforeAnyBlockChangesNothingButDisarms) {
@@ -150,7 +152,7 @@ TEST_F(EditingTest, ZoomPressBeforeAnyBlockChangesNothingButDisarms) {
         EXPECT_EQ(Pending(), std::make_tuple(0, 0, 0, 0));
         EXPECT_EQ(editor.modified, 0);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 // Before any texture is shown there is no palette and nothing is drawn: presses
@@ -178,10 +180,11 @@ TEST_P(PressWithNoTexture, ChangesNothing) {
         EXPECT_EQ(editor.modified, 0);
         EXPECT_EQ(Pending(), std::make_tuple(0, 0, 0, 0));
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PressWithNoTexture, ::testing::Values(SMALL, LARGE));
+INSTANTIATE_TEST_SUITE_P(Layouts, PressWithNoTexture, ::testing::Values(SMALL, LARGE),
+                         NumberCaseName("Screen"));
 
 // With no colour, or on a texel that already has it, the press still saves the block.
 class PressChangingNoTexel : public EditingTest, public ::testing::WithParamInterface<bool> {};
@@ -201,10 +204,13 @@ TEST_P(PressChangingNoTexel, SavesTheBlockButInvalidatesNothing) {
         EXPECT_EQ(Pending(), std::make_tuple(0, 0, 0, 0));
         EXPECT_EQ(editor.modified, 0);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(NoColourOrSameColour, PressChangingNoTexel, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(NoColourOrSameColour, PressChangingNoTexel, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SameColour" : "NoColour";
+                         });
 
 // Armed by Change One Colour, a zoom-view press replaces the pressed texel's
 // value everywhere; Undo then restores the zoom block alone.
@@ -250,10 +256,13 @@ TEST_P(ColourReplacement, ReplacesEveryTexelOfThePressedValue) {
                 expected[row * 256 + column] = original[row * 256 + column];
         EXPECT_EQ(WholeTexture(), expected);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(NewOrCurrentColour, ColourReplacement, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(NewOrCurrentColour, ColourReplacement, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "CurrentColour" : "NewColour";
+                         });
 
 TEST_F(EditingTest, PalettePressWhileArmedPicksTheColourAndDisarms) {
     Step([&] {
@@ -273,7 +282,7 @@ TEST_F(EditingTest, PalettePressWhileArmedPicksTheColourAndDisarms) {
         PressTexel(100, 65);
         EXPECT_EQ(WholeTexture(), expected);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 // --- Dragging -------------------------------------------------------------------
@@ -309,7 +318,7 @@ TEST_F(EditingTest, DragFromTheOverviewPaintsWithoutSavingTheBlock) {
         EXPECT_EQ(editor.undoBlock[10 * 16 + 2], colour);
         EXPECT_NE(editor.undoBlock[10 * 16 + 3], colour);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 TEST_F(EditingTest, DragPaintsOnlyTheCellsItCrosses) {
@@ -331,7 +340,7 @@ TEST_F(EditingTest, DragPaintsOnlyTheCellsItCrosses) {
         Move(point.x, point.y, false);
         EXPECT_EQ(WholeTexture(), expected);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 // --- Release ---------------------------------------------------------------------
@@ -345,10 +354,10 @@ TEST_P(ButtonRelease, InvalidatesTheSquareAtTheOrigin) {
         auto [left, top, right, bottom] = WholeClient();
         EXPECT_EQ(Pending(), std::make_tuple(left, top, std::min(right, 512), std::min(bottom, 512)));
     });
-    Run();
+    EXPECT_EQ(Run(), kScriptRanOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ButtonRelease, ::testing::Values(SMALL, LARGE));
+INSTANTIATE_TEST_SUITE_P(Layouts, ButtonRelease, ::testing::Values(SMALL, LARGE), NumberCaseName("Screen"));
 
 // --- Readouts ---------------------------------------------------------------------
 // The readouts are drawn straight onto the window. A test first draws a marker
@@ -419,7 +428,7 @@ TEST_P(CoordinateReadout, ShowsTheTexelUnderThePointer) {
     host.screenWidth = c.screenWidth;
     if (c.block) Step([&] { ChooseBlock(100, 50); });
     Step([&] { ExpectCoordinates(c.x, c.y, c.button, c.text); });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -438,7 +447,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CoordinateCase{LARGE, true, 520, 288, false, "X=100 Y=065 "},
                       CoordinateCase{LARGE, true, 750, 520, false, "X=116 Y=049 "},  // past the zoom view
                       CoordinateCase{LARGE, false, 525, 300, false, std::nullopt},   // no block: X = -1
-                      CoordinateCase{LARGE, false, 534, 288, false, "X=000 Y=014 "}));
+                      CoordinateCase{LARGE, false, 534, 288, false, "X=000 Y=014 "}),
+    PrintedCaseName());
 
 TEST_F(Readouts, HoveredColourIsDrawnOnlyWhenTheValueChanges) {
     host.screenWidth = LARGE;
@@ -463,7 +473,7 @@ TEST_F(Readouts, HoveredColourIsDrawnOnlyWhenTheValueChanges) {
         ExpectHover(layout.zoomX + layout.zoomSize, at[3].y, false, std::nullopt);
         EXPECT_EQ(editor.hoverColour, 255);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 TEST_F(Readouts, HoveredColourIsOffWithoutAZoomBlock) {
@@ -472,7 +482,7 @@ TEST_F(Readouts, HoveredColourIsOffWithoutAZoomBlock) {
         ExpectHover(layout.zoomX + 30, layout.zoomY + 30, false, std::nullopt);
         EXPECT_EQ(editor.hoverColour, -1);
     });
-    Run(PrepareTexture());
+    EXPECT_EQ(Run(PrepareTexture()), kScriptRanOut);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ void EditorTest::SetUp() {
 }
 
 void EditorTest::TearDown() {
+    ExpectEveryStepRan(true);
     std::error_code ignored;
     fs::current_path(startDir_, ignored);
     folder_.Remove();
@@ -30,10 +31,14 @@ void EditorTest::TearDown() {
 
 ExitCode EditorTest::Run(ScriptedHost& runHost, const std::string& commandLine, HINSTANCE prevInstance,
                          const std::function<void(HINSTANCE)>& beforeWinMain) {
+    ExpectEveryStepRan(false);
     editor = EditorState();
     layout = ScreenLayout();
     setenv("XDG_CONFIG_HOME", tempDir.c_str(), 1);
     setenv("XDG_STATE_HOME", (tempDir + "/state").c_str(), 1);
+    // Recovery copies have spare places in the home and temporary folders: the test's own.
+    setenv("HOME", tempDir.c_str(), 1);
+    setenv("TMPDIR", tempDir.c_str(), 1);
     fs::current_path(tempDir);
 
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
@@ -43,13 +48,30 @@ ExitCode EditorTest::Run(ScriptedHost& runHost, const std::string& commandLine, 
     if (beforeWinMain) beforeWinMain(instance);
     int code = WinMain(instance, prevInstance, buffer.data(), SW_SHOWNORMAL);
     PlatformStop();
+    leftByLastRun_ = runHost.UnrunSteps();
     return {code, runHost.scriptExhausted && code == runHost.exitWhenExhausted};
 }
 
-void EditorTest::Step(std::function<void()> step) { host.steps.push_back(std::move(step)); }
+void EditorTest::Step(std::function<void()> step, const char* file, int line) {
+    host.steps.push_back(ScriptedHost::Step(std::move(step), file, line));
+}
 
-void EditorTest::StepClose() {
-    Step([] { SendMessage(editor.hwndMain, WM_CLOSE, 0, 0); });
+void EditorTest::StepClose(const char* file, int line) {
+    Step([] { SendMessage(editor.hwndMain, WM_CLOSE, 0, 0); }, file, line);
+}
+
+void EditorTest::ExpectStepsLeftUnrun(size_t count, ScriptedHost& runHost) {
+    EXPECT_EQ(runHost.steps.size(), count) << "steps left unrun: " << runHost.UnrunSteps();
+    runHost.steps.clear();
+    leftByLastRun_.clear();
+}
+
+void EditorTest::ExpectEveryStepRan(bool fixtureHost) {
+    std::string unrun = leftByLastRun_;
+    if (unrun.empty() && fixtureHost) unrun = host.UnrunSteps();
+    EXPECT_EQ(unrun, "") << "The program ended, or never waited for input, before these steps of its script "
+                            "ran. A test that means it to end first says so with ExpectStepsLeftUnrun.";
+    leftByLastRun_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -116,6 +138,12 @@ std::string EditorTest::UsePalette(const std::function<uint32_t(int)>& rgb) {
     }
     WriteSettings(settings);
     return path;
+}
+
+void EditorTest::CopyHelpFile() {
+    std::error_code error;
+    fs::copy_file(SourceFolder() + "/help/Vltrk01.hlp", Path("Vltrk01.hlp"), error);
+    ASSERT_FALSE(error) << "cannot copy the help file: " << error.message();
 }
 
 // ---------------------------------------------------------------------------

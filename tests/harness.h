@@ -12,15 +12,22 @@
 #include "scripted_host.h"
 #include "support.h"
 
+// Compares equal to the ExitCode of a run that the host ended because its
+// script had run out of steps: what a test that never closes the window gets.
+struct ScriptRanOut {};
+inline constexpr ScriptRanOut kScriptRanOut;
+
 // WinMain's exit code, and whether the script had run out of steps while the
 // program still ran (the host then ended it with its exitWhenExhausted): a
-// failed comparison says which.
-struct ExitCode {
+// failed comparison says which. A run whose exit goes unchecked does not compile.
+struct [[nodiscard("check how the program ended: EXPECT_EQ(Run(...), 0), or kScriptRanOut")]] ExitCode {
     int code;
     bool scriptRanOut;
     operator int() const { return code; }
 };
-inline bool operator==(const ExitCode& exit, int code) { return exit.code == code; }
+inline bool operator==(const ExitCode& exit, int code) { return !exit.scriptRanOut && exit.code == code; }
+inline bool operator==(const ExitCode& exit, ScriptRanOut) { return exit.scriptRanOut; }
+inline void PrintTo(ScriptRanOut, std::ostream* out) { *out << "the end of the script"; }
 inline void PrintTo(const ExitCode& exit, std::ostream* out) {
     *out << exit.code;
     if (exit.scriptRanOut) *out << " (the script ran out of steps before the program ended)";
@@ -35,6 +42,17 @@ inline BYTE TestTexel(int column, int row) { return (BYTE)(column * 7 + row * 13
 // folder that is also the settings folder ($XDG_CONFIG_HOME) and the current
 // directory. The program runs for real: WinMain, its message loop, and the
 // host's steps whenever it waits for input.
+//
+// The script must run. Every step a test queues (Step, StepClose, or pushed
+// onto a host's `steps`) must have run by the time Run returns; a program that
+// ended early, or never started its message loop, would otherwise pass every
+// check inside its steps unseen. Steps left over fail the test, each named by
+// where it was queued, at the next Run or at TearDown, as do steps queued on
+// the fixture's host that no Run ever ran. A test that means the program to
+// end before its last steps (it quits by itself) says so right after Run with
+// ExpectStepsLeftUnrun(count). Run's exit code must be looked at as well
+// (EXPECT_EQ(Run(path), 0), or kScriptRanOut for a run the script ended): the
+// compiler refuses a call that drops it.
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -53,10 +71,19 @@ protected:
                  const std::function<void(HINSTANCE)>& beforeWinMain = nullptr) {
         return Run(host, commandLine, prevInstance, beforeWinMain);
     }
-    // Adds a step to run when the program next waits for input.
-    void Step(std::function<void()> step);
+    // Adds a step to run when the program next waits for input; file and line
+    // name it should it never run.
+    void Step(std::function<void()> step, const char* file = __builtin_FILE(), int line = __builtin_LINE());
     // Adds a step that closes the main window (SendMessage WM_CLOSE) as the last one.
-    void StepClose();
+    void StepClose(const char* file = __builtin_FILE(), int line = __builtin_LINE());
+    // Right after Run: the program ended, as the test means it to, with
+    // exactly `count` of the queued steps left unrun; they are dropped.
+    void ExpectStepsLeftUnrun(size_t count, ScriptedHost& runHost);
+    void ExpectStepsLeftUnrun(size_t count) { ExpectStepsLeftUnrun(count, host); }
+    // The steps queued so far on the fixture's host are run by a forked child
+    // (its own Run), which must say in its exit status whether they all ran
+    // (host.UnrunSteps() empty): they are dropped from this process's script.
+    void HandStepsToChild() { host.steps.clear(); }
 
     // Files in the temporary folder.
     std::string Path(const std::string& name) const;  // tempDir + "/" + name
@@ -74,6 +101,9 @@ protected:
     std::string ReadSettings() const;
     // Writes a palette and names it in the settings, so that loads need no dialog.
     std::string UsePalette(const std::function<uint32_t(int)>& rgb);
+    // The program's help file copied into the temporary folder, the current
+    // directory while the program runs, where WinHelp finds it.
+    void CopyHelpFile();
 
     // Messages to the main window, as the user would cause them (inside a step).
     void Command(UINT id);                             // WM_COMMAND id (sent)
@@ -101,6 +131,11 @@ protected:
     std::string tempDir;
 
 private:
+    // Fails the test on the steps the last Run left unrun, unless the test
+    // expected them; with `fixtureHost` also on those queued on `host` since.
+    void ExpectEveryStepRan(bool fixtureHost);
+
     TempFolder folder_;
-    std::string startDir_;  // the working directory before SetUp
+    std::string leftByLastRun_;  // ScriptedHost::UnrunSteps() when the last Run returned
+    std::string startDir_;       // the working directory before SetUp
 };

@@ -1,24 +1,17 @@
 /// Tests of the program's help file: every help context the program asks for has its topic.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "internal.h"
+#include "support.h"
 
 namespace {
-
-std::string SourceDir() {
-    const char* dir = getenv("VELTRIK_SOURCE_DIR");
-    if (dir) return dir;
-    std::string here = __FILE__;  // <source>/tests/this file
-    return here.substr(0, here.rfind("/tests/"));
-}
 
 TEST(HelpFileTest, OurHelpFileAnswersEveryContextOfTheProgram) {
     HelpFile file;
     std::string error;
-    ASSERT_TRUE(ReadHelpFile(SourceDir() + "/help/Vltrk01.hlp", TheProgram.helpFileHeader, &file, &error))
+    ASSERT_TRUE(ReadHelpFile(SourceFolder() + "/help/Vltrk01.hlp", TheProgram.helpFileHeader, &file, &error))
         << error;
     EXPECT_FALSE(file.title.empty());
     ASSERT_FALSE(file.topics.empty());

@@ -164,6 +164,9 @@ TEST_F(KilledSaveTest, AtAnyMomentLeavesAWholeTextureAndALaterSaveTidiesUp) {
 // marked. The editor runs in a child, where the limit binds and the small
 // file system is mounted; the child's exit code says what it saw.
 enum class Limit { FileSize, FullFileSystem };
+void PrintTo(Limit limit, std::ostream* out) {
+    *out << (limit == Limit::FileSize ? "the file size limit" : "a full file system");
+}
 
 enum Outcome {
     kAsExpected,
@@ -217,15 +220,17 @@ TEST_P(FullDiskTest, KeepsTheOldFileAndTheChanges) {
             rlimit limit = {40000, 40000};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        _exit(Run(path) == 0 ? outcome : kNotEnded);
+        _exit(Run(path) == 0 && host.UnrunSteps().empty() ? outcome : kNotEnded);
     }
+    HandStepsToChild();
     ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the editor died by signal " << WTERMSIG(status);
     if (WEXITSTATUS(status) == kNoSmallDisk) GTEST_SKIP() << "cannot mount a small file system here";
     EXPECT_EQ(WEXITSTATUS(status), kAsExpected)
-        << "1 wrong box, 2 changes not kept, 3 old file changed, 4 temporary left, 5 did not end";
+        << "1 wrong box, 2 changes not kept, 3 old file changed, 4 temporary left, 5 did not end, or ended "
+           "before its script ran";
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, FullDiskTest, ::testing::Values(Limit::FileSize, Limit::FullFileSystem),

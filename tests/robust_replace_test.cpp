@@ -79,7 +79,7 @@ TEST_F(ChangedOnDiskTest, SaveAsksAndNoKeepsTheOtherProgramsFileAndTheChanges) {
             EXPECT_EQ(ReadBytes(path), Texels());
         });
     }
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 TEST_F(ChangedOnDiskTest, NoAtTheSaveQuestionKeepsTheWindowOpen) {
@@ -127,7 +127,7 @@ TEST_F(ChangedOnDiskTest, NoQuestionForAnUnchangedAGoneOrAnotherFile) {
         EXPECT_EQ(ReadBytes(other), Texels());
         EXPECT_TRUE(Boxes().empty());
     });
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 // --- Files that are not the editor's to change -----------------------------------
@@ -147,7 +147,7 @@ TEST_F(UsersFilesTest, AReadOnlyTextureIsRefusedAlsoForRoot) {
         EXPECT_EQ(ReadBytes(path), MakeTexture(Grey));
         EXPECT_EQ(editor.modified, 1);
     });
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 // Hidden files of the user's beside the texture are never taken for leftovers of a save.
@@ -167,7 +167,7 @@ TEST_F(UsersFilesTest, HiddenFilesBesideTheTextureStay) {
         for (const char* name : names)
             EXPECT_EQ(ReadBytes(Path(name)), (std::vector<uint8_t>{1, 2, 3})) << name;
     });
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 // --- A flush or a close that fails ---------------------------------------------
@@ -179,6 +179,7 @@ struct FaultCase {
     PlatformCall call;
     Way way;
 };
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
 class FailingReplaceTest : public DocumentTest, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -218,7 +219,7 @@ TEST_P(FailingReplaceTest, IsReportedAndLeavesTheOldFileWhole) {
         EXPECT_EQ(ReadBytes(path), Texels());
         EXPECT_EQ(editor.modified, 0);
     });
-    Run(path);
+    EXPECT_EQ(Run(path), kScriptRanOut);
 }
 
 const FaultCase faultCases[] = {

@@ -16,6 +16,10 @@
 
 #include "scripted_host.h"
 
+// The source tree's top folder (help/, resources/ ...), as the build gave it:
+// the one way the tests find it, run by ctest or by hand.
+inline std::string SourceFolder() { return VELTRIK_SOURCE_FOLDER; }
+
 // A fresh folder under /tmp for one test, removed with everything in it.
 class TempFolder {
 public:
@@ -76,6 +80,22 @@ inline void PrintTo(const RECT& rect, std::ostream* out) {
     *out << "(" << rect.left << ", " << rect.top << ") - (" << rect.right << ", " << rect.bottom << ")";
 }
 
+// A file-dialog request compared whole (EXPECT_EQ(request, FileDialogRequest{
+// .save = ...})): a failed check prints both, every field named.
+inline bool operator==(const FileDialogRequest& a, const FileDialogRequest& b) {
+    return a.save == b.save && a.title == b.title && a.initialDir == b.initialDir &&
+           a.initialFile == b.initialFile && a.filters == b.filters && a.filterIndex == b.filterIndex &&
+           a.defaultExt == b.defaultExt && a.overwritePrompt == b.overwritePrompt && a.maxPath == b.maxPath;
+}
+inline void PrintTo(const FileDialogRequest& request, std::ostream* out) {
+    *out << "{save " << request.save << ", title \"" << request.title << "\", initialDir \""
+         << request.initialDir << "\", initialFile \"" << request.initialFile << "\", filters";
+    for (const auto& [description, pattern] : request.filters)
+        *out << " \"" << description << "\" " << pattern;
+    *out << ", filterIndex " << request.filterIndex << ", defaultExt \"" << request.defaultExt
+         << "\", overwritePrompt " << request.overwritePrompt << ", maxPath " << request.maxPath << "}";
+}
+
 // The box shown has this text, type and owner, and this caption; nullptr for
 // a box the program gave no caption (the host shows "Error").
 inline void ExpectBox(const ScriptedHost::ShownBox& box, const char* caption, const std::string& text,
@@ -85,4 +105,35 @@ inline void ExpectBox(const ScriptedHost::ShownBox& box, const char* caption, co
     else EXPECT_TRUE(box.nullCaption) << box.text << ": captioned " << box.caption;
     EXPECT_EQ(box.type, type) << box.text;
     EXPECT_EQ(box.owner, owner) << box.text;
+}
+
+// Names for the cases of a table (INSTANTIATE_TEST_SUITE_P's name generator).
+// CaseName makes one of what gtest prints of the case, its PrintTo or
+// operator<<: the words run together, each from a capital, everything but
+// letters and digits dropped, and "_" between two numbers ("screen 799, press
+// at 260, 0" gives "Screen799PressAt260_0").
+inline std::string CaseName(const std::string& text) {
+    std::string name;
+    bool wordStart = true;
+    for (char c : text) {
+        if (!isalnum((unsigned char)c)) {
+            wordStart = true;
+            continue;
+        }
+        if (wordStart && isdigit((unsigned char)c) && !name.empty() && isdigit((unsigned char)name.back()))
+            name += '_';
+        name += wordStart ? (char)toupper((unsigned char)c) : c;
+        wordStart = false;
+    }
+    return name;
+}
+struct PrintedCaseName {
+    template <class Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const {
+        return CaseName(testing::PrintToString(info.param));
+    }
+};
+// For a table of numbers: `prefix` and the number ("Bytes767").
+inline auto NumberCaseName(std::string prefix) {
+    return [prefix](const auto& info) { return prefix + std::to_string(info.param); };
 }

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "formats.h"
+
 namespace {
 
-const int side = 256;
 const double pi = 3.14159265358979323846;
 
 struct Colour {
@@ -45,7 +46,7 @@ const Ramp ramps[] = {greys, grass,   forest,  earth,   sand,  water, sky,
                       reds,  oranges, yellows, violets, stone, slate};
 
 std::vector<uint8_t> MakePalette() {
-    std::vector<uint8_t> palette(768);
+    std::vector<uint8_t> palette(paletteFileBytes);
     for (const Ramp& ramp : ramps) {
         for (int step = 0; step < ramp.count; step++) {
             double t = (double)step / (ramp.count - 1);
@@ -85,7 +86,7 @@ double Random(int x, int y, uint32_t seed)  // 0..1
 }
 
 double ValueNoise(double x, double y, int cell, uint32_t seed) {
-    int period = side / cell;
+    int period = textureSide / cell;
     double u = x / cell, v = y / cell;
     int i = (int)std::floor(u), j = (int)std::floor(v);
     double fu = u - i, fv = v - j;
@@ -116,15 +117,16 @@ double Fractal(double x, double y, int largestCell, uint32_t seed) {
 // How far (x, y) lies from the middle of the track that winds across the
 // meadow, in texels; the track's course repeats every 256 columns.
 double TrackDistance(int x, int y) {
-    double middle = 150 + 34 * std::sin(2 * pi * x / side) + 12 * std::sin(4 * pi * x / side + 1.3);
+    double middle =
+        150 + 34 * std::sin(2 * pi * x / textureSide) + 12 * std::sin(4 * pi * x / textureSide + 1.3);
     double dy = std::fabs(y - middle);
-    return std::min(dy, side - dy);
+    return std::min(dy, textureSide - dy);
 }
 
 // Depth of the pond at (x, y): above 0 inside it, the more the further from its shore.
 double PondDepth(int x, int y) {
-    double dx = std::min(std::abs(x - 70), side - std::abs(x - 70));
-    double dy = std::min(std::abs(y - 56), side - std::abs(y - 56));
+    double dx = std::min(std::abs(x - 70), textureSide - std::abs(x - 70));
+    double dy = std::min(std::abs(y - 56), textureSide - std::abs(y - 56));
     double radius = std::sqrt(dx * dx / 1.6 + dy * dy);
     double wobble = 14 * (ValueNoise(x, y, 32, 701) - 0.5);
     return 30 + wobble - radius;
@@ -177,9 +179,9 @@ int main(int argc, char** argv) {
     }
     std::string folder = argv[1];
 
-    std::vector<uint8_t> texture(side * side);
-    for (int y = 0; y < side; y++)
-        for (int x = 0; x < side; x++) texture[y * side + x] = Texel(x, y);
+    std::vector<uint8_t> texture(textureBytes);
+    for (int y = 0; y < textureSide; y++)
+        for (int x = 0; x < textureSide; x++) texture[TexelOffset(x, y)] = Texel(x, y);
 
     bool written =
         WriteFile(folder + "/SAMPLE.R8", texture) && WriteFile(folder + "/SAMPLE.PAL", MakePalette());

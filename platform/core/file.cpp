@@ -247,20 +247,6 @@ HFILE CloseHandle(HFILE file, FaultCheck faults) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-size_t NameOffsetOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
-std::string BaseNameOf(const std::string& path) { return path.substr(NameOffsetOf(path)); }
-
 HFILE KernelOpen(const char* path, UINT mode, WORD* dosError) {
     if (mode & OF_CREATE) return OpenForReplacement(path, dosError);
     UINT access = mode & 3;
@@ -308,21 +294,6 @@ UINT KernelWrite(HFILE file, const void* buffer, UINT count) {
 }
 
 HFILE KernelClose(HFILE file) { return CloseHandle(file, nullptr); }
-
-bool ReadWholeFile(const std::string& path, size_t limit, std::string* text, int* error) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = errno;
-        return false;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0) info.st_mode = 0;
-    bool read = false;
-    if (!S_ISREG(info.st_mode)) *error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    else read = ReadAllOf(fd, limit, text, error);
-    close(fd);
-    return read;
-}
 
 // ---------------------------------------------------------------------------
 // The API

@@ -10,7 +10,6 @@
 #include "file_replace.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -23,15 +22,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "formats.h"
 #include "kernel_files.h"
 
 namespace {
 
-// A temporary is named ".NAME.partial-save-XXXXXX.tmp": no name a user gives
-// a backup or a note, and only ever made by a save in progress.
-const char kTemporaryInfix[] = ".partial-save-";
-const char kTemporarySuffix[] = ".tmp";
-constexpr size_t kRandomLength = 6;  // mkostemps' XXXXXX: letters and digits
+// Temporaries are named as formats.h says, as the converter names its own,
+// so that a save removes the leftovers of either.
 
 // When this process began. A temporary last written before then belongs to
 // no save of this process. File times come from the kernel's coarse clock:
@@ -42,22 +39,6 @@ const timespec processStart = [] {
     return now;
 }();
 
-// ".NAME.partial-save-", the name of a temporary of `target` up to its random part.
-std::string TemporaryPrefix(const std::string& target) {
-    return "." + BaseNameOf(target).substr(0, 200) + kTemporaryInfix;  // room within NAME_MAX
-}
-
-bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
-    size_t suffixLength = sizeof kTemporarySuffix - 1;
-    if (name.size() != prefix.size() + kRandomLength + suffixLength ||
-        name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - suffixLength, suffixLength, kTemporarySuffix) != 0) {
-        return false;
-    }
-    auto random = name.begin() + (long)prefix.size();
-    return std::all_of(random, random + kRandomLength, [](char c) { return isalnum((unsigned char)c) != 0; });
-}
-
 bool EarlierThan(const timespec& a, const timespec& b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
@@ -67,12 +48,12 @@ bool EarlierThan(const timespec& a, const timespec& b) {
 // process began. A save of another editor still running at worst fails, and
 // is reported there; its destination stays whole either way.
 void RemoveStaleTemporaries(const std::string& target) {
-    std::string prefix = TemporaryPrefix(target);
+    std::string name = BaseNameOf(target);
     DIR* folder = opendir(FolderOf(target).c_str());
     if (!folder) return;
     while (const dirent* entry = readdir(folder)) {
         struct stat info;
-        if (!IsTemporaryOf(entry->d_name, prefix) ||
+        if (!IsTemporaryNameOf(entry->d_name, name) ||
             fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
         }
@@ -198,9 +179,8 @@ bool RenameKeepsTheFile(int fd, const std::string& target, const struct stat& in
 }
 
 int MakeTemporaryBeside(const std::string& target, std::string* name) {
-    std::string buffer =
-        FolderOf(target) + "/" + TemporaryPrefix(target) + std::string(kRandomLength, 'X') + kTemporarySuffix;
-    int fd = mkostemps(buffer.data(), (int)sizeof kTemporarySuffix - 1, O_CLOEXEC);
+    std::string buffer = FolderOf(target) + "/" + TemporaryNameTemplate(BaseNameOf(target));
+    int fd = mkostemps(buffer.data(), temporarySuffixLength, O_CLOEXEC);
     if (fd >= 0) *name = buffer;
     return fd;
 }
@@ -256,32 +236,4 @@ bool CopyBack(int fd, const std::string& oldBytes, const std::string& newBytes, 
     if (!whole) Restore(spare, oldBytes, cut ? oldBytes.size() : written, old);
     close(spare);
     return whole;
-}
-
-bool ReadAllOf(int fd, size_t limit, std::string* bytes, int* error) {
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-        *error = errno;
-        return false;
-    }
-    if ((unsigned long long)info.st_size > limit) {
-        *error = EFBIG;
-        return false;
-    }
-    bytes->clear();
-    char chunk[65536];
-    for (;;) {
-        ssize_t done = pread(fd, chunk, sizeof chunk, (off_t)bytes->size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0) {
-            *error = errno;
-            return false;
-        }
-        if (done == 0) return true;
-        bytes->append(chunk, (size_t)done);
-        if (bytes->size() > limit) {  // it grew while we read
-            *error = EFBIG;
-            return false;
-        }
-    }
 }

@@ -52,7 +52,3 @@ bool RenameIntoPlace(int fd, const std::string& temporary, const std::string& de
 // failure the old bytes and length are put back. True when the new bytes are in place.
 bool CopyBack(int fd, const std::string& oldBytes, const std::string& newBytes, FaultCheck faults,
               FileIdentity* identity);
-
-// Reads all of the regular file `fd` from its start, at most `limit` bytes.
-// False with an errno value in *error (EFBIG when it is longer).
-bool ReadAllOf(int fd, size_t limit, std::string* bytes, int* error);

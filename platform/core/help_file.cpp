@@ -1,4 +1,4 @@
-/// Help files: reading our plain-text help format, finding a help file, and the core's folders (Windows directory, recovery folder, the program's data folder).
+/// Help files: reading our plain-text help format and finding a help file for WinHelp.
 ///
 /// The format is described in help/FORMAT.md. It holds text and nothing else:
 /// no links to files, programs or addresses, so a help file can never make a
@@ -13,17 +13,11 @@
 #include <string>
 #include <vector>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "internal.h"
 #include "kernel_files.h"
-
-// Where installed programs keep their data, from their own folder (set by the build).
-#ifndef PLATFORM_DATA_ROOT_FROM_BIN
-#define PLATFORM_DATA_ROOT_FROM_BIN "../share"
-#endif
 
 namespace {
 
@@ -106,38 +100,7 @@ std::string CurrentFolder() {
     return getcwd(folder, sizeof folder) ? std::string(folder) : std::string(".");
 }
 
-void MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        mkdir(path.substr(0, slash).c_str(), 0700);
-        if (slash == std::string::npos) break;
-    }
-}
-
 }  // namespace
-
-std::string ProgramFolder() {
-    char exe[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length <= 0) return "";
-    return FolderOf(std::string(exe, (size_t)length));
-}
-
-std::string ProgramDataFolder(const char* programName) {
-    std::string program = ProgramFolder();
-    if (program.empty() || !*programName) return "";
-    return program + "/" + PLATFORM_DATA_ROOT_FROM_BIN + "/" + programName;
-}
-
-std::string UserFolder(const char* variable, const char* underHome) {
-    const char* xdg = getenv(variable);
-    if (xdg && xdg[0] == '/') return xdg;  // a relative one is to be ignored
-    const char* home = getenv("HOME");
-    if (!home || !home[0]) {
-        const passwd* user = getpwuid(getuid());
-        home = user && user->pw_dir ? user->pw_dir : nullptr;
-    }
-    return home ? std::string(home) + "/" + underHome : std::string(underHome);
-}
 
 bool ReadHelpFile(const std::string& path, const std::string& header, HelpFile* file, std::string* error) {
     std::string text;
@@ -235,29 +198,4 @@ std::string FindHelpFile(const std::string& name) {
         if (IsRegularFile(path)) return path;
     }
     return "";
-}
-
-UINT GetProgramDataDirectory(LPSTR buffer, UINT size) {
-    std::string folder = ProgramFolder();
-    char data[PATH_MAX];
-    struct stat info;
-    if (!folder.empty() && realpath(ProgramDataFolder(PlatformCurrentProgram().name).c_str(), data) &&
-        stat(data, &info) == 0 && S_ISDIR(info.st_mode)) {
-        folder = data;
-    }
-    if (!buffer || folder.empty() || folder.size() >= size) return 0;
-    memcpy(buffer, folder.c_str(), folder.size() + 1);
-    return (UINT)folder.size();
-}
-
-std::string WindowsDirectory() {
-    std::string folder = UserFolder("XDG_CONFIG_HOME", ".config") + "/" + PlatformCurrentProgram().name;
-    MakeFolders(folder);
-    return folder;
-}
-
-std::string RecoveryDirectory() {
-    std::string folder = UserFolder("XDG_STATE_HOME", ".local/state") + "/" + PlatformCurrentProgram().name;
-    MakeFolders(folder);
-    return folder;
 }

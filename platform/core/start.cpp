@@ -74,7 +74,6 @@ HINSTANCE PlatformStart(Host* host, const PlatformProgram& program) {
 void PlatformQuit(int exitCode) { PostQuitMessage(exitCode); }
 
 void PlatformStop() {
-    ReleaseEndingSignals();
     ResetWindows();
     ResetMenus();
     ResetMessages();
@@ -83,4 +82,7 @@ void PlatformStop() {
     GdiReset();
     MemoryReset();
     installedHost = nullptr;
+    // Last: closing the windows waits for the display, which may hang at the
+    // end of a session; the ending's deadline still holds until here.
+    ReleaseEndingSignals();
 }

@@ -13,7 +13,6 @@
 class FrameWindow : public QWidget {
 public:
     FrameWindow(HWND hwnd, const char* title, DWORD style, QSize clientSize);
-    HWND Handle() const { return hwnd_; }
     ClientView* Client() const { return client_; }
     void SetMenu(const std::vector<HostMenuItem>& items);
     void Place(RECT outer, RECT client);

@@ -25,6 +25,17 @@ bool ScriptedHost::AnswerOpenBox(int answer) {
     return true;
 }
 
+std::string ScriptedHost::UnrunSteps() const {
+    std::string list;
+    int number = stepsRun;
+    for (const Step& step : steps) {
+        if (!list.empty()) list += ", ";
+        list += "step " + std::to_string(++number) + " (" +
+                std::filesystem::path(step.file).filename().string() + ":" + std::to_string(step.line) + ")";
+    }
+    return list;
+}
+
 bool ScriptedHost::FailCall(PlatformCall call) {
     if (hook_ && call == hookedCall_ && --callsBeforeHook_ == 0) {
         // Taken out first: the hook may end the process, or call the core again.
@@ -165,9 +176,10 @@ void ScriptedHost::WaitForEvents() {
         return;
     }
     if (!steps.empty()) {
-        auto step = std::move(steps.front());
+        Step step = std::move(steps.front());
         steps.pop_front();
-        step();
+        ++stepsRun;
+        step.run();
         return;
     }
     // Nothing more will happen: end the program rather than hang (again, if it carried on).

@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "host.h"
@@ -47,10 +49,20 @@ public:
     // with the dialog's handle when a dialog opens, for example to post
     // WM_COMMAND IDOK to it. When none is left the dialog gets IDCANCEL.
     std::deque<std::function<void(HWND dialog)>> dialogActions;
+    // A step, and where the test queued it: a lambda or std::function pushed
+    // onto `steps` takes the place of the push as its own.
+    struct Step {
+        template <class F, class = std::enable_if_t<std::is_invocable_v<F&>>>
+        Step(F&& run, const char* file = __builtin_FILE(), int line = __builtin_LINE())
+            : run(std::forward<F>(run)), file(file), line(line) {}
+        std::function<void()> run;
+        const char* file;
+        int line;
+    };
     // Run one at a time whenever the program waits for input. When they have
     // all run, the host posts WM_QUIT with exitWhenExhausted and sets
     // scriptExhausted, so that a test never hangs.
-    std::deque<std::function<void()>> steps;
+    std::deque<Step> steps;
     int exitWhenExhausted = 99;
     // Keep every area presented in `presented`; off by default, since a long
     // run (a benchmark, a fuzzer) presents without end.
@@ -67,6 +79,9 @@ public:
     // Ends the box opened last of those still open with `answer`; false when
     // none is open.
     bool AnswerOpenBox(int answer);
+    // The steps still queued, as "step 3 (edit_pointer_test.cpp:47)", counted
+    // from the first step this host ran; "" when every one has run.
+    std::string UnrunSteps() const;
 
     // --- Recorded ----------------------------------------------------------------
     struct ShownBox {
@@ -110,6 +125,7 @@ public:
     int unansweredBoxes = 0;
     int unansweredDialogs = 0;
     bool scriptExhausted = false;
+    int stepsRun = 0;
     std::map<PlatformCall, int> failures;  // calls failed so far
 
     // --- Looking at the screen ------------------------------------------------

@@ -4,6 +4,9 @@
 
 namespace {
 
+// The 4 x 4 Bayer matrix of the ordered dither, worked out independently of the converter.
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
 Texture ToPictureAndBack(const Texture& texture, const Palette& palette, bool bmp) {
     Bytes bytes;
     std::string error;
@@ -12,7 +15,7 @@ Texture ToPictureAndBack(const Texture& texture, const Palette& palette, bool bm
         bytes = EncodeTextureBmp(texture, palette);
         EXPECT_TRUE(DecodeBmp(bytes, true, &picture, &error)) << error;
     } else {
-        EXPECT_TRUE(EncodeTexturePng(texture, palette, &bytes, &error)) << error;
+        EXPECT_TRUE(EncodeTexturePng(texture, palette, PngCompression::Deflate, &bytes, &error)) << error;
         EXPECT_TRUE(DecodePng(bytes, true, &picture, &error)) << error;
     }
     Texture back;
@@ -51,7 +54,7 @@ TEST(ConvertRoundTrip, TextureRowZeroIsThePicturesBottomRow) {
     std::string error;
     Picture picture;
     Bytes png;
-    ASSERT_TRUE(EncodeTexturePng(texture, RampPalette(), &png, &error));
+    ASSERT_TRUE(EncodeTexturePng(texture, RampPalette(), PngCompression::Deflate, &png, &error));
     ASSERT_TRUE(DecodePng(png, true, &picture, &error));
     EXPECT_EQ(picture.indices[255 * 256], 5);
     EXPECT_EQ(picture.indices[254 * 256], 7);
@@ -193,19 +196,115 @@ TEST(ConvertDither, FloydSteinbergSpreadsTheErrorAsWorkedByHand) {
     EXPECT_NEAR((double)whites / kTextureBytes, 128.0 / 255.0, 0.01);
 }
 
-TEST(ConvertDither, PicturesOfPaletteColoursAreNeverDithered) {
-    const Palette palette = RampPalette();
-    Texture texture = RandomTexture(), back;
-    Bytes png;
-    Picture picture;
-    std::string error;
-    ASSERT_TRUE(EncodeTexturePng(texture, palette, &png, &error));
-    ASSERT_TRUE(DecodePng(png, true, &picture, &error));
-    for (Dither dither : {Dither::Ordered, Dither::FloydSteinberg}) {
-        MappingOptions options;
-        options.dither = dither;
-        ASSERT_TRUE(PictureToTexture(picture, palette, options, &back, &error));
-        EXPECT_TRUE(back == texture);
+// The texture as a picture in `palette`: truecolour, or indexed with the palette as its table.
+Picture PictureOfTexture(const Texture& texture, const Palette& palette, bool indexed) {
+    Picture picture = SolidPicture({0, 0, 0, 255});
+    if (indexed) {
+        picture.pixels.clear();
+        for (const Rgb& colour : palette)
+            picture.table.push_back({colour.red, colour.green, colour.blue, 255});
+        picture.indices.resize(kTextureBytes);
+    }
+    for (int y = 0; y < kTextureSide; ++y) {
+        for (int x = 0; x < kTextureSide; ++x) {
+            uint8_t index = TexelAtPicturePixel(texture, x, y);
+            size_t pixel = (size_t)y * kTextureSide + x;
+            if (indexed) picture.indices[pixel] = index;
+            else picture.pixels[pixel] = {palette[index].red, palette[index].green, palette[index].blue, 255};
+        }
+    }
+    return picture;
+}
+
+Rgb Offset(Rgb colour, int offset) {
+    auto clamp = [](int value) { return (uint8_t)std::clamp(value, 0, 255); };
+    return {clamp(colour.red + offset), clamp(colour.green + offset), clamp(colour.blue + offset)};
+}
+
+// Each dither mode acts on the pixels whose colour the palette lacks, and on no other: a pixel of
+// the palette's colours keeps the index the exact mapping gives it, the same-index rule included.
+TEST(ConvertDither, OnlyPixelsOffThePaletteAreDithered) {
+    const Texture texture = RandomTexture();
+    // One pixel off an exact picture: not one of the ramp's colours.
+    Picture onePixel = PictureOfTexture(texture, RampPalette(), false);
+    onePixel.pixels[100 * 256 + 100] = {1, 2, 3, 255};
+    // An indexed picture over a palette of sixteen colours each held sixteen times, entry 37
+    // changed to a colour between palette colours 5 (85, 170, 40) and 6 (102, 153, 40).
+    Picture changedEntry = PictureOfTexture(texture, DuplicatePalette(), true);
+    changedEntry.table[37] = {93, 162, 40, 255};
+    // A photo-like picture over a 6 x 6 x 6 colour cube: smooth ramps with a little noise, a
+    // few of its pixels the cube's own colours.
+    Palette cube{};
+    for (int k = 0; k < 216; ++k)
+        cube[k] = {(uint8_t)(k / 36 * 51), (uint8_t)(k / 6 % 6 * 51), (uint8_t)(k % 6 * 51)};
+    Picture photo = SolidPicture({0, 0, 0, 255});
+    std::mt19937 random(5);
+    for (int y = 0; y < kTextureSide; ++y)
+        for (int x = 0; x < kTextureSide; ++x)
+            photo.pixels[(size_t)y * 256 + x] = {(uint8_t)x, (uint8_t)(64 + y / 2),
+                                                 (uint8_t)(90 + random() % 8), 255};
+    for (int x = 0; x < 256; x += 5)
+        photo.pixels[(size_t)x * 256 + x] = {cube[x % 216].red, cube[x % 216].green, cube[x % 216].blue, 255};
+    struct Case {
+        const char* name;
+        const Picture& picture;
+        const Palette palette;
+    };
+    const Case cases[] = {
+        {"one off-palette pixel in an exact picture", onePixel, RampPalette()},
+        {"an indexed picture over duplicate colours with one entry changed", changedEntry,
+         DuplicatePalette()},
+        {"a photo-like picture", photo, cube},
+    };
+    for (const Case& c : cases) {
+        NearestColour nearest(c.palette);
+        Texture plain;
+        std::string error;
+        ASSERT_TRUE(PictureToTexture(c.picture, &nearest, MappingOptions{}, &plain, &error)) << error;
+        for (Dither dither : {Dither::None, Dither::Ordered, Dither::FloydSteinberg}) {
+            SCOPED_TRACE(std::string(c.name) + ", dither " + std::to_string((int)dither));
+            MappingOptions options;
+            options.dither = dither;
+            Texture dithered;
+            ASSERT_TRUE(PictureToTexture(c.picture, &nearest, options, &dithered, &error)) << error;
+            size_t off = 0, kept = 0, changed = 0;
+            double wanted[3] = {0, 0, 0}, got[3] = {0, 0, 0};  // the off-palette pixels' colours added up
+            for (int y = 0; y < kTextureSide; ++y) {
+                for (int x = 0; x < kTextureSide; ++x) {
+                    Rgb colour = c.picture.At((size_t)y * 256 + x).Colour();
+                    uint8_t index = TexelAtPicturePixel(dithered, x, y);
+                    changed += index != TexelAtPicturePixel(texture, x, y);
+                    if (c.palette[TexelAtPicturePixel(plain, x, y)] == colour) {
+                        // The exact mapping's index; in the first two pictures the texture's own.
+                        ASSERT_EQ(index, TexelAtPicturePixel(plain, x, y))
+                            << "pixel (" << x << ", " << y << ")";
+                        if (&c.picture != &photo) {
+                            ASSERT_EQ(index, TexelAtPicturePixel(texture, x, y));
+                        }
+                        ++kept;
+                        continue;
+                    }
+                    ++off;
+                    Rgb expected =
+                        dither == Dither::Ordered ? Offset(colour, 2 * kBayer[y % 4][x % 4] - 15) : colour;
+                    if (dither != Dither::FloydSteinberg || &c.picture == &onePixel) {
+                        ASSERT_EQ(index, nearest.Find(expected)) << "pixel (" << x << ", " << y << ")";
+                    }
+                    const Rgb& shown = c.palette[index];
+                    wanted[0] += colour.red, wanted[1] += colour.green, wanted[2] += colour.blue;
+                    got[0] += shown.red, got[1] += shown.green, got[2] += shown.blue;
+                }
+            }
+            EXPECT_GT(off, 0u);
+            EXPECT_GT(kept, 0u);
+            if (&c.picture != &photo) {
+                EXPECT_EQ(changed, off) << "only the off-palette pixels changed";
+            }
+            // Error diffusion keeps a picture's colour on average, within a level.
+            bool diffused = dither == Dither::FloydSteinberg && &c.picture == &photo;
+            for (int channel = 0; diffused && channel < 3; ++channel)
+                EXPECT_NEAR(got[channel] / off, wanted[channel] / off, 1.0) << "channel " << channel;
+        }
     }
 }
 

@@ -55,6 +55,21 @@ TEST_F(ConvertOutput, AnExistingFileIsReplacedOnlyWhenAskedAndNothingIsLeftBesid
     EXPECT_EQ(Names(), std::vector<std::string>{"OUT.R8"});
 }
 
+TEST_F(ConvertOutput, APreviewTakesThePlaceOfTheFileTheFileManagerMadeForIt) {
+    const std::string path = folder_ + "/preview.png";
+    std::string error;
+    ASSERT_TRUE(WritePreviewFile(path, Bytes{'o', 'n', 'e'}, &error)) << error;
+    EXPECT_EQ(Read("preview.png"), "one");
+    std::ofstream(path, std::ios::trunc).close();  // empty, as a file manager makes it before it calls
+    ASSERT_TRUE(WritePreviewFile(path, Bytes{'t', 'w', 'o'}, &error)) << error;
+    EXPECT_EQ(Read("preview.png"), "two");
+    EXPECT_EQ(Names(), std::vector<std::string>{"preview.png"});
+    ASSERT_EQ(mkdir((folder_ + "/folder.png").c_str(), 0755), 0);
+    EXPECT_FALSE(WritePreviewFile(folder_ + "/folder.png", Bytes{'x'}, &error));
+    EXPECT_EQ(error, "is a folder");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"folder.png", "preview.png"}));
+}
+
 TEST(ConvertThumbnail, LocationsArePathsOrLocalFileUris) {
     struct Case {
         const char* location;

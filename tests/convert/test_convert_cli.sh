@@ -5,13 +5,8 @@
 set -uo pipefail
 convert_bin="$1"
 sample="$2"
-work="$(mktemp -d "${TMPDIR:-/tmp}/convert-cli.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-fail() { echo "FAIL [convert-cli]: $*" >&2; exit 1; }
-step() { echo "[convert-cli] $*" >&2; }
-vc() { "$convert_bin" "$@"; }
+CONVERT_TEST=convert-cli
+source "$(dirname "${BASH_SOURCE[0]}")/convert_lib.sh"
 
 # Runs veltrik-convert, expecting exit status $1, a message $2 (a grep pattern) on stderr and no file $3.
 refused() {
@@ -26,10 +21,6 @@ refused() {
 }
 no_temporaries() { [ -z "$(find "${1:-.}" -name '.*.*' -type f)" ] || fail "temporaries left: $(find "${1:-.}" -name '.*.*')"; }
 
-# Byte $2 of file $1; the colour of palette index $2 in palette file $1 as #RRGGBB.
-byte() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
-palette_hex() { printf '#%02X%02X%02X' "$(byte "$1" $((3 * $2)))" "$(byte "$1" $((3 * $2 + 1)))" "$(byte "$1" $((3 * $2 + 2)))"; }
-pixel_hex() { /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
 # A palette of 256 greys, index k = (k, k, k): every colour distinct.
 for k in $(seq 0 255); do printf "\\x$(printf %02x "$k")%.0s" 1 2 3; done >GREY.PAL
 [ "$(stat -c %s GREY.PAL)" = 768 ] || fail "the grey palette is not 768 bytes"
@@ -55,6 +46,17 @@ for picture in SAMPLE.png SAMPLE.bmp; do
     done
 done
 step "R8 to PNG and BMP: 256 x 256 palette pictures, pixels the texels' colours"
+# Compressed by default, within a tenth of ImageMagick's size for the same picture; stored on request.
+head -c 768 SAMPLE.PAL >strip.rgb
+/usr/bin/convert -size 256x1 -depth 8 rgb:strip.rgb STRIP.png
+/usr/bin/convert -size 256x256 -depth 8 gray:SAMPLE.R8 -flip STRIP.png -clut IM.png
+[ "$(stat -c %s SAMPLE.png)" -le $(($(stat -c %s IM.png) * 11 / 10)) ] ||
+    fail "the PNG is $(stat -c %s SAMPLE.png) bytes, ImageMagick's $(stat -c %s IM.png)"
+vc --uncompressed --palette SAMPLE.PAL SAMPLE.R8 -o STORED.png || fail "R8 to a stored PNG failed"
+pngcheck -q STORED.png >/dev/null || fail "pngcheck: $(pngcheck STORED.png)"
+[ "$(stat -c %s STORED.png)" -gt 65536 ] || fail "--uncompressed wrote $(stat -c %s STORED.png) bytes"
+[ "$(pixel_hex STORED.png 17 200)" = "$(pixel_hex SAMPLE.png 17 200)" ] || fail "the stored PNG shows another picture"
+step "PNGs compressed ($(stat -c %s SAMPLE.png) bytes, ImageMagick's $(stat -c %s IM.png)), or stored with --uncompressed"
 
 # --- Round trips, and pictures made by ImageMagick in every colour type ------------------------------
 vc --palette SAMPLE.PAL SAMPLE.png -o BACK1.R8 && cmp -s BACK1.R8 SAMPLE.R8 || fail "R8 -> PNG -> R8 differs"
@@ -79,14 +81,12 @@ head -c 65535 SAMPLE.R8 >SHORT.R8
 head -c 767 SAMPLE.PAL >SHORT.PAL
 head -c 3000 SAMPLE.png >CUT.png
 /usr/bin/convert -size 300x200 xc:black WIDE.png
-/usr/bin/convert -size 256x256 xc:white -monochrome BMP3:MONO.bmp
 /usr/bin/convert -size 256x256 xc:'#808080' -fill '#010203' -draw 'point 5,2' PNG24:OFF.png
 /usr/bin/convert -size 256x256 xc:'#808080' -alpha on -fill none -draw 'color 9,9 point' PNG32:HOLE.png
 refused 1 "SHORT.R8: wrong length for a texture (65535 bytes, not 65536)" SHORT.png --palette SAMPLE.PAL SHORT.R8 -o SHORT.png
 refused 1 "SHORT.PAL: palette file too short (767 bytes, needs 768)" X.png --palette SHORT.PAL SAMPLE.R8 -o X.png
 refused 1 "CUT.png: damaged PNG" CUT.R8 --palette SAMPLE.PAL CUT.png -o CUT.R8
 refused 1 "WIDE.png: picture is 300 x 200, not 256 x 256" WIDE.R8 --palette SAMPLE.PAL WIDE.png -o WIDE.R8
-refused 1 "MONO.bmp: unsupported BMP variant: 1 bits a pixel" MONO.R8 --palette SAMPLE.PAL MONO.bmp -o MONO.R8
 refused 1 "OFF.png: colour #010203 of pixel (5, 2) is not in the palette" OFF.R8 --exact --palette GREY.PAL OFF.png -o OFF.R8
 refused 1 "HOLE.png: 1 transparent pixels" HOLE.R8 --palette GREY.PAL HOLE.png -o HOLE.R8
 refused 1 "SAMPLE.png: textures and pictures need --palette FILE" X.R8 SAMPLE.png -o X.R8
@@ -124,16 +124,13 @@ grep -q "SHORT.R8: wrong length" err.txt && grep -q "1 of 3 files failed: SHORT.
 cmp -s out/SAMPLE.png SAMPLE.png || fail "the batch's PNG differs from the single conversion's"
 step "a batch of three with one bad file converts the other two and exits 1"
 
-# Many files at once give what one at a time gives: the same files, lines and order, also where
-# two inputs share an output name (the second is refused, as it would be one by one).
-mkdir -p many/sub
+# Many files at once give what one at a time gives: the same files, lines and order.
+mkdir -p many
 for i in $(seq -w 1 40); do head -c 65536 /dev/urandom >"many/T$i.R8"; done
 head -c 100 /dev/urandom >many/T20.R8
-cp many/T05.R8 many/sub/T07.R8
-inputs=(many/T*.R8 many/sub/T07.R8)
 for jobs in 1 8; do
     mkdir pictures
-    vc -j "$jobs" --palette SAMPLE.PAL --output-dir pictures "${inputs[@]}" >"many$jobs.txt" 2>"many$jobs.err"
+    vc -j "$jobs" --palette SAMPLE.PAL --output-dir pictures many/T*.R8 >"many$jobs.txt" 2>"many$jobs.err"
     echo "$?" >>"many$jobs.txt"
     mv pictures "many$jobs"
 done
@@ -142,11 +139,57 @@ diff many1.err many8.err >/dev/null || fail "the errors of -j 8 differ from -j 1
 diff -r many1 many8 >/dev/null || fail "the files of -j 8 differ from -j 1"
 [ "$(tail -n 1 many8.txt)" = 1 ] && [ "$(ls many8 | wc -l)" = 39 ] || fail "-j 8 did not convert the 39 good textures"
 [ "$(head -n 1 many8.txt)" = "many/T01.R8 -> pictures/T01.png" ] || fail "-j 8 did not report in input order"
-grep -q "T20.R8: wrong length" many8.err && grep -q "sub/T07.R8: pictures/T07.png: exists already" many8.err ||
-    fail "-j 8 did not name both failures: $(cat many8.err)"
-! cmp -s many8/T07.png many8/T05.png || fail "the shared output name holds the second input (a copy of T05)"
+grep -q "T20.R8: wrong length" many8.err || fail "-j 8 did not name the failure: $(cat many8.err)"
 no_temporaries many8
 step "many files at once give the files, lines and order of one at a time"
+
+# --- A batch is planned before anything is written --------------------------------------------------
+# Runs a batch expected to be refused with status 2 before any work: every line of $1 (grep
+# patterns, one a line) said, and nothing in the output folder $2.
+refused_batch() {
+    local expected="$1" folder="$2"
+    shift 2
+    vc "$@" >out.txt 2>err.txt
+    local got=$?
+    [ "$got" = 2 ] || fail "veltrik-convert $* exited $got, not 2: $(cat err.txt)"
+    while read -r line; do
+        grep -q -- "$line" err.txt || fail "veltrik-convert $* said \"$(cat err.txt)\", not \"$line\""
+    done <<<"$expected"
+    [ ! -s out.txt ] || fail "veltrik-convert $* reported conversions: $(cat out.txt)"
+    [ -z "$(ls -A "$folder" 2>/dev/null)" ] || fail "veltrik-convert $* wrote $(ls -A "$folder" | xargs)"
+}
+mkdir -p a b planned
+cp SAMPLE.R8 a/GRASS.R8 && cp SAMPLE.R8 b/GRASS.R8 && cp SAMPLE.png GRASS.png && cp SAMPLE.bmp GRASS.bmp
+refused_batch "a/GRASS.R8 and b/GRASS.R8 would both be written to planned/GRASS.png
+nothing was converted" planned --force --palette SAMPLE.PAL --output-dir planned SAMPLE.R8 a/GRASS.R8 b/GRASS.R8
+refused_batch "GRASS.png and GRASS.bmp would both be written to planned/GRASS.R8" planned \
+    --palette SAMPLE.PAL --output-dir planned GRASS.png GRASS.bmp
+# The same folder by two names is one folder.
+refused_batch "a/GRASS.R8 and planned/../b/GRASS.R8 would both be written to ./planned/GRASS.png" planned \
+    --palette SAMPLE.PAL --output-dir ./planned a/GRASS.R8 planned/../b/GRASS.R8
+# An output over another input of the batch: which one is read first would decide the result.
+cp SAMPLE.png BEFORE.png
+refused_batch "SAMPLE.R8 would be written over SAMPLE.png, another input
+SAMPLE.png would be written over SAMPLE.R8, another input" planned --force --palette SAMPLE.PAL \
+    --output-dir . SAMPLE.R8 SAMPLE.png
+cmp -s SAMPLE.png BEFORE.png || fail "an input of the batch was written over"
+# A missing or unwritable output folder: one line before any work, however many inputs.
+inputs=()
+for i in $(seq 300); do inputs+=(SAMPLE.R8); done
+for folder in missing SAMPLE.R8; do
+    vc --palette SAMPLE.PAL --output-dir "$folder" "${inputs[@]}" >out.txt 2>err.txt
+    status=$?
+    [ "$status" = 2 ] && [ "$(wc -l <err.txt)" = 1 ] || fail "--output-dir $folder: status $status, said $(head -c 300 err.txt)"
+done
+grep -qx "veltrik-convert: SAMPLE.R8: the output folder is not a folder" err.txt || fail "a file as the output folder: $(cat err.txt)"
+mkdir locked && chmod 555 locked && chmod 755 "$work"
+if setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+    setpriv --reuid=65534 --regid=65534 --clear-groups "$convert_bin" --palette SAMPLE.PAL --output-dir locked SAMPLE.R8 2>err.txt
+    status=$?
+    [ "$status" = 2 ] && grep -qx "veltrik-convert: locked: the output folder cannot be written (Permission denied)" err.txt ||
+        fail "an unwritable output folder: status $status, said $(cat err.txt)"
+fi
+step "a batch that would write one output twice, or over an input, or into no folder, is refused before any work"
 
 # --- Palettes both ways ------------------------------------------------------------------------------
 vc SAMPLE.PAL -o SAMPLE.gpl && vc SAMPLE.PAL --to jasc -o JASC.pal && vc SAMPLE.PAL -o SAMPLE.act &&
@@ -187,6 +230,11 @@ thumb 256 "$work/my textures/grüne Wiese.R8" thumbs/256.png || fail "the thumbn
 check_thumbnail thumbs/256.png 256 SAMPLE.PAL
 [ -z "$(find home -mindepth 1)" ] || fail "the thumbnailer wrote into the home folder: $(find home -mindepth 1)"
 [ "$(ls -A thumbs | xargs)" = "128.png 256.png" ] || fail "the thumbnailer wrote $(ls -A thumbs | xargs)"
+# Into the empty file a file manager makes for the preview before it calls.
+: >thumbs/made.png
+thumb 256 "$uri" thumbs/made.png || fail "the thumbnailer did not replace the file made for it"
+check_thumbnail thumbs/made.png 256 SAMPLE.PAL
+rm thumbs/made.png
 step "previews at 128 and 256 from a URI and a path, in the sample palette when no settings exist"
 
 mkdir -p home/.config/veltrik

@@ -62,19 +62,17 @@ TEST_F(KernelFileDialogTest, TheRequestCarriesEveryFieldTheProgramSets) {
     host.fileAnswers = {"/textures/grass.r8"};
     ASSERT_EQ(GetOpenFileName(&ofn), TRUE);
     ASSERT_EQ(host.fileDialogs.size(), 1u);
-    const FileDialogRequest& request = host.fileDialogs[0];
-    EXPECT_FALSE(request.save);
-    EXPECT_EQ(request.title, "R8 File Open");
-    EXPECT_EQ(request.initialDir, "/textures");
-    EXPECT_EQ(request.initialFile, "old/previous.r8");
-    using Filters = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(request.filters, (Filters{{"FS5 Texture Files (*.R8)", "*.R8"},
-                                        {"All Files (*.*)", "*.*"},
-                                        {"Last File Type (*.bmp)", "*.bmp"}}));
-    EXPECT_EQ(request.filterIndex, 1);
-    EXPECT_EQ(request.defaultExt, "R8");
-    EXPECT_FALSE(request.overwritePrompt);
-    EXPECT_EQ(request.maxPath, 99u);
+    EXPECT_EQ(host.fileDialogs[0], (FileDialogRequest{.save = false,
+                                                      .title = "R8 File Open",
+                                                      .initialDir = "/textures",
+                                                      .initialFile = "old/previous.r8",
+                                                      .filters = {{"FS5 Texture Files (*.R8)", "*.R8"},
+                                                                  {"All Files (*.*)", "*.*"},
+                                                                  {"Last File Type (*.bmp)", "*.bmp"}},
+                                                      .filterIndex = 1,
+                                                      .defaultExt = "R8",
+                                                      .overwritePrompt = false,
+                                                      .maxPath = 99}));
 
     EXPECT_STREQ(file, "/textures/grass.r8");
     EXPECT_STREQ(fileTitle, "grass.r8");

@@ -1,7 +1,10 @@
-/// Tests of what the platform gives copies of unsaved work: the ending signals, the recovery folder, files made only when new.
+/// Tests of what the platform gives copies of unsaved work: the ending signals, the recovery folder and spare places, files written whole only when new.
+#include <algorithm>
 #include <csignal>
 #include <string>
+#include <vector>
 
+#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,20 +21,89 @@ struct SignalCase {
     const char* name;
     int signalNumber;
 };
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 class EndingSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
-TEST_P(EndingSignalTest, IsNotedOnceAndTheSecondEndsAtOnce) {
-    int signalNumber = GetParam().signalNumber;
+// A session's end sends several ending signals at once: each pair of kinds,
+// both waiting before the loop takes the first (0 ms apart) or the second
+// coming while the ending is under way (1 ms later).
+struct SignalPair {
+    const char* name;
+    int first;
+    int second;
+    int gapMilliseconds;
+};
+void PrintTo(const SignalPair& c, std::ostream* out) { *out << c.name; }
+
+class EndingSignalPairTest : public ::testing::TestWithParam<SignalPair> {};
+
+TEST_P(EndingSignalPairTest, TheSecondWaitsForTheEnding) {
+    SignalPair pair = GetParam();
     EXPECT_EQ(RunInChild([&] {
                   CatchEndingSignals();
-                  raise(signalNumber);
+                  kill(getpid(), pair.first);
+                  if (pair.gapMilliseconds == 0) kill(getpid(), pair.second);
                   if (!TakeEndingSignal()) return 1;  // not noted
-                  if (TakeEndingSignal()) return 2;   // noted twice
+                  if (pair.gapMilliseconds > 0) {
+                      usleep(useconds_t(pair.gapMilliseconds * 1000));
+                      kill(getpid(), pair.second);
+                  }
+                  if (TakeEndingSignal()) return 2;  // noted twice: a second ending
+                  ReleaseEndingSignals();
+                  return 0;  // the ending went on to its end
+              }),
+              0);
+}
+
+std::vector<SignalPair> AllSignalPairs() {
+    static const SignalCase kinds[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}};
+    static std::vector<std::string> names;
+    std::vector<SignalPair> pairs;
+    names.reserve(18);
+    for (int gap : {0, 1})
+        for (const SignalCase& first : kinds)
+            for (const SignalCase& second : kinds) {
+                names.push_back(std::string(first.name) + "Then" + second.name + "After" +
+                                std::to_string(gap) + "ms");
+                pairs.push_back({names.back().c_str(), first.signalNumber, second.signalNumber, gap});
+            }
+    return pairs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, EndingSignalPairTest, ::testing::ValuesIn(AllSignalPairs()),
+                         [](const ::testing::TestParamInfo<SignalPair>& info) { return info.param.name; });
+
+// An ending that does not end (a hung display, a slow disk) is ended by its
+// first signal at the deadline, whatever came after it.
+TEST_P(EndingSignalTest, AnEndingPastItsDeadlineEndsByTheFirstSignal) {
+    int signalNumber = GetParam().signalNumber;
+    int other = signalNumber == SIGTERM ? SIGHUP : SIGTERM;
+    EXPECT_EQ(RunInChild([&] {
+                  CatchEndingSignals(1);
                   raise(signalNumber);
-                  return 3;  // survived the second one
+                  if (!TakeEndingSignal()) return 1;
+                  raise(other);
+                  for (int i = 0; i < 50; i++) usleep(100000);  // 5 s: far past the deadline
+                  return 2;
               }),
               128 + signalNumber);
+}
+
+// Once the ending is over, the deadline is gone and SIGALRM is as it was.
+TEST_P(EndingSignalTest, TheReleaseTakesBackTheDeadline) {
+    int signalNumber = GetParam().signalNumber;
+    EXPECT_EQ(RunInChild([&] {
+                  CatchEndingSignals(1);
+                  raise(signalNumber);
+                  if (!TakeEndingSignal()) return 1;
+                  ReleaseEndingSignals();
+                  struct sigaction alarmNow;
+                  if (sigaction(SIGALRM, nullptr, &alarmNow) != 0 || alarmNow.sa_handler != SIG_DFL) return 2;
+                  for (int i = 0; i < 20; i++) usleep(100000);  // 2 s: past the deadline
+                  return 0;
+              }),
+              0);
 }
 
 TEST_P(EndingSignalTest, IgnoredAtStartStaysIgnored) {
@@ -112,14 +184,113 @@ TEST_F(RecoveryFolderTest, FolderComesFromTheStateHomeAndIsPrivate) {
     }
 }
 
-TEST_F(RecoveryFolderTest, NewFileIsMadeOnlyWhenTheNameIsFree) {
+// A new file is written whole (0600) or not at all, and never over a file or through a link.
+TEST_F(RecoveryFolderTest, NewFileIsWrittenWholeOnlyWhenTheNameIsFree) {
+    const std::string bytes(65536, 'x');
     std::string path = Path("RECOVER1.R8");
-    EXPECT_TRUE(CreateNewFile(path.c_str()));
-    EXPECT_EQ(ReadText(path), "");
+    EXPECT_TRUE(WriteNewFile(path.c_str(), bytes.data(), (UINT)bytes.size()));
+    EXPECT_EQ(ReadText(path), bytes);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
     WriteText(path, "earlier");
-    EXPECT_FALSE(CreateNewFile(path.c_str()));
+    EXPECT_FALSE(WriteNewFile(path.c_str(), bytes.data(), (UINT)bytes.size()));
     EXPECT_EQ(ReadText(path), "earlier");
-    EXPECT_FALSE(CreateNewFile(Path("no folder/RECOVER1.R8").c_str()));
+
+    ASSERT_EQ(symlink(Path("target").c_str(), Path("RECOVER2.R8").c_str()), 0);
+    EXPECT_FALSE(WriteNewFile(Path("RECOVER2.R8").c_str(), bytes.data(), (UINT)bytes.size()));
+    EXPECT_EQ(access(Path("target").c_str(), F_OK), -1) << "the link was followed";
+
+    EXPECT_FALSE(WriteNewFile(Path("no folder/RECOVER1.R8").c_str(), bytes.data(), (UINT)bytes.size()));
+}
+
+// A file-size limit cuts the write short: nothing is left, not even an empty file.
+TEST_F(RecoveryFolderTest, NewFileCutShortIsRemoved) {
+    std::string path = Path("RECOVER1.R8");
+    EXPECT_EQ(RunInChild([&] {
+                  signal(SIGXFSZ, SIG_IGN);  // as the platform runs: the write then fails with EFBIG
+                  rlimit limit = {4096, 4096};
+                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+                  const std::string bytes(65536, 'x');
+                  return WriteNewFile(path.c_str(), bytes.data(), (UINT)bytes.size()) ? 2 : 0;
+              }),
+              0);
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{});
+}
+
+TEST_F(RecoveryFolderTest, SparePlacesAreHiddenFoldersOfTheUsersOwn) {
+    ScopedTestPlatform platform;
+    const std::string program = TestProgram.name;
+    ScopedEnvironment home("HOME", dir + "/home");
+    ScopedEnvironment temporary("TMPDIR", dir + "/tmp");
+    mkdir((dir + "/home").c_str(), 0755);
+    mkdir((dir + "/tmp").c_str(), 01777);
+    mkdir((dir + "/textures").c_str(), 0755);
+    char before[4096];
+    ASSERT_TRUE(getcwd(before, sizeof before));
+    ASSERT_EQ(chdir(dir.c_str()), 0);  // the document is named from here
+    struct Case {
+        const char* name;
+        UINT place;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"beside the document", RECOVERY_BESIDE_DOCUMENT, dir + "/textures/." + program + "-recovery"},
+        {"in the home folder", RECOVERY_IN_HOME, dir + "/home/." + program + "-recovery"},
+        {"in the temporary folder", RECOVERY_IN_TEMP,
+         dir + "/tmp/." + program + "-recovery-" + std::to_string(geteuid())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char folder[300];
+        EXPECT_EQ(GetSpareRecoveryDirectory(c.place, "textures/GRASS.R8", FALSE, folder, sizeof folder), 0u)
+            << "looked in, not made";
+        ASSERT_EQ(GetSpareRecoveryDirectory(c.place, "textures/GRASS.R8", TRUE, folder, sizeof folder),
+                  c.expected.size());
+        EXPECT_EQ(folder, c.expected);
+        struct stat info;
+        ASSERT_EQ(lstat(folder, &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_EQ(GetSpareRecoveryDirectory(c.place, "textures/GRASS.R8", FALSE, folder, sizeof folder),
+                  c.expected.size());
+
+        // Not ours to use: open to others, or a link to a folder elsewhere.
+        chmod(c.expected.c_str(), 0770);
+        EXPECT_EQ(GetSpareRecoveryDirectory(c.place, "textures/GRASS.R8", TRUE, folder, sizeof folder), 0u);
+        rmdir(c.expected.c_str());
+        mkdir((dir + "/elsewhere").c_str(), 0700);
+        ASSERT_EQ(symlink((dir + "/elsewhere").c_str(), c.expected.c_str()), 0);
+        EXPECT_EQ(GetSpareRecoveryDirectory(c.place, "textures/GRASS.R8", TRUE, folder, sizeof folder), 0u);
+        unlink(c.expected.c_str());
+    }
+    char folder[300];
+    EXPECT_EQ(GetSpareRecoveryDirectory(RECOVERY_BESIDE_DOCUMENT, "", TRUE, folder, sizeof folder), 0u)
+        << "an untitled document has no folder";
+    EXPECT_EQ(chdir(before), 0);
+}
+
+TEST_F(RecoveryFolderTest, FolderIsListedOnce) {
+    WriteText(Path("RECOVER1.R8"), "");
+    WriteText(Path(".hidden"), "");
+    mkdir(Path("sub").c_str(), 0700);
+    std::vector<std::string> names;
+    auto collect = [](LPCSTR name, LPARAM lParam) -> BOOL {
+        ((std::vector<std::string>*)lParam)->push_back(name);
+        return TRUE;
+    };
+    EXPECT_TRUE(EnumFolder(dir.c_str(), collect, (LPARAM)&names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "RECOVER1.R8", "sub"}));
+
+    names.clear();
+    auto first = [](LPCSTR name, LPARAM lParam) -> BOOL {
+        ((std::vector<std::string>*)lParam)->push_back(name);
+        return FALSE;
+    };
+    EXPECT_TRUE(EnumFolder(dir.c_str(), first, (LPARAM)&names));
+    EXPECT_EQ(names.size(), 1u) << "the listing stops when asked";
+    EXPECT_FALSE(EnumFolder(Path("no folder").c_str(), collect, (LPARAM)&names));
 }
 
 }  // namespace

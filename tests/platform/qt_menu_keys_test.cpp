@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame_window.h"
+#include "qt_fixture.h"
 #include "qt_host.h"
 #include "test_program.h"
 
@@ -43,9 +44,7 @@ protected:
         ShowWindow(hwnd, SW_SHOWNORMAL);
         table = LoadAccelerators(instance, "MainMenu");
         ASSERT_TRUE(table);
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* frame = dynamic_cast<FrameWindow*>(widget); frame && frame->Handle() == hwnd)
-                frame_ = frame;
+        frame_ = FrameOf(hwnd);
         ASSERT_TRUE(frame_);
         Loop();
     }

@@ -196,6 +196,29 @@ TEST_F(UserTest, BoxesLeftOpenTakeTheLaterAnswersInnermostFirst) {
     host.steps.clear();
 }
 
+// The steps a program never reached are named by where they were queued,
+// numbered in the order they were queued, those that ran included.
+TEST_F(UserTest, UnrunStepsAreNamedByWhereTheyWereQueued) {
+    host.steps.push_back([] {});
+    host.steps.push_back([] { PostQuitMessage(0); });
+    const int second = __LINE__ - 1;
+    std::function<void()> later = [] { ADD_FAILURE() << "a step ran after the quit"; };
+    host.steps.push_back(later);
+    const int third = __LINE__ - 1;
+    host.steps.push_back({[] {}, "elsewhere/some_test.cpp", 7});
+    EXPECT_EQ(host.UnrunSteps(), "step 1 (scripted_host_test.cpp:" + std::to_string(second - 1) +
+                                     "), step 2 (scripted_host_test.cpp:" + std::to_string(second) +
+                                     "), step 3 (scripted_host_test.cpp:" + std::to_string(third) +
+                                     "), step 4 (some_test.cpp:7)");
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    EXPECT_EQ(host.stepsRun, 2);
+    EXPECT_EQ(host.UnrunSteps(),
+              "step 3 (scripted_host_test.cpp:" + std::to_string(third) + "), step 4 (some_test.cpp:7)");
+    host.steps.clear();
+    EXPECT_EQ(host.UnrunSteps(), "");
+}
+
 TEST_F(UserTest, HelpCallsAreRecordedWithTheirKey) {
     const char* key = "pal";
     EXPECT_TRUE(host.ShowHelp(nullptr, "/x/Vltrk01.hlp", HelpFile{}, HELP_PARTIALKEY, (UINT_PTR)key));

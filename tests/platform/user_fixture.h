@@ -26,7 +26,9 @@ protected:
         host.recordPresented = true;
         instance = PlatformStart(&host, TestProgram);
     }
+    // Every step a test queues must have run, as in the program's tests.
     void TearDown() override {
+        EXPECT_EQ(host.UnrunSteps(), "") << "steps that never ran";
         PlatformStop();
         current_ = nullptr;
     }

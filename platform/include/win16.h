@@ -439,9 +439,27 @@ HFILE _lclose(HFILE file);
 // (0700) when missing. Copies its path, without a final '/', and returns its
 // length; 0 when it cannot be made or does not fit in size - 1 characters.
 UINT GetRecoveryDirectory(LPSTR buffer, UINT size);
-// Makes an empty file at `path` only when no file of that name exists, in one
-// step, so that two programs never both take one name; FALSE otherwise.
-BOOL CreateNewFile(LPCSTR path);
+// The places a copy goes when the recovery folder cannot take it, in the order
+// they are tried: a hidden folder of the program's beside the document
+// (.<program>-recovery), one in the home folder (the same name), and one in
+// the temporary folder ($TMPDIR or /tmp, .<program>-recovery-<uid>). Made
+// (0700) when missing and `make` is TRUE; taken only when it is the user's own
+// folder, closed to others and no link. Same results as GetRecoveryDirectory.
+#define RECOVERY_BESIDE_DOCUMENT 0
+#define RECOVERY_IN_HOME 1
+#define RECOVERY_IN_TEMP 2
+UINT GetSpareRecoveryDirectory(UINT place, LPCSTR documentPath, BOOL make, LPSTR buffer, UINT size);
+// Writes `count` bytes to a file made at `path` (0600) only when no file of
+// that name exists, in one step, so that two programs never both take one
+// name, and flushes the file and its folder. TRUE only when all of it is on
+// the disk; otherwise the new file is removed.
+BOOL WriteNewFile(LPCSTR path, const void* bytes, UINT count);
+// Removes the file `path`, or the folder `path` when it is empty.
+BOOL RemoveFile(LPCSTR path);
+// Calls `proc` with each name in `folder` (not "." or ".."), from one listing,
+// until it returns FALSE. FALSE when the folder cannot be read.
+typedef BOOL(CALLBACK* FOLDERENUMPROC)(LPCSTR name, LPARAM lParam);
+BOOL EnumFolder(LPCSTR folder, FOLDERENUMPROC proc, LPARAM lParam);
 
 // ---------------------------------------------------------------------------
 // KERNEL: private profiles (INI files). A file name without a folder lives in
