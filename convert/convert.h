@@ -55,6 +55,8 @@ bool ReadInputFile(const std::string& path, size_t limit, Bytes* bytes, std::str
 bool ReadInputFile(const std::string& path, size_t limit, std::string* bytes, std::string* error);
 // A texture file: exactly kTextureBytes long.
 bool ReadTextureFile(const std::string& path, Texture* texture, std::string* error);
+// A texture already read, as ReadTextureFile takes it: `bytes` must be 65536 long.
+bool DecodeTexture(ByteView bytes, Texture* texture, std::string* error);
 // Writes `bytes` to `path` through a temporary in the same folder that is flushed and renamed
 // over it, as the editor saves; nothing is left behind on failure. An existing `path` is
 // refused unless `replace`.
@@ -144,11 +146,17 @@ bool PictureToTexture(const Picture& picture, NearestColour* nearest, const Mapp
 bool PictureToTexture(const Picture& picture, const Palette& palette, const MappingOptions& options,
                       Texture* texture, std::string* error);
 
+// --- editor_palette.cpp: the palette of textures shown outside the editor -----------------------
+// The palette the editor's settings name, when it can be read, else SAMPLE.PAL in the first of
+// `sampleFolders` that holds one.
+bool EditorPalette(const std::vector<std::string>& sampleFolders, Palette* palette, std::string* error);
+// Where veltrik-convert finds the sample palette: the installed data folder beside its bin/, and
+// its own folder (the build tree).
+std::vector<std::string> ConverterSampleFolders();
+
 // --- thumbnail.cpp: the file manager's previews -----------------------------------------------
 // "file:///a%20b/GRASS.R8" and "/a b/GRASS.R8" both give "/a b/GRASS.R8"; false for other URIs.
 bool PathFromLocation(const std::string& location, std::string* path);
-// The palette of the editor's settings, else the installed sample palette.
-bool ThumbnailPalette(Palette* palette, std::string* error);
 // The texture enlarged (or reduced) by a whole factor to the largest square of at most `size`.
 bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, Bytes* bytes,
                      std::string* error);

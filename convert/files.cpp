@@ -37,6 +37,15 @@ bool ReadInputFile(const std::string& path, size_t limit, Bytes* bytes, std::str
     return true;
 }
 
+namespace {
+
+std::string TextureLengthError(const std::string& length) {
+    return "wrong length for a texture (" + length + " bytes, not " + std::to_string(kTextureBytes) +
+           "); it may need to be decompressed";
+}
+
+}  // namespace
+
 bool ReadTextureFile(const std::string& path, Texture* texture, std::string* error) {
     std::string text;
     int readError = 0;
@@ -45,14 +54,19 @@ bool ReadTextureFile(const std::string& path, Texture* texture, std::string* err
         *error = ReadErrorText(readError, kTextureBytes);
         return false;
     }
-    if (!read || text.size() != kTextureBytes) {
-        std::string length = std::to_string(kTextureBytes);
-        *error = "wrong length for a texture (" +
-                 (read ? std::to_string(text.size()) : "more than " + length) + " bytes, not " + length +
-                 "); it may need to be decompressed";
+    if (!read) {
+        *error = TextureLengthError("more than " + std::to_string(kTextureBytes));
         return false;
     }
-    texture->assign(text.begin(), text.end());
+    return DecodeTexture({(const uint8_t*)text.data(), text.size()}, texture, error);
+}
+
+bool DecodeTexture(ByteView bytes, Texture* texture, std::string* error) {
+    if (bytes.size() != kTextureBytes) {
+        *error = TextureLengthError(std::to_string(bytes.size()));
+        return false;
+    }
+    texture->assign(bytes.begin(), bytes.end());
     return true;
 }
 

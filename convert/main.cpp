@@ -150,7 +150,7 @@ int RunThumbnailer(const std::string& sizeText, const std::string& input, const 
     std::string error;
     if (!ReadTextureFile(path, &texture, &error)) return fail(path, error);
     Palette palette;
-    if (!ThumbnailPalette(&palette, &error)) return fail(path, error);
+    if (!EditorPalette(ConverterSampleFolders(), &palette, &error)) return fail(path, error);
     Bytes png;
     if (!EncodeThumbnail(texture, palette, size, &png, &error)) return fail(path, error);
     if (!WritePreviewFile(output, png, &error)) return fail(output, error);

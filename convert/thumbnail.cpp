@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "convert.h"
-#include "files.h"
-#include "win16.h"
 
 namespace {
 
@@ -20,12 +18,6 @@ int HexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-bool ReadRawPalette(const std::string& path, Palette* palette, std::string* error) {
-    Bytes bytes;
-    return ReadInputFile(path, 16u << 20, &bytes, error) &&
-           DecodePalette(PaletteKind::Raw, bytes, palette, error);
 }
 
 }  // namespace
@@ -54,22 +46,6 @@ bool PathFromLocation(const std::string& location, std::string* path) {
     }
     *path = decoded;
     return true;
-}
-
-bool ThumbnailPalette(Palette* palette, std::string* error) {
-    // The editor's own palette, read as the editor reads it, when the settings name a readable one.
-    char name[pathBufferSize] = "";
-    std::string settings = SettingsFolder(programFolderName) + "/" + settingsFileName;
-    int length =
-        GetPrivateProfileString(settingsSection, paletteNameKey, "", name, sizeof name, settings.c_str());
-    if (length > 0 && ReadRawPalette(name, palette, error)) {
-        return true;
-    }
-    for (const std::string& folder : {ProgramDataFolder(programFolderName), ProgramFolder()}) {
-        if (!folder.empty() && ReadRawPalette(folder + "/SAMPLE.PAL", palette, error)) return true;
-    }
-    *error = "no palette: the settings name none that can be read, and the sample palette is missing";
-    return false;
 }
 
 bool EncodeThumbnail(const Texture& texture, const Palette& palette, int size, Bytes* bytes,

@@ -24,7 +24,15 @@ packages=(
   tesseract-ocr tesseract-ocr-eng  # e2e/test_recovery.sh reads the recovery box's text from its picture
   strace  # e2e/test_recovery.sh counts the opens of the recovery folder at start
   libx11-dev libxdamage-dev libxtst-dev  # the X watcher and floor window of bench/peers.sh
+  libgdk-pixbuf-2.0-dev  # the gdk-pixbuf loader (plugins/)
+  eog python3-gi gir1.2-gdkpixbuf-2.0  # the plug-ins' tests: Eye of GNOME and GdkPixbuf through Python
 )
+# The GIMP plug-in's development files: GIMP 3's where the release has it (Debian 13), else 2.10's.
+if [ "$(. /etc/os-release && echo "${VERSION_ID%%.*}")" -ge 13 ]; then
+  packages+=(libgimp-3.0-dev)
+else
+  packages+=(libgimp2.0-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,6 +17,12 @@ veltrik_test_jobs() {
   echo $((cores > 8 ? 8 : cores))
 }
 
+# The files an installation of this build holds, relative to its prefix, sorted: those of
+# desktop/installed-files and the plug-ins the build made (plugins/CMakeLists.txt lists them).
+veltrik_installed_files() {
+  cat "$VELTRIK_SOURCE_DIR/desktop/installed-files" "$VELTRIK_BUILD_DIR/plugins/installed-files" | LC_ALL=C sort
+}
+
 # ini_awk FILE [AWK OPTION...] PROGRAM: runs the awk PROGRAM over a settings file with
 # each line read as the editor reads it: names ignore case, blanks and tabs around names
 # and values do not count, one pair of quotes around a value goes, ";" starts a comment.

@@ -49,14 +49,18 @@ grep -q '^ *[0-9]* bytes, *[0-9]* lines *md5sums' <<<"$(dpkg-deb -I "$deb")" || 
 # Exactly the installed files under /usr, owned by root, the program executable and nothing else.
 listing="$(dpkg-deb -c "$deb")"
 files="$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | LC_ALL=C sort)"
-[ "$files" = "$(sed 's|^|./usr/|' "$root/desktop/installed-files")" ] ||
-    fail "the package's files differ from desktop/installed-files:
-$(diff <(sed 's|^|./usr/|' "$root/desktop/installed-files") <(echo "$files") || true)"
+[ "$files" = "$(veltrik_installed_files | sed 's|^|./usr/|')" ] ||
+    fail "the package's files differ from the installed files:
+$(diff <(veltrik_installed_files | sed 's|^|./usr/|') <(echo "$files") || true)"
 [ -z "$(awk '$2 != "root/root"' <<<"$listing")" ] || fail "files not owned by root: $(awk '$2 != "root/root"' <<<"$listing")"
+# The programs are executable, and nothing else: the editor, the converter and GIMP's plug-in, a
+# program GIMP runs.
 modes="$(awk '$1 !~ /^d/ {print $1, $6}' <<<"$listing")"
-[ "$(grep -c '^-rwxr-xr-x ' <<<"$modes")" = 2 ] && grep -q '^-rwxr-xr-x ./usr/bin/veltrik$' <<<"$modes" &&
-    grep -q '^-rwxr-xr-x ./usr/bin/veltrik-convert$' <<<"$modes" ||
-    fail "only ./usr/bin/veltrik and veltrik-convert should be executable: $(grep -v '^-rw-r--r-- ' <<<"$modes")"
+programs="$(printf '%s\n' ./usr/bin/veltrik ./usr/bin/veltrik-convert \
+    $(grep '/file-veltrik-r8$' "$build/plugins/installed-files" | sed 's|^|./usr/|') | LC_ALL=C sort)"
+[ "$(sed -n 's/^-rwxr-xr-x //p' <<<"$modes" | LC_ALL=C sort)" = "$programs" ] &&
+    [ -z "$(grep -Ev '^-rwxr-xr-x |^-rw-r--r-- ' <<<"$modes")" ] ||
+    fail "only $(echo $programs) should be executable: $(grep -v '^-rw-r--r-- ' <<<"$modes")"
 grep -q "^ *libpng16-16\b" <<<"$(field Depends | tr ',' '\n')" || fail "Depends lacks libpng16-16: $(field Depends)"
 step "$(basename "$deb"): metadata and $(wc -l <<<"$files") files as expected"
 
@@ -79,7 +83,7 @@ apt_get install "$deb" >"$build/apt-install.log" 2>&1 || fail "apt-get install f
 installed || fail "apt-get install did not install veltrik"
 while read -r file; do
     [ -f "/usr/$file" ] || fail "/usr/$file is missing after the install"
-done <"$root/desktop/installed-files"
+done < <(veltrik_installed_files)
 # The file types reached the system's database through its trigger.
 if [ -f /usr/share/mime/globs2 ]; then
     grep -q ':image/x-veltrik-r8:\*\.r8' /usr/share/mime/globs2 || fail "the system's file types lack *.r8"
@@ -115,15 +119,42 @@ preview="$(mktemp -d)"
 rm -rf "$preview"
 step "/usr/bin/veltrik-convert makes a preview in the installed sample palette"
 
+# --- The installed plug-ins, where GIMP, GTK and Qt programs look for them ------------------------
+# No paths given: the system's own plug-in folders, loaders cache and file types, as the package's
+# triggers left them.
+plugin_tests="$root/tests/plugins"
+built_plugin() { grep -q "/$1\$" "$build/plugins/installed-files"; }
+checked=()
+if built_plugin libpixbufloader-r8.so; then
+    PLUGIN_PALETTE=sample bash "$plugin_tests/test_pixbuf_loader.sh" /usr/bin/veltrik-convert "" /usr/share/veltrik "" >&2 ||
+        e2e_fail "the installed gdk-pixbuf loader"
+    checked+=(gdk-pixbuf)
+fi
+if built_plugin libqt-veltrik-r8.so; then
+    PLUGIN_PALETTE=sample bash "$plugin_tests/test_qt_plugin.sh" /usr/bin/veltrik-convert \
+        "$build/tests/plugins/read_with_qt" "" /usr/share/veltrik >&2 || e2e_fail "the installed Qt image plugin"
+    checked+=(Qt)
+fi
+if built_plugin file-veltrik-r8; then
+    PLUGIN_PALETTE=sample bash "$plugin_tests/test_gimp_plugin.sh" /usr/bin/veltrik-convert "" /usr/share/veltrik >&2 ||
+        e2e_fail "the installed GIMP plug-in"
+    checked+=(GIMP)
+fi
+step "the installed plug-ins read the installed sample: ${checked[*]:-none built}"
+
 # --- Remove ----------------------------------------------------------------------------------------
 apt_get remove veltrik >"$build/apt-remove.log" 2>&1 || e2e_fail "apt-get remove failed: $(tail -n 20 "$build/apt-remove.log")"
 installed && e2e_fail "veltrik is still installed after apt-get remove"
 while read -r file; do
     [ ! -e "/usr/$file" ] || e2e_fail "/usr/$file is left after the removal"
-done <"$root/desktop/installed-files"
+done < <(veltrik_installed_files)
 [ ! -e /usr/share/veltrik ] || e2e_fail "/usr/share/veltrik is left after the removal"
 if [ -f /usr/share/mime/globs2 ]; then
     ! grep -q 'x-veltrik' /usr/share/mime/globs2 || e2e_fail "the system's file types still hold ours"
+fi
+pixbuf_cache="$(pkg-config --variable=gdk_pixbuf_cache_file gdk-pixbuf-2.0 2>/dev/null || true)"
+if [ -f "$pixbuf_cache" ]; then
+    ! grep -q 'pixbufloader-r8' "$pixbuf_cache" || e2e_fail "the loaders cache still names the texture loader"
 fi
 step "removed with apt-get"
 e2e_pass

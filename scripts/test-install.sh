@@ -25,8 +25,7 @@ step() { echo "[test-install] $*" >&2; }
 cmake --build "$build" >/dev/null
 DESTDIR="$install_root" cmake --install "$build" --prefix "$prefix" >/dev/null
 
-# desktop/installed-files lists every installed file, relative to the prefix, in sorted order.
-expected="$(sed "s|^|.$prefix/|" "$root/desktop/installed-files")"
+expected="$(veltrik_installed_files | sed "s|^|.$prefix/|")"
 # Everything lands under DESTDIR and the prefix, and nothing else is installed.
 actual="$(cd "$install_root" && find . -type f -o -type l | LC_ALL=C sort)"
 [ "$actual" = "$expected" ] || fail "installed files differ from the layout:
@@ -150,6 +149,32 @@ pngcheck -q "$install_root/preview.png" >/dev/null || fail "pngcheck: $(pngcheck
     "$install_root/sample.bmp" -o "$install_root/sample.R8" || fail "the installed converter failed"
 cmp -s "$install_root/sample.R8" "$top/share/veltrik/SAMPLE.R8" || fail "the installed converter's round trip differs"
 step "veltrik-convert: man page, thumbnailer entry, a preview in the installed sample palette, a round trip"
+
+# --- The plug-ins: GTK's loader, Qt's image plugin and GIMP's plug-in, each with no settings -----
+# Each finds the installed sample palette beside itself, wherever the prefix is.
+installed_plugin() { sed -n "s|^\(.*/$1\)\$|$top/\1|p" "$build/plugins/installed-files"; }
+plugin_tests="$root/tests/plugins"
+checked=()
+loader="$(installed_plugin libpixbufloader-r8.so)"
+if [ -n "$loader" ]; then
+    PLUGIN_PALETTE=sample bash "$plugin_tests/test_pixbuf_loader.sh" "$top/bin/veltrik-convert" "$loader" \
+        "$top/share/veltrik" "$mime" >&2 || fail "the installed gdk-pixbuf loader"
+    checked+=(gdk-pixbuf)
+fi
+qt_plugin="$(installed_plugin libqt-veltrik-r8.so)"
+if [ -n "$qt_plugin" ]; then
+    PLUGIN_PALETTE=sample bash "$plugin_tests/test_qt_plugin.sh" "$top/bin/veltrik-convert" \
+        "$build/tests/plugins/read_with_qt" "$(dirname "$(dirname "$qt_plugin")")" "$top/share/veltrik" >&2 ||
+        fail "the installed Qt image plugin"
+    checked+=(Qt)
+fi
+gimp_plugin="$(installed_plugin file-veltrik-r8)"
+if [ -n "$gimp_plugin" ]; then
+    PLUGIN_PALETTE=sample bash "$plugin_tests/test_gimp_plugin.sh" "$top/bin/veltrik-convert" \
+        "$(dirname "$(dirname "$gimp_plugin")")" "$top/share/veltrik" >&2 || fail "the installed GIMP plug-in"
+    checked+=(GIMP)
+fi
+step "plug-ins read the installed sample in the installed sample palette: ${checked[*]:-none built}"
 
 # --- The installed program, from outside the build tree -------------------------------------------
 # lib.sh runs the program given as the first argument in a private home and a
