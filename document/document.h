@@ -47,3 +47,8 @@ int WriteRecoveryCopy();
 // At start: one box, owned by hwnd, naming every copy not yet announced and
 // what it was; each is announced once.
 void AnnounceRecoveryCopies(HWND hwnd);
+
+// Functions in document/interrupted_saves.cpp
+// At start: files a killed save left half written are put back; one box,
+// owned by hwnd, names those that could not be and where their old bytes are.
+void AnnounceInterruptedSaves(HWND hwnd);

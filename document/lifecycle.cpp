@@ -36,7 +36,9 @@ int LoadTexture(const char* path) {
     editor.modified = 0;
     // The undo block belongs to the texture it was taken from.
     DiscardUndo(editor.hwndMain);
-    WriteSetting("Last R8 File", path);
+    // A settings write that fails (another program holds the settings) is
+    // said, as for the palette's name: the recent file would be lost unseen.
+    if (!WriteSetting("Last R8 File", path)) ReportError("INI File Write", IDS_WRITEERROR, NULL);
     return 1;
 }
 
@@ -68,7 +70,8 @@ void OpenCommand(HWND hwnd) {
     ReadSetting("Texture Path", editor.texturePath);
     if (!ChooseTextureToOpen(hwnd)) return;
     if (!LoadTexture(editor.openFileName)) return;
-    WriteSetting("Texture Path", editor.texturePath);
+    if (!WriteSetting("Texture Path", editor.texturePath))
+        ReportError("INI File Write", IDS_WRITEERROR, NULL);
 }
 
 // ---------------------------------------------------------------------------
