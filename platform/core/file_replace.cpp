@@ -89,7 +89,7 @@ void RemoveStaleTemporaries(const std::string& target) {
             fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
         }
-        if (S_ISREG(info.st_mode) && info.st_uid == geteuid() && MadeBeforeThisProcess(info)) {
+        if (S_ISREG(info.st_mode) && info.st_uid == geteuid() && EarlierThan(info.st_mtim, processStart)) {
             unlinkat(dirfd(folder), entry->d_name, 0);
         }
     }
@@ -189,8 +189,6 @@ bool FolderTakesNewFiles(const std::string& folder, struct stat* info) {
     close(fd);
     return takes;
 }
-
-bool MadeBeforeThisProcess(const struct stat& info) { return EarlierThan(info.st_mtim, processStart); }
 
 FileIdentity IdentityFrom(const struct stat& info) {
     return {(unsigned long long)info.st_dev, (unsigned long long)info.st_ino, (long long)info.st_size,

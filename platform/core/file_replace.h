@@ -75,9 +75,6 @@ bool KeepOldBytes(const std::string& destination, const struct stat& old, const 
 // Once the new bytes and length are flushed, or the old ones put back.
 void DropOldBytes(SaveBackup* backup);
 
-// True for a file last changed before this process began: no save of ours.
-bool MadeBeforeThisProcess(const struct stat& info);
-
 // Reads all of the regular file `fd` from its start, at most `limit` bytes.
 // False with an errno value in *error (EFBIG when it is longer).
 bool ReadAllOf(int fd, size_t limit, std::string* bytes, int* error);

@@ -216,6 +216,21 @@ Outcome Settle(const std::string& folder, const std::string& backupName, int fd,
 
 bool IsOurFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_uid == geteuid(); }
 
+// A new unfinished record from `pattern`, locked. A start that finds an
+// unfinished record unlocked takes it for a killed save's and removes it;
+// one made a moment ago and not locked yet is then made anew.
+int MakeLockedRecord(const std::string& pattern, size_t suffixLength, std::string* name) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        *name = pattern;
+        int fd = mkostemps(name->data(), (int)suffixLength, O_CLOEXEC);
+        if (fd < 0) return -1;
+        struct stat info;
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &info) == 0 && info.st_nlink > 0) return fd;
+        close(fd);
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool KeepOldBytes(const std::string& destination, const struct stat& old, const std::string& oldBytes,
@@ -237,10 +252,10 @@ bool KeepOldBytes(const std::string& destination, const struct stat& old, const 
     std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
     std::string stem = name.substr(0, name.size() - extension.size());
     std::string suffix = extension + kRecordSuffix + kPartSuffix;
-    std::string part = folder + "/." + stem + kBackupInfix + std::string(kRandomLength, 'X') + suffix;
-    int fd = mkostemps(part.data(), (int)suffix.size(), O_CLOEXEC);
+    std::string pattern = folder + "/." + stem + kBackupInfix + std::string(kRandomLength, 'X') + suffix;
+    std::string part;
+    int fd = MakeLockedRecord(pattern, suffix.size(), &part);
     if (fd < 0) return false;
-    flock(fd, LOCK_EX);  // ours alone: no one else has it open yet
     std::string backupPath = folder + "/" +
                              part.substr(folder.size() + 2, part.size() - folder.size() - 2 -
                                                                 strlen(kRecordSuffix) - strlen(kPartSuffix));
@@ -294,11 +309,8 @@ UINT RecoverInterruptedSaves(LPSTR list, UINT size) {
             continue;
         }
         // An unfinished record: its save stopped before it wrote over anything.
-        // One made since this process began may not have been locked yet.
         std::string original;
-        Outcome outcome = finished                      ? Settle(folder, backupName, fd, &original)
-                          : MadeBeforeThisProcess(info) ? Outcome::Settled
-                                                        : Outcome::Busy;
+        Outcome outcome = finished ? Settle(folder, backupName, fd, &original) : Outcome::Settled;
         if (outcome == Outcome::Settled) {
             unlink((folder + "/" + backupName).c_str());
             unlink(path.c_str());
