@@ -1,15 +1,16 @@
 /// A save as the editor makes it, in a process of its own, for tests that kill it or trace it.
 ///
-///   save_helper save PATH VALUE   writes "R" on stdout, then saves 65536 bytes
-///                                 of VALUE over PATH in two halves, then writes
-///                                 how many nanoseconds that took; exit 0 when saved
+///   save_helper save PATH FIRST COUNT   writes "R" on stdout, then saves COUNT
+///                                 textures over PATH (all of them when COUNT is 0),
+///                                 each 65536 bytes of one value, in two halves:
+///                                 FIRST, the one after it ... (1 to 250 over and
+///                                 over); writes each value saved on a line
 ///   save_helper recover           what a start does: puts back what killed saves
 ///                                 left; prints the number of backups it kept
 /// The recovery folder is $XDG_STATE_HOME.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include <unistd.h>
@@ -18,19 +19,22 @@
 
 namespace {
 
-int Save(const char* path, int value) {
-    std::string bytes(65536, (char)value);
+int NextValue(int value) { return value % 250 + 1; }
+
+int Save(const char* path, int first, long count) {
     if (write(STDOUT_FILENO, "R", 1) != 1) return 2;
-    timespec start, end;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    HFILE file = OpenFile(path, nullptr, OF_CREATE | OF_WRITE);
-    if (file == HFILE_ERROR) return 1;
-    bool written =
-        _lwrite(file, bytes.data(), 32768) == 32768 && _lwrite(file, bytes.data() + 32768, 32768) == 32768;
-    bool saved = _lclose(file) == 0 && written;
-    clock_gettime(CLOCK_MONOTONIC, &end);
-    printf("%lld\n", (long long)(end.tv_sec - start.tv_sec) * 1000000000LL + (end.tv_nsec - start.tv_nsec));
-    return saved ? 0 : 1;
+    int value = first;
+    for (long saves = 0; count == 0 || saves < count; saves++, value = NextValue(value)) {
+        std::string bytes(65536, (char)value);
+        HFILE file = OpenFile(path, nullptr, OF_CREATE | OF_WRITE);
+        if (file == HFILE_ERROR) return 1;
+        bool written = _lwrite(file, bytes.data(), 32768) == 32768 &&
+                       _lwrite(file, bytes.data() + 32768, 32768) == 32768;
+        if (_lclose(file) != 0 || !written) return 1;
+        std::string line = std::to_string(value) + "\n";
+        if (write(STDOUT_FILENO, line.data(), line.size()) != (ssize_t)line.size()) return 2;
+    }
+    return 0;
 }
 
 int Recover() {
@@ -42,8 +46,8 @@ int Recover() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && strcmp(argv[1], "save") == 0) return Save(argv[2], atoi(argv[3]));
+    if (argc == 5 && strcmp(argv[1], "save") == 0) return Save(argv[2], atoi(argv[3]), atol(argv[4]));
     if (argc == 2 && strcmp(argv[1], "recover") == 0) return Recover();
-    fprintf(stderr, "usage: save_helper save PATH VALUE | save_helper recover\n");
+    fprintf(stderr, "usage: save_helper save PATH FIRST COUNT | save_helper recover\n");
     return 64;
 }

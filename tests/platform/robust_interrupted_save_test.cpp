@@ -1,10 +1,10 @@
 /// Robustness of copy back against kills inside the write: after the next start the file is the old texture or the new one, every time.
 ///
-/// Each round starts a save in a process of its own (tests/helpers/save_helper),
-/// kills it at a random moment of the save, and runs what the next start
-/// runs. The moments are spread over the whole save, so that many kills land
-/// inside the in-place write itself: the file is then a mixture until the start
-/// puts it back. On tmpfs, where such a kill stops the write at a page.
+/// Each round starts saves one after another in a process of its own
+/// (tests/helpers/save_helper), kills it at a random moment, and runs what the
+/// next start runs. Some kills land inside the in-place write itself: the file
+/// is then a mixture until the start puts it back. On tmpfs, where such a
+/// kill stops the write at a page.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -29,7 +29,13 @@
 namespace {
 
 constexpr uid_t kUser = 61002;  // the saver of the read-only folder's texture
+// At least this many rounds, and more (up to the most) until this many kills
+// have landed inside the in-place write: a busy machine spreads them wider.
 constexpr int kRounds = 1000;
+constexpr int kMostRounds = 5000;
+constexpr int kKillsInsideTheWrite = 5;
+// The kills come at a random moment of a run of saves one after another.
+constexpr long long kLatestKillNanoseconds = 2000000;
 
 enum class Kind { HardLink, Acl, ReadOnlyFolder };
 
@@ -107,24 +113,27 @@ protected:
         return child;
     }
 
-    // One save of `value`, killed `killAfter` after it said it begins, or when
-    // that is negative not killed: how long it took then, as it measured it.
-    std::chrono::nanoseconds Save(int value, std::chrono::nanoseconds killAfter) const {
+    // Saves texture after texture, from `first` on, and is killed `killAfter`
+    // after it began. The value of the last save that got through, or
+    // first - 1 (in the round of values) when none did.
+    int SavesKilledAfter(int first, std::chrono::nanoseconds killAfter) const {
         int output = -1;
-        pid_t child = Start({"save", texture_, std::to_string(value)}, &output);
-        char said[32] = "";
-        bool began = child > 0 && read(output, said, 1) == 1;
-        Clock::time_point start = Clock::now();
-        if (began && killAfter.count() >= 0) {
+        pid_t child = Start({"save", texture_, std::to_string(first), "0"}, &output);
+        char began = 0;
+        if (child > 0 && read(output, &began, 1) == 1) {
+            Clock::time_point start = Clock::now();
             while (Clock::now() - start < killAfter) {}
             kill(child, SIGKILL);
         }
-        ssize_t got = began && killAfter.count() < 0 ? read(output, said, sizeof said - 1) : 0;
-        said[got > 0 ? got : 0] = '\0';
         int status = 0;
         if (child > 0) waitpid(child, &status, 0);
+        std::string said;
+        char chunk[256];
+        for (ssize_t got; (got = read(output, chunk, sizeof chunk)) > 0;) said.append(chunk, (size_t)got);
         close(output);
-        return std::chrono::nanoseconds(atoll(said));
+        size_t lastLine = said.rfind('\n', said.size() >= 2 ? said.size() - 2 : 0);
+        int last = said.empty() ? 0 : atoi(said.c_str() + (lastLine == std::string::npos ? 0 : lastLine + 1));
+        return last > 0 ? last : (first + 248) % 250 + 1;
     }
 
     // What the next start does.
@@ -148,22 +157,15 @@ protected:
 };
 
 TEST_P(InterruptedSaveTest, KilledAtRandomMomentsLeavesTheOldOrTheNewTextureAfterTheNextStart) {
-    // How long a whole save takes here. The kills are spread over its second
-    // half and a little more, where the in-place write is, after the backup.
-    std::vector<long long> times;
-    for (int value = 2; value < 12; value++)
-        times.push_back(Save(value, std::chrono::nanoseconds(-1)).count());
-    std::sort(times.begin(), times.end());
-    ASSERT_EQ(TextureValue(), 11) << "an unkilled save did not get through";
-    long long window = times[times.size() / 2] * 11 / 10;
-
     std::mt19937 random(20270103);
-    std::uniform_int_distribution<long long> moment(window / 2, window);
+    std::uniform_int_distribution<long long> moment(0, kLatestKillNanoseconds);
     Counts counts;
-    int old = TextureValue();
-    for (int round = 0; round < kRounds; round++) {
-        int saved = old % 250 + 1;
-        Save(saved, std::chrono::nanoseconds(moment(random)));
+    int first = 2;
+    int round = 0;
+    for (; round < kRounds || (counts.mixedBeforeTheStart < kKillsInsideTheWrite && round < kMostRounds);
+         round++) {
+        int old = SavesKilledAfter(first, std::chrono::nanoseconds(moment(random)));
+        int saved = old % 250 + 1;  // the save the kill cut short
         if (TextureValue() < 0) counts.mixedBeforeTheStart++;
         NextStart();
         int now = TextureValue();
@@ -178,11 +180,10 @@ TEST_P(InterruptedSaveTest, KilledAtRandomMomentsLeavesTheOldOrTheNewTextureAfte
                 std::filesystem::remove(entry.path(), ignored);
             now = saved;
         }
-        old = now;
+        first = now % 250 + 1;
     }
-    printf("%d rounds, kills at %lld to %lld µs: old %d, new %d, other %d; mixed before the start %d\n",
-           kRounds, window / 2000, window / 1000, counts.old, counts.saved, counts.other,
-           counts.mixedBeforeTheStart);
+    printf("%d rounds: old %d, new %d, other %d; mixed before the start %d\n", round, counts.old,
+           counts.saved, counts.other, counts.mixedBeforeTheStart);
     EXPECT_EQ(counts.other, 0);
     EXPECT_EQ(counts.leftovers, 0) << "rounds that left a backup or record behind";
     EXPECT_GT(counts.mixedBeforeTheStart, 0) << "no kill landed inside the write: the test saw nothing";
