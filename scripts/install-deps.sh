@@ -17,6 +17,7 @@ packages=(
   time  # /usr/bin/time -v for the start-up benchmark's peak RSS
   dbus-daemon  # the start-up benchmarks' session bus, as a desktop has one
   acl  # setfacl and getfacl for the test that a save keeps a file's ACL
+  strace  # the test of the order of a save's writes, flushes and renames
   libx11-dev libxdamage-dev libxtst-dev  # the X watcher and floor window of bench/peers.sh
 )
 
