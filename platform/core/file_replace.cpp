@@ -160,6 +160,15 @@ bool PutBytes(int fd, const std::string& bytes, size_t* written) {
     return true;
 }
 
+// A write by anyone without the right to keep them (all but root) clears the
+// set-user-ID and set-group-ID bits; the owner may set them again. Another
+// user cannot, and a write of theirs loses them as any program's would.
+void KeepSetIdBits(int fd, const struct stat& old) {
+    struct stat now;
+    if ((old.st_mode & (S_ISUID | S_ISGID)) != 0 && fstat(fd, &now) == 0 && now.st_mode != old.st_mode)
+        fchmod(fd, old.st_mode & 07777);
+}
+
 // Puts the old bytes back over what a failed copy back changed, the old
 // length, and (where we may: the owner) the old times, so that the file looks
 // unchanged to whoever noted it. True when the old bytes and length are back
@@ -170,6 +179,7 @@ bool Restore(int fd, const std::string& oldBytes, size_t changed, const struct s
     struct stat info;
     back = back && fstat(fd, &info) == 0 &&
            (info.st_size == (off_t)oldBytes.size() || ftruncate(fd, (off_t)oldBytes.size()) == 0);
+    KeepSetIdBits(fd, old);
     const timespec times[2] = {old.st_atim, old.st_mtim};
     futimens(fd, times);
     return fsync(fd) == 0 && back;
@@ -272,6 +282,7 @@ bool CopyBack(int fd, const std::string& destination, const std::string& oldByte
         cut = true;
         whole = ftruncate(fd, (off_t)newBytes.size()) == 0;
     }
+    KeepSetIdBits(fd, old);
     whole = whole && Flush(fd, faults) && IdentityOf(fd, identity);
     whole = Close(fd, faults) && whole;
     // A restore that does not get through leaves the backup to the next start.

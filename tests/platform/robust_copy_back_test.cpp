@@ -176,6 +176,58 @@ TEST_F(RobustReplaceTest, ABindMountedFileIsSavedInPlace) {
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"elsewhere.r8", "t.r8"})) << "a temporary was left";
 }
 
+// Set-user-ID and set-group-ID files, saved as root and as their owner (a
+// member of the file's group, which is not the owner's own): written in
+// place, with the mode and the group as they were, although a write by the
+// owner clears both bits.
+TEST_F(RobustReplaceTest, SetIdBitsAreKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs users of its own: run as root";
+    struct Row {
+        mode_t mode;
+        bool asOwner;
+    } rows[] = {{04755, false}, {02755, false}, {04755, true}, {02755, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.mode) + (row.asOwner ? " as the owner" : " as root"));
+        std::string path = Path("t.r8");
+        WriteText(path, std::string(65536, 'o'));
+        ASSERT_EQ(chown(path.c_str(), row.asOwner ? kOwner : 0, kGroup), 0);
+        ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+        struct stat before = Status(path);
+        auto save = [&] { return Save(path, std::string(65536, 'n')); };
+        EXPECT_EQ(row.asOwner ? RunAs(kOwner, kOwner, {kGroup}, save) : save(), 0);
+        struct stat after = Status(path);
+        EXPECT_EQ(after.st_mode & 07777, row.mode);
+        EXPECT_EQ(after.st_gid, kGroup);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "replaced by a new file";
+        EXPECT_EQ(ReadText(path), std::string(65536, 'n'));
+        EXPECT_EQ(Entries(dir), std::vector<std::string>{"t.r8"});
+        unlink(path.c_str());
+    }
+}
+
+// File attributes a new file would not have (no access times, no dump ...)
+// stay, as lsattr sees them: the file is written in place.
+TEST_F(RobustReplaceTest, FileAttributesAreKept) {
+    for (const char* attribute : {"A", "d", "S"}) {
+        SCOPED_TRACE(attribute);
+        std::string path = Path("t.r8");
+        WriteText(path, std::string(65536, 'o'));
+        if (Shell("chattr +" + std::string(attribute) + " '" + path + "' 2>/dev/null") != 0)
+            GTEST_SKIP() << "chattr +" << attribute << " is not possible here";
+        std::string before = Output("lsattr -d '" + path + "'");
+        ASSERT_NE(before, "");
+        ino_t inode = Status(path).st_ino;
+
+        EXPECT_EQ(Save(path, std::string(65536, 'n')), 0);
+
+        EXPECT_EQ(Output("lsattr -d '" + path + "'"), before);
+        EXPECT_EQ(Status(path).st_ino, inode);
+        EXPECT_EQ(ReadText(path), std::string(65536, 'n'));
+        Shell("chattr -" + std::string(attribute) + " '" + path + "'");
+        unlink(path.c_str());
+    }
+}
+
 // --- A copy back that fails, by way, limit and old length ------------------------
 
 // The ways a save comes to copy back, the limits that stop it part way, and
