@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "document_fixture.h"
 #include "editor_state.h"
@@ -76,6 +77,56 @@ TEST_F(ChangedOnDiskTest, SaveAsksAndNoKeepsTheOtherProgramsFileAndTheChanges) {
             Paint();
             Command(IDM_SAVE);
             EXPECT_EQ(host.boxes.size(), 2u);
+            EXPECT_EQ(ReadBytes(path), Texels());
+        });
+    }
+    Run(path);
+}
+
+// Other programs' rewrites in place that put the modification time back, or
+// that come within the same second: the change time still tells.
+TEST_F(ChangedOnDiskTest, ARewriteThatPutsTheTimeBackIsAChangeToo) {
+    UsePalette(GreyColour);
+    std::string path = WriteTexture("texture.R8");
+    std::string theirs = WriteTexture("theirs.R8", Theirs);
+    auto shell = [](const std::string& command) { ASSERT_EQ(system(command.c_str()), 0) << command; };
+    auto dd = "dd if='" + theirs + "' of='" + path + "' conv=notrunc status=none";
+    struct Rewrite {
+        const char* name;
+        std::function<void(const struct stat& before)> rewrite;
+    } rewrites[] = {
+        {"cp --preserve=timestamps",
+         [&](const struct stat&) { shell("cp --preserve=timestamps '" + theirs + "' '" + path + "'"); }},
+        {"dd conv=notrunc, then touch -r",
+         [&](const struct stat&) {
+             shell("touch -r '" + path + "' '" + Path("reference") + "'");
+             shell(dd + " && touch -r '" + Path("reference") + "' '" + path + "'");
+         }},
+        {"within the same second, a nanosecond on",
+         [&](const struct stat& before) {
+             shell(dd);
+             struct timespec times[2] = {before.st_atim, before.st_mtim};
+             times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+             ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         }},
+    };
+    WriteBytes(Path("reference"), {});
+    for (const Rewrite& rewrite : rewrites) {
+        SCOPED_TRACE(rewrite.name);
+        host.boxAnswers = {IDNO};
+        Step([&] {
+            host.boxes.clear();
+            struct stat before;
+            ASSERT_EQ(stat(path.c_str(), &before), 0);
+            Paint();
+            rewrite.rewrite(before);
+            Command(IDM_SAVE);
+            ASSERT_EQ(host.boxes.size(), 1u) << "no changed-on-disk question";
+            EXPECT_EQ(host.boxes[0].text, Question(path));
+            EXPECT_EQ(ReadBytes(path), MakeTexture(Theirs));
+            // Yes: the editor's texture again, and what it now knows of the file.
+            host.boxAnswers = {IDYES};
+            Command(IDM_SAVE);
             EXPECT_EQ(ReadBytes(path), Texels());
         });
     }
