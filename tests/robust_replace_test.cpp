@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -218,6 +219,60 @@ TEST_F(UsersFilesTest, HiddenFilesBesideTheTextureStay) {
         for (const char* name : names)
             EXPECT_EQ(ReadBytes(Path(name)), (std::vector<uint8_t>{1, 2, 3})) << name;
     });
+    Run(path);
+}
+
+// Save As onto the palette file in use, by its own name, another name of it
+// (a hard link, a symbolic link) or the Save question's dialog, is refused
+// with a box that names it: the palette keeps its colours, the document its
+// name and its changes. Another file of the same bytes is no palette.
+TEST_F(UsersFilesTest, SaveAsOntoThePaletteInUseIsRefused) {
+    std::string palette = UsePalette(GreyColour);
+    std::string path = WriteTexture("texture.R8");
+    std::vector<uint8_t> colours = ReadBytes(palette);
+    ASSERT_EQ(link(palette.c_str(), Path("linked.pal").c_str()), 0);
+    ASSERT_EQ(symlink(palette.c_str(), Path("symbolic.pal").c_str()), 0);
+    WriteBytes(Path("copy.pal"), colours);
+    for (const std::string& name : {palette, Path("linked.pal"), Path("symbolic.pal")}) {
+        SCOPED_TRACE(name);
+        Step([&, name] {
+            host.boxes.clear();
+            host.fileAnswers = {name};
+            Paint();
+            Command(IDM_SAVEAS);
+            ASSERT_EQ(host.boxes.size(), 1u);
+            EXPECT_EQ(host.boxes[0].caption, "R8 File Write");
+            EXPECT_EQ(host.boxes[0].text,
+                      name + " is the palette file in use.\n\nSave the texture under another name.");
+            EXPECT_EQ(host.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+            EXPECT_EQ(ReadBytes(palette), colours);
+            EXPECT_STREQ(editor.textureFileName, path.c_str());
+            EXPECT_EQ(editor.modified, 1);
+        });
+    }
+    // The Save question of an untitled texture: Yes, the palette chosen, refused: the window stays.
+    Step([&] {
+        host.boxes.clear();
+        host.fileAnswers = {palette};
+        editor.textureFileName[0] = '\0';
+        host.boxAnswers = {IDYES, IDOK};
+        SendMessage(editor.hwndMain, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(IsWindow(editor.hwndMain));
+        EXPECT_EQ(host.boxes.size(), 2u);
+        EXPECT_EQ(ReadBytes(palette), colours);
+        EXPECT_STREQ(editor.textureFileName, "");
+    });
+    Step([&] {
+        host.boxes.clear();
+        host.fileAnswers = {Path("copy.pal")};
+        strcpy(editor.textureFileName, path.c_str());
+        Command(IDM_SAVEAS);
+        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(ReadBytes(Path("copy.pal")), Texels());
+        EXPECT_EQ(ReadBytes(palette), colours);
+    });
+    host.boxAnswers = {};
+    StepClose();
     Run(path);
 }
 
