@@ -1,4 +1,4 @@
-# Saving safely with the real editor: under a file-size limit the failed write is reported with the old file and the changes kept and no temporary left; a texture another program changed is saved over only on Yes.
+# Saving safely with the real editor: under a file-size limit the failed write is reported with the old file and the changes kept and no temporary left; a texture another program changed is saved over only on Yes; Save As onto the palette in use is refused.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_views.sh"
 
@@ -73,5 +73,27 @@ e2e_wait_until "Yes to write the texture" eval '[ "$(e2e_checksum "$texture")" !
 e2e_menu alt+f x
 e2e_wait_for_exit
 [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "Exit after the save gave exit code $E2E_EXIT_CODE, not 0"
+
+# Save As onto the palette file in use: the dialog's own replace question is
+# answered Yes, and the editor then refuses with its box naming the palette;
+# the palette keeps its colours and the document its name.
+palette="$E2E_WORK/GREY.PAL"
+paletteBefore="$(e2e_checksum "$palette")"
+e2e_start_editor "$texture"
+e2e_wait_for_main_title "VELTRIK - $texture"
+e2e_menu alt+f a
+e2e_wait_for_window_title "^R8 File Save\$"
+e2e_key ctrl+a
+e2e_type "$palette"
+e2e_key Return
+e2e_wait_until "the dialog's replace question" eval '[ "$(e2e_find_window "^R8 File Save\$" | wc -l)" -ge 2 ]'
+e2e_key alt+y
+e2e_wait_for_window_title "^R8 File Write\$"
+e2e_key Return
+e2e_wait_for_no_window_title "^R8 File Write\$"
+[ "$(e2e_checksum "$palette")" = "$paletteBefore" ] || e2e_fail "Save As wrote over the palette in use"
+e2e_main_title_is "VELTRIK - $texture" || e2e_fail "the document took the palette's name: $(e2e_main_title)"
+e2e_menu alt+f x
+e2e_wait_for_exit
 
 e2e_pass
