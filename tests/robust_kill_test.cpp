@@ -216,7 +216,7 @@ TEST_F(InterruptedSaveStartTest, PutsBackOnlyTheFileTheSaveLeftAndNamesTheOldTex
     } cases[] = {
         {"left as the kill left it", [](const std::string&) {}, saved, false},
         {"half written", [&](const std::string& path) { WriteBytes(path, halfWritten); }, old, false},
-        {"cut short", [&](const std::string& path) { truncate(path.c_str(), 1000); }, {}, true},
+        {"cut short", [&](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 1000), 0); }, {}, true},
         {"written by another program", [&](const std::string& path) { WriteBytes(path, theirs); }, theirs,
          true},
         {"replaced by another file",

@@ -187,7 +187,9 @@ TEST_P(InterruptedSaveTest, KilledAtRandomMomentsLeavesTheOldOrTheNewTextureAfte
     EXPECT_EQ(counts.other, 0);
     EXPECT_EQ(counts.leftovers, 0) << "rounds that left a backup or record behind";
     EXPECT_GT(counts.mixedBeforeTheStart, 0) << "no kill landed inside the write: the test saw nothing";
-    if (GetParam() == Kind::HardLink) EXPECT_EQ(ReadFileText(folder_ + "/second.R8"), ReadFileText(texture_));
+    if (GetParam() == Kind::HardLink) {
+        EXPECT_EQ(ReadFileText(folder_ + "/second.R8"), ReadFileText(texture_));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, InterruptedSaveTest,

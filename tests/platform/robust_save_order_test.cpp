@@ -134,7 +134,9 @@ TEST_F(SaveOrderTest, CopyBackFlushesTheOldBytesFirstAndRemovesThemLast) {
         EXPECT_GT(firstWrite, std::max({backupFlushed, recordNamed, folderFlushed}))
             << "the file is written over before its old bytes are safe";
         EXPECT_EQ(cut >= 0, oldLength > 65536) << "cut when it was no longer, or not cut when it was";
-        if (cut >= 0) EXPECT_GT(cut, lastWrite) << "cut before the new bytes are written";
+        if (cut >= 0) {
+            EXPECT_GT(cut, lastWrite) << "cut before the new bytes are written";
+        }
         EXPECT_GT(flushed, std::max(lastWrite, cut)) << "not flushed after its last write and its cut";
         EXPECT_GT(First(calls, "unlink", backup), flushed)
             << "the backup goes before the new bytes are flushed";
