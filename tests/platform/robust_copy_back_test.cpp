@@ -228,6 +228,25 @@ TEST_F(RobustReplaceTest, FileAttributesAreKept) {
     }
 }
 
+// Where the old bytes cannot be kept (the recovery folder's place is a file,
+// or a folder we may not write), a copy back would have nothing to put back
+// after a kill: it writes nothing, fails, and leaves the file as it was.
+TEST_F(RobustReplaceTest, NoPlaceForTheOldBytesIsAFailedSaveThatTouchesNothing) {
+    std::string path = Path("t.r8");
+    WriteText(path, std::string(65536, 'o'));
+    ASSERT_EQ(link(path.c_str(), Path("second.r8").c_str()), 0);
+    WriteText(Path("state-file"), "not a folder");
+    ino_t inode = Status(path).st_ino;
+    ScopedEnvironment state("XDG_STATE_HOME", Path("state-file"));
+
+    EXPECT_NE(Save(path, std::string(65536, 'n')), 0);
+
+    EXPECT_EQ(ReadText(path), std::string(65536, 'o'));
+    EXPECT_EQ(Status(path).st_ino, inode);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"second.r8", "state-file", "t.r8"}));
+    EXPECT_EQ(ReadText(Path("state-file")), "not a folder");
+}
+
 // --- A copy back that fails, by way, limit and old length ------------------------
 
 // The ways a save comes to copy back, the limits that stop it part way, and
