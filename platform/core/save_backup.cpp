@@ -160,7 +160,8 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 // Every byte of `now` is the old or the new byte at its place, and its length
-// lies between the two: a file only the save of `record` could have left.
+// lies between the two: a file only a save of those new bytes over those old
+// ones (or the putting back of the old ones) could have left.
 bool IsBetween(const std::string& now, const std::string& old, const std::string& written) {
     if (now.size() < std::min(old.size(), written.size()) ||
         now.size() > std::max(old.size(), written.size()))
@@ -243,8 +244,8 @@ bool KeepOldBytes(const std::string& destination, const struct stat& old, const 
     record.path = AbsolutePath(destination);
     record.oldLength = oldBytes.size();
     record.newBytes = newBytes;
-    std::string folder = RecoveryDirectory();
     if (record.path.empty()) return false;
+    std::string folder = RecoveryDirectory();
 
     // NAME.old-XXXXXX.EXT: the extension stays last, so the backup opens as what it is.
     std::string name = BaseNameOf(record.path).substr(0, 150);  // room within NAME_MAX
@@ -256,9 +257,8 @@ bool KeepOldBytes(const std::string& destination, const struct stat& old, const 
     std::string part;
     int fd = MakeLockedRecord(pattern, suffix.size(), &part);
     if (fd < 0) return false;
-    std::string backupPath = folder + "/" +
-                             part.substr(folder.size() + 2, part.size() - folder.size() - 2 -
-                                                                strlen(kRecordSuffix) - strlen(kPartSuffix));
+    bool finished = false;
+    std::string backupPath = FolderOf(part) + "/" + BackupNameOf(BaseNameOf(part), &finished);
     std::string recordPath = part.substr(0, part.size() - strlen(kPartSuffix));
 
     int kept = open(backupPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
