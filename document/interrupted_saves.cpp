@@ -11,12 +11,15 @@
 // AnnounceInterruptedSaves: the platform puts back every file that a killed
 // save left half written; a file changed, moved or removed since is left
 // alone, and its old contents stay where the save kept them. Those are named
-// here, each once. Those that do not fit the list wait for a later start.
+// here, each once, at most a few in one box so that it fits on the screen;
+// the others wait for a later start.
 // ---------------------------------------------------------------------------
 void AnnounceInterruptedSaves(HWND hwnd) {
-    static char list[2048];
+    static const UINT maxNamed = 5;
+    static char list[4096];
     UINT count = RecoverInterruptedSaves(list, sizeof list);
     if (count == 0) return;
+    if (count > maxNamed) count = maxNamed;
 
     char format[120] = "";
     LoadString(editor.hInstance, IDS_SAVEINTERRUPTED, format, sizeof format);

@@ -265,6 +265,28 @@ TEST_F(InterruptedSaveStartTest, PutsBackOnlyTheFileTheSaveLeftAndNamesTheOldTex
     }
 }
 
+// Many old textures kept: a box names a few, and each later start the next few.
+TEST_F(InterruptedSaveStartTest, ManyAreNamedAFewAtEachStart) {
+    for (int i = 0; i < 7; i++) {
+        std::string path = Path("texture" + std::to_string(i) + ".R8");
+        WriteBytes(path, MakeTexture(Ascending));
+        ASSERT_EQ(link(path.c_str(), (path + ".second").c_str()), 0);
+        KilledSave(path, std::vector<uint8_t>(65536, 0x77));
+        WriteBytes(path, std::vector<uint8_t>(65536, 0x33));  // another program's since
+    }
+    std::vector<size_t> named;
+    for (int start = 0; start < 3; start++) {
+        std::vector<ScriptedHost::ShownBox> boxes = NextStart({IDOK});
+        size_t names = 0;
+        for (size_t at = 0;
+             !boxes.empty() && (at = boxes[0].text.find("A save of ", at)) != std::string::npos; at++)
+            names++;
+        named.push_back(names);
+        EXPECT_LE(boxes.size(), 1u);
+    }
+    EXPECT_EQ(named, (std::vector<size_t>{5, 2, 0}));
+}
+
 // --- A write that fails part way, through the program -------------------------
 
 // A full disk: a file system with no room for the new texture beside the
