@@ -1,5 +1,6 @@
 /// Robustness: an editor killed while it saves leaves the old texture or the new one, never a mixture.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -263,6 +264,34 @@ TEST_F(InterruptedSaveStartTest, PutsBackOnlyTheFileTheSaveLeftAndNamesTheOldTex
         std::filesystem::remove(path);
         std::filesystem::remove(Path("second.R8"));
     }
+}
+
+// A save still running in another editor holds its record locked: a start
+// meanwhile leaves it and its file alone, whatever the file looks like.
+TEST_F(InterruptedSaveStartTest, ASaveStillRunningIsLeftAlone) {
+    std::string path = Path("texture.R8");
+    const std::vector<uint8_t> old = MakeTexture(Ascending);
+    WriteBytes(path, old);
+    ASSERT_EQ(link(path.c_str(), Path("second.R8").c_str()), 0);
+    KilledSave(path, std::vector<uint8_t>(65536, 0x77));
+    std::vector<uint8_t> halfWritten(65536, 0x77);
+    std::copy(old.begin() + 32768, old.end(), halfWritten.begin() + 32768);
+    WriteBytes(path, halfWritten);  // as far as that save has got
+    std::string record;
+    for (const std::string& name : Kept())
+        if (name[0] == '.') record = Folder() + "/" + name;
+    int running = open(record.c_str(), O_RDONLY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(flock(running, LOCK_EX), 0);
+
+    EXPECT_TRUE(NextStart({}).empty());
+    EXPECT_EQ(ReadBytes(path), halfWritten);
+    EXPECT_EQ(Kept().size(), 2u);
+
+    close(running);  // it was killed after all: the next start puts the file back
+    EXPECT_TRUE(NextStart({}).empty());
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_TRUE(Kept().empty());
 }
 
 // Many old textures kept: a box names a few, and each later start the next few.
