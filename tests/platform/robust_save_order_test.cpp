@@ -35,8 +35,10 @@ protected:
     // The calls of one save of 65536 bytes over `path` by the helper.
     std::vector<Call> TracedSave(const std::string& path) {
         std::string trace = Path("trace.txt");
+        // LeakSanitizer, in a sanitized build, cannot run under ptrace.
         std::string command =
-            "strace -f -y -qq -e trace=write,pwrite64,fsync,fdatasync,ftruncate,rename,renameat,"
+            "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -y -qq -e "
+            "trace=write,pwrite64,fsync,fdatasync,ftruncate,rename,renameat,"
             "renameat2,unlink,unlinkat -o '" +
             trace + "' '" SAVE_HELPER "' save '" + path + "' 7 1 >/dev/null";
         EXPECT_EQ(system(command.c_str()), 0) << command;
