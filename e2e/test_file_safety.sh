@@ -129,15 +129,7 @@ if [ -n "${VELTRIK_SAVE_HELPER:-}" ]; then
     cp "$E2E_WORK/THEIRS.R8" "$killed"  # in place: the second name sees it too
     theirs="$(e2e_checksum "$killed")"
 
-    # The box comes before the main window can take the focus.
-    (cd "$E2E_WORK" && exec "$E2E_EDITOR") >"$E2E_TMP/editor.out" 2>"$E2E_TMP/editor.err" &
-    E2E_EDITOR_PID=$!
-    e2e_wait_for_window_title "^R8 File Write\$"
-    e2e_screenshot "$E2E_TMP/interrupted-save-box.png"
-    e2e_key Return
-    e2e_wait_for_no_window_title "^R8 File Write\$"
-    e2e_wait_until "the editor's main window" e2e_find_main_window
-    e2e_wait_until "the main window to take the focus" e2e_main_is_active
+    e2e_start_editor_past_box "R8 File Write" "$E2E_TMP/interrupted-save-box.png"
     [ "$(e2e_checksum "$backup")" = "$kept" ] || e2e_fail "the old texture's backup changed"
     [ "$(e2e_checksum "$killed")" = "$theirs" ] || e2e_fail "the other program's texture was written over"
     [ "$(ls -A "$saves" | grep -c '\.save$')" = 0 ] || e2e_fail "the told save's record is left: $(ls -A "$saves")"
