@@ -131,7 +131,8 @@ TEST_F(ChangedOnDiskTest, ARewriteThatPutsTheTimeBackIsAChangeToo) {
             EXPECT_EQ(ReadBytes(path), Texels());
         });
     }
-    Run(path);
+    StepClose();
+    EXPECT_EQ(Run(path), 0);
 }
 
 TEST_F(ChangedOnDiskTest, NoAtTheSaveQuestionKeepsTheWindowOpen) {
@@ -273,7 +274,7 @@ TEST_F(UsersFilesTest, SaveAsOntoThePaletteInUseIsRefused) {
     });
     host.boxAnswers = {};
     StepClose();
-    Run(path);
+    EXPECT_EQ(Run(path), 0);
 }
 
 // --- A flush or a close that fails ---------------------------------------------
