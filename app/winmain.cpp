@@ -110,6 +110,7 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 
     ShowWindow(editor.hwndMain, nCmdShow);
     editor.helpCursor = LoadCursor(editor.hInstance, "VeltrikHelpCursor");
+    AnnounceInterruptedSaves(editor.hwndMain);
     AnnounceRecoveryCopies(editor.hwndMain);
 
     // The whole command line is one texture path. It is copied whole, never cut

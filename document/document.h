@@ -49,3 +49,8 @@ int WriteRecoveryCopy();
 // announced and what they were, and counting the others by folder; OK marks
 // all of those as announced.
 void AnnounceRecoveryCopies(HWND hwnd);
+
+// Functions in document/interrupted_saves.cpp
+// At start: files a killed save left half written are put back; one box,
+// owned by hwnd, names those that could not be and where their old bytes are.
+void AnnounceInterruptedSaves(HWND hwnd);

@@ -1,4 +1,5 @@
 /// The three file dialogs: Open and Save for textures, Open for palettes.
+#include <cstdio>
 #include <cstring>
 
 #include "report.h"
@@ -123,12 +124,39 @@ BOOL ChoosePalette(HWND owner) {
     return RunFileDialog(GetOpenFileName, "Palette File Read");
 }
 
+// 1 when `path` is the palette file in use, by whatever name (a link too):
+// the same file as an open of the palette finds now.
+static int IsPaletteInUse(const char* path) {
+    if (editor.paletteFileName[0] == '\0') return 0;
+    OFSTRUCT palette;
+    HFILE file = OpenFile(editor.paletteFileName, &palette, OF_READ);
+    if (file == HFILE_ERROR) return 0;
+    _lclose(file);
+    file = OpenFile(path, &palette, OF_VERIFY | OF_READ);
+    if (file == HFILE_ERROR) return 0;
+    _lclose(file);
+    return 1;
+}
+
 // ---------------------------------------------------------------------------
 // ChooseTextureToSave: the Save dialog, on textureFileName itself, so the
-// document takes the chosen name as soon as the dialog returns.
+// document takes the chosen name as soon as the dialog returns. The palette
+// file in use is refused with a box, as if the dialog had been cancelled: the
+// document keeps its name, and the palette its colours.
 // ---------------------------------------------------------------------------
 BOOL ChooseTextureToSave(HWND owner) {
+    char previousName[sizeof(editor.textureFileName)];
+    strcpy(previousName, editor.textureFileName);
     PrepareFileDialog(owner, textureFilters, sizeof(textureFilters), editor.textureFileName, "R8 File Save",
                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "R8");
-    return RunFileDialog(GetSaveFileName, "R8 File Write");
+    if (!RunFileDialog(GetSaveFileName, "R8 File Write")) return FALSE;
+    if (!IsPaletteInUse(editor.textureFileName)) return TRUE;
+
+    char format[100] = "";
+    char message[220];
+    LoadString(editor.hInstance, IDS_SAVEONPALETTE, format, sizeof format);
+    snprintf(message, sizeof message, format, editor.textureFileName);
+    strcpy(editor.textureFileName, previousName);
+    MessageBox(owner, message, "R8 File Write", MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }

@@ -36,7 +36,9 @@ int LoadTexture(const char* path) {
     editor.modified = 0;
     // The undo block belongs to the texture it was taken from.
     DiscardUndo(editor.hwndMain);
-    WriteSetting(lastTextureKey, path);
+    // A settings write that fails (another program holds the settings) is
+    // said, as for the palette's name: the recent file would be lost unseen.
+    if (!WriteSetting(lastTextureKey, path)) ReportError("INI File Write", IDS_WRITEERROR, NULL);
     return 1;
 }
 
@@ -68,7 +70,8 @@ void OpenCommand(HWND hwnd) {
     ReadSetting(texturePathKey, editor.texturePath);
     if (!ChooseTextureToOpen(hwnd)) return;
     if (!LoadTexture(editor.openFileName)) return;
-    WriteSetting(texturePathKey, editor.texturePath);
+    if (!WriteSetting(texturePathKey, editor.texturePath))
+        ReportError("INI File Write", IDS_WRITEERROR, NULL);
 }
 
 // ---------------------------------------------------------------------------

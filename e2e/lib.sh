@@ -154,6 +154,22 @@ e2e_start_editor() {
     return 0
 }
 
+# e2e_start_editor_past_box TITLE PNG: starts the editor with no texture when
+# a box titled TITLE comes first, before the main window can take the focus;
+# keeps the box as PNG, answers it with Return, and waits for the main window
+# to take the focus.
+e2e_start_editor_past_box() {
+    (cd "$E2E_WORK" && exec "$E2E_EDITOR") >"$E2E_TMP/editor.out" 2>"$E2E_TMP/editor.err" &
+    E2E_EDITOR_PID=$!
+    E2E_EXIT_CODE=""
+    e2e_wait_for_window_title "^$1\$"
+    e2e_screenshot "$2"
+    e2e_key Return
+    e2e_wait_for_no_window_title "^$1\$"
+    e2e_wait_until "the editor's main window" e2e_find_main_window
+    e2e_wait_until "the main window to take the focus" e2e_main_is_active
+}
+
 e2e_main_is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$E2E_FRAME" ]; }
 # Without a window manager: the focus is on the frame or one of its windows.
 e2e_main_has_focus() {

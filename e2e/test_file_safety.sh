@@ -1,4 +1,4 @@
-# Saving safely with the real editor: under a file-size limit the failed write is reported with the old file and the changes kept and no temporary left; a texture another program changed is saved over only on Yes.
+# Saving safely with the real editor: under a file-size limit the failed write is reported with the old file and the changes kept and no temporary left; a texture another program changed is saved over only on Yes; Save As onto the palette in use is refused; a copy back killed part way is named at the next start.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_views.sh"
 
@@ -73,5 +73,73 @@ e2e_wait_until "Yes to write the texture" eval '[ "$(e2e_checksum "$texture")" !
 e2e_menu alt+f x
 e2e_wait_for_exit
 [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "Exit after the save gave exit code $E2E_EXIT_CODE, not 0"
+
+# Save As onto the palette file in use: the dialog's own replace question is
+# answered Yes, and the editor then refuses with its box naming the palette;
+# the palette keeps its colours and the document its name.
+palette="$E2E_WORK/GREY.PAL"
+paletteBefore="$(e2e_checksum "$palette")"
+e2e_start_editor "$texture"
+e2e_wait_for_main_title "VELTRIK - $texture"
+e2e_menu alt+f a
+e2e_wait_for_window_title "^R8 File Save\$"
+e2e_key ctrl+a
+e2e_type "$palette"
+e2e_key Return
+e2e_wait_until "the dialog's replace question" eval '[ "$(e2e_find_window "^R8 File Save\$" | wc -l)" -ge 2 ]'
+e2e_key alt+y
+e2e_wait_for_window_title "^R8 File Write\$"
+e2e_key Return
+e2e_wait_for_no_window_title "^R8 File Write\$"
+[ "$(e2e_checksum "$palette")" = "$paletteBefore" ] || e2e_fail "Save As wrote over the palette in use"
+e2e_main_title_is "VELTRIK - $texture" || e2e_fail "the document took the palette's name: $(e2e_main_title)"
+e2e_menu alt+f x
+e2e_wait_for_exit
+
+# A copy back killed part way: the saves of a texture with a second name are
+# made by the editor's own core in the test helper, which is killed at random
+# moments until one leaves its backup behind; another program then writes the
+# texture. The next start of the editor names it and where its old bytes
+# are, once; they are there, the texture is as the other program left it.
+if [ -n "${VELTRIK_SAVE_HELPER:-}" ]; then
+    export XDG_STATE_HOME="$E2E_TMP/state"
+    state="$XDG_STATE_HOME/veltrik"  # the helper's recovery folder, as the editor's
+    saves="$state/saves"
+    mkdir -p "$state"
+    killed="$E2E_WORK/KILLED.R8"
+    e2e_make_texture "$killed" 3
+    ln "$killed" "$E2E_WORK/KILLED-LINK.R8"
+    # A record .NAME.save beside its backup NAME: killed after the old bytes
+    # were kept and before they were let go.
+    backup=""
+    for try in $(seq 1 200); do
+        XDG_STATE_HOME="$state" "$VELTRIK_SAVE_HELPER" save "$killed" 7 0 >/dev/null &
+        sleep "0.00$((RANDOM % 9 + 1))"
+        kill -KILL $! 2>/dev/null
+        wait $! 2>/dev/null || true
+        for record in "$saves"/.*.save; do
+            [ -f "$record" ] || continue
+            name="$(basename "$record" .save)"
+            [ -f "$saves/${name#.}" ] && backup="$saves/${name#.}"
+        done
+        [ -n "$backup" ] && break
+    done
+    [ -n "$backup" ] || e2e_fail "no kill of 200 left a backup: $(ls -A "$saves")"
+    kept="$(e2e_checksum "$backup")"
+    e2e_make_texture "$E2E_WORK/THEIRS.R8" 5
+    cp "$E2E_WORK/THEIRS.R8" "$killed"  # in place: the second name sees it too
+    theirs="$(e2e_checksum "$killed")"
+
+    e2e_start_editor_past_box "R8 File Write" "$E2E_TMP/interrupted-save-box.png"
+    [ "$(e2e_checksum "$backup")" = "$kept" ] || e2e_fail "the old texture's backup changed"
+    [ "$(e2e_checksum "$killed")" = "$theirs" ] || e2e_fail "the other program's texture was written over"
+    [ "$(ls -A "$saves" | grep -c '\.save$')" = 0 ] || e2e_fail "the told save's record is left: $(ls -A "$saves")"
+    e2e_menu alt+f x
+    e2e_wait_for_exit
+    e2e_start_editor
+    e2e_has_no_window "^R8 File Write\$" || e2e_fail "the interrupted save was named again at the next start"
+    e2e_menu alt+f x
+    e2e_wait_for_exit
+fi
 
 e2e_pass

@@ -144,6 +144,8 @@ const ResourceDirectory ProgramResources = {
         {IDS_ALLOCERROR, "Error trying to allocate memory"},
         {IDS_PATHTOOLONG, "File path is too long (at most 99 characters)"},
         {IDS_CHANGEDONDISK, "%s has been changed by another program since it was opened.\n\nSave over it?"},
+        {IDS_SAVEONPALETTE, "%s is the palette file in use.\n\nSave the texture under another name."},
+        {IDS_SAVEINTERRUPTED, "A save of %s was cut short when Veltrik last ended.\nThe file as it was before that save is in %s."},
         {IDS_RECOVERED, "Unsaved changes were kept when Veltrik last ended."},
         {IDS_RECOVERYFAILED, "Unsaved changes could not be kept in %s"},
         {IDS_RECOVEREDIN, "In %s:"},

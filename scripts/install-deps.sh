@@ -22,7 +22,7 @@ packages=(
   dbus-daemon  # the start-up benchmarks' session bus, as a desktop has one
   acl  # setfacl and getfacl for the test that a save keeps a file's ACL
   tesseract-ocr tesseract-ocr-eng  # e2e/test_recovery.sh reads the recovery box's text from its picture
-  strace  # e2e/test_recovery.sh counts the opens of the recovery folder at start
+  strace  # e2e/test_recovery.sh counts the opens at start; the order of a save's writes, flushes and renames
   libx11-dev libxdamage-dev libxtst-dev  # the X watcher and floor window of bench/peers.sh
   libgdk-pixbuf-2.0-dev  # the gdk-pixbuf loader (plugins/)
   eog python3-gi gir1.2-gdkpixbuf-2.0  # the plug-ins' tests: Eye of GNOME and GdkPixbuf through Python

@@ -1,5 +1,6 @@
 /// Robustness: an editor killed while it saves leaves the old texture or the new one, never a mixture.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <deque>
+#include <functional>
 
 #include "document_fixture.h"
 #include "windowless_fixture.h"
@@ -154,6 +157,163 @@ TEST_F(KilledSaveTest, AtAnyMomentLeavesAWholeTextureAndALaterSaveTidiesUp) {
     EXPECT_EQ(Destination(), std::vector<uint8_t>(65536, 0xAB));
     EXPECT_EQ(Others(), std::vector<std::string>{});
     EXPECT_TRUE(host_.boxes.empty());
+}
+
+// --- The next start after a copy back was killed ------------------------------
+
+// A texture with a second name is saved by copy back, and the save is killed
+// just before its flush: the new bytes are in place, the old ones kept in the
+// recovery folder. What happened to the file since decides what the next
+// start does: put it back, leave it, or say where the old texture is.
+class InterruptedSaveStartTest : public DocumentTest {
+protected:
+    std::string Folder() const { return tempDir + "/state/veltrik/saves"; }
+    std::vector<std::string> Kept() const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder(), ignored))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The editor's save of `saved` over `path`, killed before the flush.
+    void KilledSave(const std::string& path, const std::vector<uint8_t>& saved) {
+        pid_t child = fork();
+        if (child == 0) {
+            alarm(10);
+            setenv("XDG_STATE_HOME", (tempDir + "/state").c_str(), 1);  // as the editor's runs have it
+            ScriptedHost saver;
+            PlatformStart(&saver, TheProgram);
+            saver.BeforeCall(PlatformCall::FlushFile, 1, [] { raise(SIGKILL); });
+            HFILE file = OpenFile(path.c_str(), nullptr, OF_CREATE | OF_WRITE);
+            _lwrite(file, saved.data(), (UINT)saved.size());
+            _lclose(file);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not killed";
+    }
+    std::vector<ScriptedHost::ShownBox> NextStart(std::deque<int> answers) {
+        host = ScriptedHost();
+        host.boxAnswers = std::move(answers);
+        StepClose();
+        EXPECT_EQ(Run(), 0);
+        return host.boxes;
+    }
+};
+
+TEST_F(InterruptedSaveStartTest, PutsBackOnlyTheFileTheSaveLeftAndNamesTheOldTextureOtherwise) {
+    const std::vector<uint8_t> old = MakeTexture(Ascending);
+    const std::vector<uint8_t> saved(65536, 0x77);
+    std::vector<uint8_t> halfWritten = saved;  // the new first half, the old second
+    std::copy(old.begin() + 32768, old.end(), halfWritten.begin() + 32768);
+    std::vector<uint8_t> theirs(65536, 0x33);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> since;  // what happens to the file after the kill
+        std::vector<uint8_t> after;                     // the file at the next start, or empty: gone
+        bool named;                                     // the box names it and its old texture
+    } cases[] = {
+        {"left as the kill left it", [](const std::string&) {}, saved, false},
+        {"half written", [&](const std::string& path) { WriteBytes(path, halfWritten); }, old, false},
+        {"cut short", [&](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 1000), 0); }, {}, true},
+        {"written by another program", [&](const std::string& path) { WriteBytes(path, theirs); }, theirs,
+         true},
+        {"replaced by another file",
+         [&](const std::string& path) {
+             WriteBytes(path + ".new", halfWritten);
+             rename((path + ".new").c_str(), path.c_str());
+         },
+         halfWritten, true},
+        {"removed", [](const std::string& path) { unlink(path.c_str()); }, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = Path("texture.R8");
+        WriteBytes(path, old);
+        ASSERT_EQ(link(path.c_str(), Path("second.R8").c_str()), 0);
+        KilledSave(path, saved);
+        ASSERT_EQ(Kept().size(), 2u) << "the old texture and its record";
+        c.since(path);
+        std::vector<uint8_t> before = ReadBytes(path);
+
+        std::vector<ScriptedHost::ShownBox> boxes = NextStart({IDOK});
+        std::string kept;
+        for (const std::string& name : Kept()) kept = Folder() + "/" + name;
+        if (c.named) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].caption, "R8 File Write");
+            EXPECT_EQ(
+                boxes[0].text,
+                "A save of " + path +
+                    " was cut short when Veltrik last ended.\nThe file as it was before that save is in " +
+                    kept + ".");
+            EXPECT_EQ(boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+            EXPECT_EQ(Kept().size(), 1u) << "the record stays after the box";
+            EXPECT_EQ(ReadBytes(kept), old);
+            EXPECT_EQ(ReadBytes(path), before) << "a file not as the save left it was changed";
+            EXPECT_TRUE(NextStart({}).empty()) << "named at a later start again";
+            std::filesystem::remove(kept);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(ReadBytes(path), c.after);
+            EXPECT_EQ(ReadBytes(Path("second.R8")), c.after);
+            EXPECT_EQ(Kept(), std::vector<std::string>{});
+        }
+        std::filesystem::remove(path);
+        std::filesystem::remove(Path("second.R8"));
+    }
+}
+
+// A save still running in another editor holds its record locked: a start
+// meanwhile leaves it and its file alone, whatever the file looks like.
+TEST_F(InterruptedSaveStartTest, ASaveStillRunningIsLeftAlone) {
+    std::string path = Path("texture.R8");
+    const std::vector<uint8_t> old = MakeTexture(Ascending);
+    WriteBytes(path, old);
+    ASSERT_EQ(link(path.c_str(), Path("second.R8").c_str()), 0);
+    KilledSave(path, std::vector<uint8_t>(65536, 0x77));
+    std::vector<uint8_t> halfWritten(65536, 0x77);
+    std::copy(old.begin() + 32768, old.end(), halfWritten.begin() + 32768);
+    WriteBytes(path, halfWritten);  // as far as that save has got
+    std::string record;
+    for (const std::string& name : Kept())
+        if (name[0] == '.') record = Folder() + "/" + name;
+    int running = open(record.c_str(), O_RDONLY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(flock(running, LOCK_EX), 0);
+
+    EXPECT_TRUE(NextStart({}).empty());
+    EXPECT_EQ(ReadBytes(path), halfWritten);
+    EXPECT_EQ(Kept().size(), 2u);
+
+    close(running);  // it was killed after all: the next start puts the file back
+    EXPECT_TRUE(NextStart({}).empty());
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_TRUE(Kept().empty());
+}
+
+// Many old textures kept: a box names a few, and each later start the next few.
+TEST_F(InterruptedSaveStartTest, ManyAreNamedAFewAtEachStart) {
+    for (int i = 0; i < 7; i++) {
+        std::string path = Path("texture" + std::to_string(i) + ".R8");
+        WriteBytes(path, MakeTexture(Ascending));
+        ASSERT_EQ(link(path.c_str(), (path + ".second").c_str()), 0);
+        KilledSave(path, std::vector<uint8_t>(65536, 0x77));
+        WriteBytes(path, std::vector<uint8_t>(65536, 0x33));  // another program's since
+    }
+    std::vector<size_t> named;
+    for (int start = 0; start < 3; start++) {
+        std::vector<ScriptedHost::ShownBox> boxes = NextStart({IDOK});
+        size_t names = 0;
+        for (size_t at = 0;
+             !boxes.empty() && (at = boxes[0].text.find("A save of ", at)) != std::string::npos; at++)
+            names++;
+        named.push_back(names);
+        EXPECT_LE(boxes.size(), 1u);
+    }
+    EXPECT_EQ(named, (std::vector<size_t>{5, 2, 0}));
 }
 
 // --- A write that fails part way, through the program -------------------------

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "document_fixture.h"
 #include "editor_state.h"
@@ -80,6 +82,57 @@ TEST_F(ChangedOnDiskTest, SaveAsksAndNoKeepsTheOtherProgramsFileAndTheChanges) {
         });
     }
     EXPECT_EQ(Run(path), kScriptRanOut);
+}
+
+// Other programs' rewrites in place that put the modification time back, or
+// that come within the same second: the change time still tells.
+TEST_F(ChangedOnDiskTest, ARewriteThatPutsTheTimeBackIsAChangeToo) {
+    UsePalette(GreyColour);
+    std::string path = WriteTexture("texture.R8");
+    std::string theirs = WriteTexture("theirs.R8", Theirs);
+    auto shell = [](const std::string& command) { ASSERT_EQ(system(command.c_str()), 0) << command; };
+    auto dd = "dd if='" + theirs + "' of='" + path + "' conv=notrunc status=none";
+    struct Rewrite {
+        const char* name;
+        std::function<void(const struct stat& before)> rewrite;
+    } rewrites[] = {
+        {"cp --preserve=timestamps",
+         [&](const struct stat&) { shell("cp --preserve=timestamps '" + theirs + "' '" + path + "'"); }},
+        {"dd conv=notrunc, then touch -r",
+         [&](const struct stat&) {
+             shell("touch -r '" + path + "' '" + Path("reference") + "'");
+             shell(dd + " && touch -r '" + Path("reference") + "' '" + path + "'");
+         }},
+        {"within the same second, a nanosecond on",
+         [&](const struct stat& before) {
+             shell(dd);
+             struct timespec times[2] = {before.st_atim, before.st_mtim};
+             times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+             ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         }},
+    };
+    WriteBytes(Path("reference"), {});
+    for (const Rewrite& rewrite : rewrites) {
+        SCOPED_TRACE(rewrite.name);
+        host.boxAnswers = {IDNO};
+        Step([&] {
+            host.boxes.clear();
+            struct stat before;
+            ASSERT_EQ(stat(path.c_str(), &before), 0);
+            Paint();
+            rewrite.rewrite(before);
+            Command(IDM_SAVE);
+            ASSERT_EQ(host.boxes.size(), 1u) << "no changed-on-disk question";
+            EXPECT_EQ(host.boxes[0].text, Question(path));
+            EXPECT_EQ(ReadBytes(path), MakeTexture(Theirs));
+            // Yes: the editor's texture again, and what it now knows of the file.
+            host.boxAnswers = {IDYES};
+            Command(IDM_SAVE);
+            EXPECT_EQ(ReadBytes(path), Texels());
+        });
+    }
+    StepClose();
+    EXPECT_EQ(Run(path), 0);
 }
 
 TEST_F(ChangedOnDiskTest, NoAtTheSaveQuestionKeepsTheWindowOpen) {
@@ -168,6 +221,60 @@ TEST_F(UsersFilesTest, HiddenFilesBesideTheTextureStay) {
             EXPECT_EQ(ReadBytes(Path(name)), (std::vector<uint8_t>{1, 2, 3})) << name;
     });
     EXPECT_EQ(Run(path), kScriptRanOut);
+}
+
+// Save As onto the palette file in use, by its own name, another name of it
+// (a hard link, a symbolic link) or the Save question's dialog, is refused
+// with a box that names it: the palette keeps its colours, the document its
+// name and its changes. Another file of the same bytes is no palette.
+TEST_F(UsersFilesTest, SaveAsOntoThePaletteInUseIsRefused) {
+    std::string palette = UsePalette(GreyColour);
+    std::string path = WriteTexture("texture.R8");
+    std::vector<uint8_t> colours = ReadBytes(palette);
+    ASSERT_EQ(link(palette.c_str(), Path("linked.pal").c_str()), 0);
+    ASSERT_EQ(symlink(palette.c_str(), Path("symbolic.pal").c_str()), 0);
+    WriteBytes(Path("copy.pal"), colours);
+    for (const std::string& name : {palette, Path("linked.pal"), Path("symbolic.pal")}) {
+        SCOPED_TRACE(name);
+        Step([&, name] {
+            host.boxes.clear();
+            host.fileAnswers = {name};
+            Paint();
+            Command(IDM_SAVEAS);
+            ASSERT_EQ(host.boxes.size(), 1u);
+            EXPECT_EQ(host.boxes[0].caption, "R8 File Write");
+            EXPECT_EQ(host.boxes[0].text,
+                      name + " is the palette file in use.\n\nSave the texture under another name.");
+            EXPECT_EQ(host.boxes[0].type, (UINT)(MB_OK | MB_ICONEXCLAMATION));
+            EXPECT_EQ(ReadBytes(palette), colours);
+            EXPECT_STREQ(editor.textureFileName, path.c_str());
+            EXPECT_EQ(editor.modified, 1);
+        });
+    }
+    // The Save question of an untitled texture: Yes, the palette chosen, refused: the window stays.
+    Step([&] {
+        host.boxes.clear();
+        host.fileAnswers = {palette};
+        editor.textureFileName[0] = '\0';
+        host.boxAnswers = {IDYES, IDOK};
+        SendMessage(editor.hwndMain, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(IsWindow(editor.hwndMain));
+        EXPECT_EQ(host.boxes.size(), 2u);
+        EXPECT_EQ(ReadBytes(palette), colours);
+        EXPECT_STREQ(editor.textureFileName, "");
+    });
+    Step([&] {
+        host.boxes.clear();
+        host.fileAnswers = {Path("copy.pal")};
+        strcpy(editor.textureFileName, path.c_str());
+        Command(IDM_SAVEAS);
+        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(ReadBytes(Path("copy.pal")), Texels());
+        EXPECT_EQ(ReadBytes(palette), colours);
+    });
+    host.boxAnswers = {};
+    StepClose();
+    EXPECT_EQ(Run(path), 0);
 }
 
 // --- A flush or a close that fails ---------------------------------------------

@@ -1,4 +1,6 @@
-/// Robustness: VELTRIK.INI and Vltrk01.hlp as outside input: garbage, huge, binary, odd lines.
+/// Robustness: VELTRIK.INI and Vltrk01.hlp as outside input: garbage, huge, binary, odd lines; settings another program holds.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,11 +69,12 @@ const SettingsCase settingsCases[] = {
      false,
      {},
      "[Veltrik]\nPalette Name={P}\nLast R8 File={T}\n[Other]\nA=" + tenMegabytes + "\n"},
-    // Too large to be settings: neither read nor rewritten, and the failed write of the chosen palette is reported.
+    // Too large to be settings: neither read nor rewritten, and the failed
+    // writes of the chosen palette and of the texture's name are reported.
     {"SeventeenMegabytes",
      "[Veltrik]\nPalette Name={P}\n" + seventeenMegabytes,
      true,
-     {{"INI File Write", kWriteError}},
+     {{"INI File Write", kWriteError}, {"INI File Write", kWriteError}},
      "[Veltrik]\nPalette Name={P}\n" + seventeenMegabytes},
 };
 
@@ -118,7 +121,9 @@ TEST_F(DocumentTest, SettingsFileThatIsNoFileIsLeftAlone) {
         host.fileAnswers = {palette};
         Step([&] {
             EXPECT_EQ(host.fileDialogs.size(), 1u);
-            EXPECT_EQ(Boxes(), (std::vector<Box>{{"INI File Write", kWriteError}}));
+            // The palette's name, then the texture's: neither is kept.
+            EXPECT_EQ(Boxes(),
+                      (std::vector<Box>{{"INI File Write", kWriteError}, {"INI File Write", kWriteError}}));
             EXPECT_STREQ(editor.textureFileName, texture.c_str());
         });
         StepClose();
@@ -128,6 +133,33 @@ TEST_F(DocumentTest, SettingsFileThatIsNoFileIsLeftAlone) {
         ASSERT_EQ(lstat(SettingsPath().c_str(), &info), 0);
         EXPECT_TRUE(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
     }
+}
+
+// Another program holds the settings for good: the texture's name, and the
+// folder the Open dialog found it in, are not kept, and each loss is said in
+// the box of a failed settings write; the texture loads all the same.
+TEST_F(DocumentTest, SettingsHeldByAnotherProgramAreAFailedWriteThatIsSaid) {
+    UsePalette(GreyColour);
+    std::string texture = WriteTexture("texture.R8");
+    std::string before = ReadSettings();
+    int holder = open(std::filesystem::path(SettingsPath()).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    host.fileAnswers = {texture};
+    Step([&] {
+        EXPECT_EQ(LoadTexture(texture.c_str()), 1);
+        EXPECT_EQ(Boxes(), (std::vector<Box>{{"INI File Write", kWriteError}}));
+        host.boxes.clear();
+        Command(IDM_OPEN);
+        EXPECT_EQ(Boxes(),
+                  (std::vector<Box>{{"INI File Write", kWriteError}, {"INI File Write", kWriteError}}))
+            << "the texture's name and then its folder";
+        EXPECT_STREQ(editor.textureFileName, texture.c_str());
+        EXPECT_EQ(ReadSettings(), before);
+    });
+    StepClose();
+    EXPECT_EQ(Run(), 0);
+    close(holder);
 }
 
 // --- The help file --------------------------------------------------------------

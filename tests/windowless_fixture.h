@@ -20,13 +20,15 @@ template <class Base>
 class WindowlessTest : public Base {
 protected:
     void SetUp() override { StartWindowless(&host_, true); }
-    // A fresh temporary folder, also the settings folder; with namePalette a
-    // grey palette named in the settings, so that reads need no dialog. Then
-    // the platform is started on `host`.
+    // A fresh temporary folder, also the settings folder, and another for
+    // the recovery folder; with namePalette a grey palette named in the
+    // settings, so that reads need no dialog. Then the platform is started on `host`.
     void StartWindowless(Host* host, bool namePalette) {
         ASSERT_TRUE(folder_.Create());
+        ASSERT_TRUE(state_.Create());
         dir_ = folder_.Path();
         setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        setenv("XDG_STATE_HOME", state_.Path().c_str(), 1);
         if (namePalette) {
             std::filesystem::create_directories(dir_ + "/veltrik");
             WriteFile(dir_ + "/grey.pal", std::vector<uint8_t>(768, 0x40));
@@ -40,6 +42,7 @@ protected:
         PlatformStop();
         editor = EditorState();
         folder_.Remove();
+        state_.Remove();
     }
 
     template <class Bytes>
@@ -50,6 +53,7 @@ protected:
 
     ScriptedHost host_;
     TempFolder folder_;
+    TempFolder state_;  // $XDG_STATE_HOME
     std::string dir_;
     std::vector<BYTE> texels_ = std::vector<BYTE>(65536, 0x11);
 };

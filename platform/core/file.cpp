@@ -6,18 +6,23 @@
 /// - rename: the writes go to a temporary file beside the destination, which
 ///   _lclose flushes and renames over it. Only where the new file is the same
 ///   as the old one apart from its bytes (ours, one link, no ACL or other
-///   extended attribute, in a folder that takes new files).
-/// - copy back: everywhere else. The old bytes are kept, the writes held, and
-///   _lclose writes them over the old ones in place, flushes, cuts a longer
-///   file to size only then, and on any failure puts the old bytes back.
+///   extended attribute, no file attribute or set-ID bit, in a folder that
+///   takes new files).
+/// - copy back: everywhere else. The old bytes are kept (and flushed to a
+///   backup in the recovery folder), the writes held, and _lclose writes them
+///   over the old ones in place, flushes, cuts a longer file to size only
+///   then, and on any failure puts the old bytes back.
 /// A save that is killed in the rename way leaves its temporary behind; the
-/// next successful save of the same file removes such leftovers of earlier runs.
+/// next successful save of the same file removes such leftovers of earlier
+/// runs. One killed in the copy back leaves its backup, which the next start
+/// deals with (RecoverInterruptedSaves).
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,17 +57,34 @@ enum class Method {
 struct OpenHandle {
     int fd;  // the file, or for Rename the temporary
     Method method;
-    std::string destination;  // OF_CREATE: the file that is replaced
-    std::string temporary;    // Rename
-    std::string oldBytes;     // CopyBack: the destination as it was
-    std::string newBytes;     // CopyBack: what the program wrote so far
-    size_t position;          // CopyBack: where the next read or write starts in newBytes
-    OFSTRUCT* identityOut;    // takes the replaced file's identity at _lclose, or null
-    bool writeFailed;         // a write failed or was short: keep the destination
+    std::string destination;   // OF_CREATE: the file that is replaced
+    std::string temporary;     // Rename
+    std::string oldBytes;      // CopyBack: the destination as it was
+    FileIdentity oldIdentity;  // CopyBack: and its identity
+    std::string newBytes;      // CopyBack: what the program wrote so far
+    size_t position;           // CopyBack: where the next read or write starts in newBytes
+    OFSTRUCT* identityOut;     // takes the replaced file's identity at _lclose, or null
+    bool writeFailed;          // a write failed or was short: keep the destination
 };
 
 // Keyed by the descriptor, which is also the HFILE the program sees.
 std::map<HFILE, OpenHandle> openHandles;
+
+// Files that a failed copy back put back as they were: the old bytes and
+// times, but a change time that no one can set back. OF_VERIFY takes the one
+// identity for the other, since the change was ours. The latest few are kept.
+struct RestoredFile {
+    FileIdentity before;
+    FileIdentity after;
+};
+std::vector<RestoredFile> restoredFiles;
+constexpr size_t kRestoredFilesKept = 8;
+
+bool SameAsBefore(const FileIdentity& noted, const FileIdentity& now) {
+    if (now == noted) return true;
+    return std::any_of(restoredFiles.begin(), restoredFiles.end(),
+                       [&](const RestoredFile& file) { return file.before == noted && file.after == now; });
+}
 
 OpenHandle* FindHandle(HFILE file) {
     auto found = openHandles.find(file);
@@ -140,7 +162,7 @@ bool ResolveLinks(const std::string& path, std::string* target) {
 
 HFILE Register(int fd, Method method, const std::string& destination = "",
                const std::string& temporary = "") {
-    openHandles[fd] = OpenHandle{fd, method, destination, temporary, "", "", 0, nullptr, false};
+    openHandles[fd] = OpenHandle{fd, method, destination, temporary, "", {}, "", 0, nullptr, false};
     return fd;
 }
 
@@ -196,6 +218,7 @@ HFILE OpenForReplacement(const char* path, WORD* dosError) {
     }
     Register(fd, Method::CopyBack, target);
     openHandles[fd].oldBytes = std::move(oldBytes);
+    IdentityOf(fd, &openHandles[fd].oldIdentity);
     return fd;
 }
 
@@ -236,11 +259,19 @@ HFILE CloseHandle(HFILE file, FaultCheck faults) {
         if (handle.method == Method::Rename) unlink(handle.temporary.c_str());
         return HFILE_ERROR;
     }
-    FileIdentity identity{};
-    bool replaced = handle.method == Method::Rename
-                        ? RenameIntoPlace(handle.fd, handle.temporary, handle.destination, faults, &identity)
-                        : CopyBack(handle.fd, handle.oldBytes, handle.newBytes, faults, &identity);
-    if (!replaced) return HFILE_ERROR;
+    FileIdentity identity{}, restored{};
+    bool replaced =
+        handle.method == Method::Rename
+            ? RenameIntoPlace(handle.fd, handle.temporary, handle.destination, faults, &identity, &restored)
+            : CopyBack(handle.fd, handle.destination, handle.oldBytes, handle.newBytes, faults, &identity,
+                       &restored);
+    if (!replaced) {
+        if (handle.method == Method::CopyBack && !(restored == FileIdentity{})) {
+            if (restoredFiles.size() == kRestoredFilesKept) restoredFiles.erase(restoredFiles.begin());
+            restoredFiles.push_back({handle.oldIdentity, restored});
+        }
+        return HFILE_ERROR;
+    }
     if (handle.identityOut) NoteIdentity(identity, handle.identityOut);
     return 0;
 }
@@ -322,7 +353,7 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* of, UINT mode) {
             of->nErrCode = DosErrorFromErrno(errno, path);
             return HFILE_ERROR;
         }
-        if (!(IdentityFrom(info) == noted)) {
+        if (!SameAsBefore(noted, IdentityFrom(info))) {
             NoteIdentity(noted, of);
             SetFullPathName(path, of);
             return HFILE_ERROR;

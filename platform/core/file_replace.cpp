@@ -2,10 +2,12 @@
 ///
 /// A rename is the one replacement a kill cannot leave half done, but it makes
 /// a new file: a new inode of our owner and our group, with none of the old
-/// one's ACLs, extended attributes or other names. So it is used only where
-/// the new file is the old one apart from its bytes. Everywhere else the old
-/// bytes are kept in memory and the new ones are written over them in place,
-/// which keeps everything but the bytes; any failure puts the old bytes back.
+/// one's ACLs, extended attributes, file attributes, set-ID bits or other
+/// names. So it is used only where the new file is the old one apart from its
+/// bytes. Everywhere else the old bytes are kept, in memory and flushed to a
+/// backup in the recovery folder (save_backup.cpp), and the new ones are
+/// written over them in place, which keeps everything but the bytes; any
+/// failure puts the old bytes back, and the next start does so after a kill.
 
 #include "file_replace.h"
 
@@ -41,6 +43,17 @@ const timespec processStart = [] {
 
 bool EarlierThan(const timespec& a, const timespec& b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// File attributes (chattr) that a new file would not have. The ones a file
+// system keeps for itself (extents, inline data ...) do not count.
+constexpr int kAttributesANewFileLoses = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL |
+                                         FS_NOATIME_FL | FS_NOCOMP_FL | FS_JOURNAL_DATA_FL | FS_NOTAIL_FL |
+                                         FS_NOCOW_FL | FS_DAX_FL | FS_PROJINHERIT_FL;
+
+bool HasFileAttributes(int fd) {
+    int flags = 0;
+    return ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & kAttributesANewFileLoses) != 0;
 }
 
 // Removes the temporaries of `target` that killed saves of earlier runs left:
@@ -128,20 +141,29 @@ bool PutBytes(int fd, const std::string& bytes, size_t* written) {
     return true;
 }
 
+// A write by anyone without the right to keep them (all but root) clears the
+// set-user-ID and set-group-ID bits; the owner may set them again. Another
+// user cannot, and a write of theirs loses them as any program's would.
+void KeepSetIdBits(int fd, const struct stat& old) {
+    struct stat now;
+    if ((old.st_mode & (S_ISUID | S_ISGID)) != 0 && fstat(fd, &now) == 0 && now.st_mode != old.st_mode)
+        fchmod(fd, old.st_mode & 07777);
+}
+
 // Puts the old bytes back over what a failed copy back changed, the old
 // length, and (where we may: the owner) the old times, so that the file looks
-// unchanged to whoever noted it.
-void Restore(int fd, const std::string& oldBytes, size_t changed, const struct stat& old) {
-    // Best effort throughout: the failure that brought us here is the one reported.
+// unchanged to whoever noted it. True when the old bytes and length are back
+// and flushed; the failure that brought us here is the one reported either way.
+bool Restore(int fd, const std::string& oldBytes, size_t changed, const struct stat& old) {
     size_t written = 0;
-    PutBytes(fd, oldBytes.substr(0, std::min(changed, oldBytes.size())), &written);
+    bool back = PutBytes(fd, oldBytes.substr(0, std::min(changed, oldBytes.size())), &written);
     struct stat info;
-    if (fstat(fd, &info) == 0 && info.st_size != (off_t)oldBytes.size()) {
-        [[maybe_unused]] int cut = ftruncate(fd, (off_t)oldBytes.size());
-    }
+    back = back && fstat(fd, &info) == 0 &&
+           (info.st_size == (off_t)oldBytes.size() || ftruncate(fd, (off_t)oldBytes.size()) == 0);
+    KeepSetIdBits(fd, old);
     const timespec times[2] = {old.st_atim, old.st_mtim};
     futimens(fd, times);
-    fsync(fd);
+    return fsync(fd) == 0 && back;
 }
 
 }  // namespace
@@ -161,7 +183,8 @@ bool FolderTakesNewFiles(const std::string& folder, struct stat* info) {
 
 FileIdentity IdentityFrom(const struct stat& info) {
     return {(unsigned long long)info.st_dev, (unsigned long long)info.st_ino, (long long)info.st_size,
-            (long long)info.st_mtim.tv_sec, (long long)info.st_mtim.tv_nsec};
+            (long long)info.st_mtim.tv_sec,  (long long)info.st_mtim.tv_nsec, (long long)info.st_ctim.tv_sec,
+            (long long)info.st_ctim.tv_nsec};
 }
 
 bool IdentityOf(int fd, FileIdentity* identity) {
@@ -173,7 +196,8 @@ bool IdentityOf(int fd, FileIdentity* identity) {
 
 bool RenameKeepsTheFile(int fd, const std::string& target, const struct stat& info) {
     struct stat folder;
-    return info.st_uid == geteuid() && info.st_nlink == 1 && !HasExtendedAttributes(fd) &&
+    return info.st_uid == geteuid() && info.st_nlink == 1 && (info.st_mode & (S_ISUID | S_ISGID)) == 0 &&
+           !HasExtendedAttributes(fd) && !HasFileAttributes(fd) &&
            FolderTakesNewFiles(FolderOf(target), &folder) &&
            (info.st_gid == NewFileGroup(folder) || MayGiveGroup(info.st_gid));
 }
@@ -186,17 +210,22 @@ int MakeTemporaryBeside(const std::string& target, std::string* name) {
 }
 
 bool RenameIntoPlace(int fd, const std::string& temporary, const std::string& destination, FaultCheck faults,
-                     FileIdentity* identity) {
-    bool whole = Flush(fd, faults) && GiveDestinationPermissions(fd, destination) && IdentityOf(fd, identity);
-    whole = Close(fd, faults) && whole;
+                     FileIdentity* identity, FileIdentity* restored) {
+    bool whole = Flush(fd, faults) && GiveDestinationPermissions(fd, destination);
+    // The identity is the renamed file's: a rename moves its change time.
+    int renamed = whole ? dup(fd) : -1;
+    whole = Close(fd, faults) && whole && renamed >= 0;
     if (whole && rename(temporary.c_str(), destination.c_str()) == 0) {
         SyncFolder(destination);
+        IdentityOf(renamed, identity);
+        close(renamed);
         RemoveStaleTemporaries(destination);
         return true;
     }
     // A bind-mounted destination (EBUSY), or a folder or mount that refuses
     // the rename after all: the bytes go in by copy back instead.
     bool refused = whole && (errno == EBUSY || errno == EPERM || errno == EXDEV);
+    if (renamed >= 0) close(renamed);
     std::string newBytes;
     int error = 0;
     refused = refused && ReadWholeFile(temporary, SIZE_MAX, &newBytes, &error);
@@ -210,15 +239,17 @@ bool RenameIntoPlace(int fd, const std::string& temporary, const std::string& de
         close(target);
         return false;
     }
-    return CopyBack(target, oldBytes, newBytes, faults, identity);
+    return CopyBack(target, destination, oldBytes, newBytes, faults, identity, restored);
 }
 
-bool CopyBack(int fd, const std::string& oldBytes, const std::string& newBytes, FaultCheck faults,
-              FileIdentity* identity) {
+bool CopyBack(int fd, const std::string& destination, const std::string& oldBytes,
+              const std::string& newBytes, FaultCheck faults, FileIdentity* identity,
+              FileIdentity* restored) {
     // A close that fails must still leave a way to put the old bytes back.
     int spare = dup(fd);
     struct stat old;
-    if (spare < 0 || fstat(fd, &old) != 0) {
+    SaveBackup backup;
+    if (spare < 0 || fstat(fd, &old) != 0 || !KeepOldBytes(destination, old, oldBytes, newBytes, &backup)) {
         if (spare >= 0) close(spare);
         close(fd);
         return false;
@@ -231,9 +262,13 @@ bool CopyBack(int fd, const std::string& oldBytes, const std::string& newBytes, 
         cut = true;
         whole = ftruncate(fd, (off_t)newBytes.size()) == 0;
     }
+    KeepSetIdBits(fd, old);
     whole = whole && Flush(fd, faults) && IdentityOf(fd, identity);
     whole = Close(fd, faults) && whole;
-    if (!whole) Restore(spare, oldBytes, cut ? oldBytes.size() : written, old);
+    // A restore that does not get through leaves the backup to the next start.
+    if (whole ||
+        (Restore(spare, oldBytes, cut ? oldBytes.size() : written, old) && IdentityOf(spare, restored)))
+        DropOldBytes(&backup);
     close(spare);
     return whole;
 }

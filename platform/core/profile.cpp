@@ -6,8 +6,9 @@
 /// byte for byte: other sections and keys, comments, lines we cannot make
 /// sense of, and the file's line ends. Sections and keys are
 /// matched without case; where a section or key occurs twice, the first wins.
-/// Each read-modify-write holds a lock, so two programs writing the same
-/// settings at once keep each other's keys.
+/// Each read-modify-write holds a lock on the settings folder, so two programs
+/// writing the same settings at once keep each other's keys; a write whose
+/// lock is held for half a second by a writer that does nothing fails.
 
 #include <algorithm>
 #include <cctype>
@@ -31,14 +32,15 @@ namespace {
 // Far beyond any settings file; a larger one is neither read nor rewritten.
 constexpr size_t kMaxProfileBytes = 16u << 20;
 
-// How long a write waits for a writer that holds the lock and does nothing,
-// and how often it looks again.
-constexpr int kLockWaitMilliseconds = 2000;
+// How long a write waits for a writer that holds the lock and does nothing
+// with it (a stopped or hung program), and how often it looks again.
+constexpr int kLockWaitMilliseconds = 500;
 constexpr int kLockPollMilliseconds = 1;
 
-// An advisory lock on "NAME.lock" beside the settings file: the settings file
-// itself is replaced by rename, and a lock on it would go with its old inode.
-// The lock file stays; removing it would let two writers lock two files.
+// An advisory lock on the folder that holds the settings file: the file itself
+// is replaced by rename, and a lock on it would go with its old inode. The
+// folder is no file of anyone's choosing (a lock file could be a symbolic
+// link put there), and no lock file is left beside the settings.
 class ProfileLock {
 public:
     ~ProfileLock() {
@@ -46,20 +48,19 @@ public:
     }
 
     // False when the lock's holder made no change to the settings for the
-    // whole wait (a stopped or hung program). A holder that keeps writing is
-    // getting on, and is waited for: a lock taken without waiting in a queue
-    // can go to the same writer many times in a row.
+    // whole wait. A holder that keeps writing is getting on, and is waited
+    // for: a lock taken without waiting in a queue can go to the same writer
+    // many times in a row. A folder that cannot be locked at all (not
+    // readable to us, a file system without locks) is written without the
+    // lock: two writers at once may then lose a key, where failing would
+    // lose every one.
     bool Take(const std::string& profilePath) {
-        std::string path = profilePath + ".lock";
-        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ < 0) fd_ = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        // A folder that takes no new file and has no lock file yet: no other
-        // writer can make one either, and the write goes on unlocked.
-        if (fd_ < 0) return errno == EACCES || errno == EROFS || errno == EPERM;
+        fd_ = open(FolderOf(profilePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return true;
         FileIdentity seen = SettingsNow(profilePath);
         for (int idle = 0;; idle += kLockPollMilliseconds) {
             if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-            if (errno != EWOULDBLOCK && errno != EINTR) return false;
+            if (errno != EWOULDBLOCK && errno != EINTR) return true;
             FileIdentity now = SettingsNow(profilePath);
             if (!(now == seen)) {
                 seen = now;

@@ -400,7 +400,7 @@ struct OFSTRUCT {
     BYTE cBytes;
     BYTE fFixedDisk;
     WORD nErrCode;
-    BYTE reserved[40];  // the file's identity: device, inode, size, modification time
+    BYTE reserved[56];  // the file's identity: device, inode, size, modification and change times
     char szPathName[OFS_MAXPATHNAME];
 };
 
@@ -460,6 +460,18 @@ BOOL RemoveFile(LPCSTR path);
 // until it returns FALSE. FALSE when the folder cannot be read.
 typedef BOOL(CALLBACK* FOLDERENUMPROC)(LPCSTR name, LPARAM lParam);
 BOOL EnumFolder(LPCSTR folder, FOLDERENUMPROC proc, LPARAM lParam);
+// A file written over in place (one that a new file renamed over it would
+// change: other names, an ACL, a folder that takes no new file) has its old
+// bytes kept in the recovery folder until the new ones are safe. A kill in
+// between leaves them there. RecoverInterruptedSaves puts such a file back
+// where it is provably as the killed save left it, and tidies what saves that
+// got through left. For each old file it keeps instead, because the file was
+// changed, moved or removed since, it adds "file\0backup\0" to `list`, as many
+// as fit in `size` with a final '\0', and returns how many it added.
+UINT RecoverInterruptedSaves(LPSTR list, UINT size);
+// The user has been told where `backup` is: the next start says nothing more
+// about it. The backup itself stays.
+BOOL ForgetInterruptedSave(LPCSTR backup);
 
 // ---------------------------------------------------------------------------
 // KERNEL: private profiles (INI files). A file name without a folder lives in

@@ -26,9 +26,17 @@ ScopedTestPlatform::~ScopedTestPlatform() { PlatformStop(); }
 void TempFolderTest::SetUp() {
     ASSERT_TRUE(folder_.Create());
     dir = folder_.Path();
+    ASSERT_TRUE(state_.Create());
+    stateDir = state_.Path();
+    chmod(stateDir.c_str(), 01777);
+    stateHome_ = std::make_unique<ScopedEnvironment>("XDG_STATE_HOME", stateDir);
 }
 
-void TempFolderTest::TearDown() { folder_.Remove(); }
+void TempFolderTest::TearDown() {
+    stateHome_.reset();
+    folder_.Remove();
+    state_.Remove();
+}
 
 void TempFolderTest::WriteText(const std::string& path, const std::string& bytes) const {
     WriteFileBytes(path, bytes);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,21 @@
 #include "scripted_host.h"
 #include "support.h"
 
-// A fresh folder under /tmp for each test, removed afterwards.
+// Sets an environment variable for the life of this object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value);
+    ~ScopedEnvironment();
+
+private:
+    std::string name_;
+    std::string previous_;
+    bool hadValue_;
+};
+
+// A fresh folder under /tmp for each test, removed afterwards, and another
+// for the recovery folder ($XDG_STATE_HOME), where copy backs keep the old
+// bytes; open to every user (sticky, as /tmp), for children of other users.
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -23,9 +38,12 @@ protected:
     std::vector<std::string> Entries(const std::string& folder) const;
 
     std::string dir;
+    std::string stateDir;
 
 private:
     TempFolder folder_;
+    TempFolder state_;
+    std::unique_ptr<ScopedEnvironment> stateHome_;
 };
 
 // The platform started with the test program for the life of this object:
@@ -37,18 +55,6 @@ public:
 
 private:
     ScriptedHost host_;
-};
-
-// Sets an environment variable for the life of this object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value);
-    ~ScopedEnvironment();
-
-private:
-    std::string name_;
-    std::string previous_;
-    bool hadValue_;
 };
 
 // The exit code a child gives when it cannot give up root.

@@ -4,18 +4,22 @@
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "kernel_support.h"
+#include "test_program.h"
 #include "win16.h"
 
 namespace {
@@ -171,5 +175,212 @@ TEST_F(RobustReplaceTest, ABindMountedFileIsSavedInPlace) {
     EXPECT_EQ(ReadText(path), "under the mount");
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"elsewhere.r8", "t.r8"})) << "a temporary was left";
 }
+
+// Set-user-ID and set-group-ID files, saved as root and as their owner (a
+// member of the file's group, which is not the owner's own): written in
+// place, with the mode and the group as they were, although a write by the
+// owner clears both bits.
+TEST_F(RobustReplaceTest, SetIdBitsAreKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs users of its own: run as root";
+    struct Row {
+        mode_t mode;
+        bool asOwner;
+    } rows[] = {{04755, false}, {02755, false}, {04755, true}, {02755, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.mode) + (row.asOwner ? " as the owner" : " as root"));
+        std::string path = Path("t.r8");
+        WriteText(path, std::string(65536, 'o'));
+        ASSERT_EQ(chown(path.c_str(), row.asOwner ? kOwner : 0, kGroup), 0);
+        ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+        struct stat before = Status(path);
+        auto save = [&] { return Save(path, std::string(65536, 'n')); };
+        // Each user's old bytes go to a folder of that user's own, as their own
+        // recovery folders would be: the one a save as root made would refuse them.
+        std::filesystem::remove_all(stateDir + "/saves");
+        EXPECT_EQ(row.asOwner ? RunAs(kOwner, kOwner, {kGroup}, save) : save(), 0);
+        struct stat after = Status(path);
+        EXPECT_EQ(after.st_mode & 07777, row.mode);
+        EXPECT_EQ(after.st_gid, kGroup);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "replaced by a new file";
+        EXPECT_EQ(ReadText(path), std::string(65536, 'n'));
+        EXPECT_EQ(Entries(dir), std::vector<std::string>{"t.r8"});
+        unlink(path.c_str());
+    }
+}
+
+// File attributes a new file would not have (no access times, no dump ...)
+// stay, as lsattr sees them: the file is written in place.
+TEST_F(RobustReplaceTest, FileAttributesAreKept) {
+    for (const char* attribute : {"A", "d", "S"}) {
+        SCOPED_TRACE(attribute);
+        std::string path = Path("t.r8");
+        WriteText(path, std::string(65536, 'o'));
+        if (Shell("chattr +" + std::string(attribute) + " '" + path + "' 2>/dev/null") != 0)
+            GTEST_SKIP() << "chattr +" << attribute << " is not possible here";
+        std::string before = Output("lsattr -d '" + path + "'");
+        ASSERT_NE(before, "");
+        ino_t inode = Status(path).st_ino;
+
+        EXPECT_EQ(Save(path, std::string(65536, 'n')), 0);
+
+        EXPECT_EQ(Output("lsattr -d '" + path + "'"), before);
+        EXPECT_EQ(Status(path).st_ino, inode);
+        EXPECT_EQ(ReadText(path), std::string(65536, 'n'));
+        Shell("chattr -" + std::string(attribute) + " '" + path + "'");
+        unlink(path.c_str());
+    }
+}
+
+// Where the old bytes cannot be kept (the recovery folder's place is a file,
+// or a folder we may not write), a copy back would have nothing to put back
+// after a kill: it writes nothing, fails, and leaves the file as it was.
+TEST_F(RobustReplaceTest, NoPlaceForTheOldBytesIsAFailedSaveThatTouchesNothing) {
+    std::string path = Path("t.r8");
+    WriteText(path, std::string(65536, 'o'));
+    ASSERT_EQ(link(path.c_str(), Path("second.r8").c_str()), 0);
+    WriteText(Path("state-file"), "not a folder");
+    ino_t inode = Status(path).st_ino;
+    ScopedEnvironment state("XDG_STATE_HOME", Path("state-file"));
+
+    EXPECT_NE(Save(path, std::string(65536, 'n')), 0);
+
+    EXPECT_EQ(ReadText(path), std::string(65536, 'o'));
+    EXPECT_EQ(Status(path).st_ino, inode);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"second.r8", "state-file", "t.r8"}));
+    EXPECT_EQ(ReadText(Path("state-file")), "not a folder");
+}
+
+// --- A copy back that fails, by way, limit and old length ------------------------
+
+// The ways a save comes to copy back, the limits that stop it part way, and
+// old files shorter than, as long as and longer than a texture. Where the
+// save fails, the file is as it was: its bytes, its length, its inode, its
+// other name; where it gets through (a full disk takes a texture over a file
+// at least as long: no new block), it holds the new bytes. Either way the
+// recovery folder is left empty and nothing is left beside the file.
+enum class Way { SecondName, Acl, Folder0555AsOther };
+enum class Limit { FileSize, FullDisk, FailedFlush, FailedClose };
+
+struct CopyBackCase {
+    Way way;
+    Limit limit;
+    size_t oldLength;
+};
+
+std::string CaseName(const CopyBackCase& c) {
+    const char* ways[] = {"SecondName", "Acl", "Folder0555AsOther"};
+    const char* limits[] = {"FileSizeLimit", "FullDisk", "FailedFlush", "FailedClose"};
+    const char* lengths = c.oldLength < 65536 ? "Shorter" : c.oldLength == 65536 ? "AsLong" : "Longer";
+    return std::string(ways[(int)c.way]) + limits[(int)c.limit] + lengths;
+}
+
+class FailingCopyBackTest : public RobustReplaceTest, public ::testing::WithParamInterface<CopyBackCase> {};
+
+enum CopyBackOutcome {
+    kAsExpected,
+    kWrongResult,
+    kWrongBytes,
+    kSecondNameDiffers,
+    kInodeChanged,
+    kModeChanged,
+    kBackupLeft,
+    kLeftBeside,
+    kNoSmallDisk = 10,
+    kSetupFailed,
+};
+
+TEST_P(FailingCopyBackTest, LeavesTheOldFileWholeOrTheNewOne) {
+    const CopyBackCase& c = GetParam();
+    if (c.way == Way::Folder0555AsOther && geteuid() != 0) GTEST_SKIP() << "needs another user: run as root";
+    std::string folder = Path("textures");
+    std::string state = Path("state");
+    std::string path = folder + "/t.r8";
+    const std::string old(c.oldLength, 'o');
+    const std::string saved(65536, 'n');
+    bool getsThrough = c.limit == Limit::FullDisk && c.oldLength >= 65536;
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(state.c_str(), 0700), 0);
+
+    int outcome = RunInChild([&] {
+        if (c.limit == Limit::FullDisk &&
+            (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0)) {
+            return (int)kNoSmallDisk;
+        }
+        WriteFileBytes(path, old);
+        if (c.way == Way::SecondName && link(path.c_str(), (folder + "/second.r8").c_str()) != 0)
+            return (int)kSetupFailed;
+        if (c.way == Way::Acl &&
+            Shell("setfacl -m u:" + std::to_string(kOwner) + ":rw '" + path + "' 2>/dev/null") != 0)
+            return (int)kSetupFailed;
+        if (c.limit == Limit::FullDisk) {
+            // Every block taken: only what the file has already can be written.
+            FILE* filler = fopen((folder + "/filler").c_str(), "wb");
+            std::string block(4096, 'f');
+            while (filler && fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+                   fflush(filler) == 0) {}
+            if (filler) fclose(filler);
+        }
+        struct stat before = Status(path);
+        if (c.way == Way::Folder0555AsOther) {
+            if (chown(path.c_str(), kSaver, kSaver) != 0 || chown(state.c_str(), kSaver, kSaver) != 0 ||
+                chmod(folder.c_str(), 0555) != 0 || setgroups(0, nullptr) != 0 ||
+                setresgid(kSaver, kSaver, kSaver) != 0 || setresuid(kSaver, kSaver, kSaver) != 0) {
+                return (int)kSetupFailed;
+            }
+        }
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        if (c.limit == Limit::FileSize) {
+            rlimit limit = {40000, 40000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ScriptedHost host;
+        PlatformStart(&host, TestProgram);
+        if (c.limit == Limit::FailedFlush) host.FailNext(PlatformCall::FlushFile);
+        if (c.limit == Limit::FailedClose) host.FailNext(PlatformCall::CloseFile);
+        bool result = Save(path, saved) == 0;
+        PlatformStop();
+
+        std::string now = ReadFileText(path);
+        struct stat after = Status(path);
+        std::vector<std::string> beside = {"t.r8"};
+        if (c.way == Way::SecondName) beside.insert(beside.begin(), "second.r8");
+        if (c.limit == Limit::FullDisk) beside.insert(beside.begin(), "filler");
+        std::error_code ignored;
+        if (result != getsThrough) return (int)kWrongResult;
+        if (now != (getsThrough ? saved : old)) return (int)kWrongBytes;
+        if (c.way == Way::SecondName && ReadFileText(folder + "/second.r8") != now)
+            return (int)kSecondNameDiffers;
+        if (after.st_ino != before.st_ino) return (int)kInodeChanged;
+        if (after.st_mode != before.st_mode) return (int)kModeChanged;
+        std::string saves = state + "/" + TestProgram.name + "/saves";
+        if (std::filesystem::exists(saves) && !std::filesystem::is_empty(saves, ignored))
+            return (int)kBackupLeft;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names == beside ? (int)kAsExpected : (int)kLeftBeside;
+    });
+    if (outcome == kNoSmallDisk) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    if (outcome == kSetupFailed) GTEST_SKIP() << "cannot set the case up here (ACLs, other users)";
+    EXPECT_EQ(outcome, kAsExpected)
+        << (getsThrough ? "expected to get through" : "expected to fail")
+        << "; 1 wrong result, 2 wrong bytes or length, 3 second name differs, 4 inode "
+           "changed, 5 mode changed, 6 backup left, 7 a file left beside, 128+ a signal";
+}
+
+std::vector<CopyBackCase> AllCopyBackCases() {
+    std::vector<CopyBackCase> cases;
+    for (Way way : {Way::SecondName, Way::Acl, Way::Folder0555AsOther})
+        for (Limit limit : {Limit::FileSize, Limit::FullDisk, Limit::FailedFlush, Limit::FailedClose})
+            for (size_t length : {1000u, 65536u, 100000u}) cases.push_back({way, limit, length});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailingCopyBackTest, ::testing::ValuesIn(AllCopyBackCases()),
+                         [](const ::testing::TestParamInfo<CopyBackCase>& info) {
+                             return CaseName(info.param);
+                         });
 
 }  // namespace

@@ -1,11 +1,13 @@
-/// Robustness of WritePrivateProfileString: two writers at once keep each other's keys, and a lock never had is a failed write.
+/// Robustness of WritePrivateProfileString: two writers at once keep each other's keys, a lock never had is a failed write, and no lock file is followed.
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kernel_support.h"
 #include "scripted_host.h"
@@ -64,7 +66,7 @@ TEST_F(RobustProfileTest, TwoWritersAtOnceKeepEveryKey) {
 // short wait, reports failure and changes nothing.
 TEST_F(RobustProfileTest, ALockNeverHadIsAFailedWrite) {
     WriteText(ini, "[Settings]\nKey=old\n");
-    int holder = open((ini + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int holder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
     // In a child: a lock belongs to the open file, and this process holds it.
@@ -76,6 +78,31 @@ TEST_F(RobustProfileTest, ALockNeverHadIsAFailedWrite) {
     close(holder);  // once it is free, the write goes through
     EXPECT_TRUE(WritePrivateProfileString("Settings", "Key", "new", ini.c_str()));
     EXPECT_EQ(Get("Key"), "new");
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"shared.ini"}) << "a lock file was left";
+}
+
+// A lock file beside the settings, as another program or an older version
+// may leave one, is no part of the lock, whatever it is or points at.
+TEST_F(RobustProfileTest, ALockFileBesideTheSettingsIsNeverFollowed) {
+    struct Case {
+        const char* name;
+        const char* target;  // of the symbolic link "shared.ini.lock"
+    } cases[] = {
+        {"to a missing file", "missing"},
+        {"to a file", "other"},
+        {"to a folder", "."},
+        {"to itself", "shared.ini.lock"},
+    };
+    WriteText(Path("other"), "other's");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(symlink(c.target, (ini + ".lock").c_str()), 0);
+        EXPECT_TRUE(WritePrivateProfileString("Settings", "Key", c.name, ini.c_str()));
+        EXPECT_EQ(Get("Key"), c.name);
+        EXPECT_EQ(ReadText(Path("other")), "other's");
+        EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+        ASSERT_EQ(unlink((ini + ".lock").c_str()), 0);
+    }
 }
 
 // The flush and close faults a test sets for the program's texture never
