@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the editor needs on Debian 12.
+# Installs what is missing on Debian 12 or 13: what building and running the editor and
+# veltrik-convert needs, and with --test also what building and running every test,
+# benchmark and check needs.
+# Usage: scripts/install-deps.sh [--test]
 set -euo pipefail
 
-packages=(
+# Building and running the two programs (scripts/run.sh).
+run_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev libfontconfig-dev
+  qt6-base-dev libfontconfig-dev
+  libpng-dev  # veltrik-convert reads and writes PNG; the icons' encoder
+)
+
+# Building and running the tests, benchmarks and checks as well (scripts/test.sh and CI).
+# Every name here is one that Debian 12 and 13 both have.
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool openbox imagemagick x11-utils xauth
-  libpng-dev  # veltrik-convert reads and writes PNG; the icons' encoder
-  clang libclang-rt-14-dev clang-format  # the sanitizer and fuzz builds; scripts/check-format.sh
+  clang libclang-rt-dev clang-format  # the sanitizer and fuzz builds; scripts/check-format.sh
   desktop-file-utils appstream dpkg-dev file man-db
   libglib2.0-bin shared-mime-info  # gio: the file types and default program a desktop sees
   lintian                          # Debian's package checks
@@ -18,7 +27,15 @@ packages=(
   dbus-daemon  # the start-up benchmarks' session bus, as a desktop has one
   acl  # setfacl and getfacl for the test that a save keeps a file's ACL
   libx11-dev libxdamage-dev libxtst-dev  # the X watcher and floor window of bench/peers.sh
+  debootstrap  # the Debian 13 stage of CI (scripts/test-debian13.sh)
 )
+
+packages=("${run_packages[@]}")
+case "${1:-}" in
+  "") ;;
+  --test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,5 @@
-# What the scripts share: the source and build folders, the job cap for test runs, and
-# reading the editor's settings file. Sourced, never run.
+# What the scripts share: the source and build folders, the job cap for test runs, the
+# warnings option of CI's builds, and reading the editor's settings file. Sourced, never run.
 #   VELTRIK_BUILD_DIR   the build folder (default: build/ in the source folder)
 
 VELTRIK_SOURCE_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,6 +11,11 @@ veltrik_test_jobs() {
   local cores
   cores="$(nproc)"
   echo $((cores > 8 ? 8 : cores))
+}
+
+# The CMake option on compiler warnings: errors in CI's builds (CI=true), warnings in a user's.
+veltrik_warnings_option() {
+  if [ "${CI:-}" = true ]; then echo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON; else echo -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF; fi
 }
 
 # ini_awk FILE [AWK OPTION...] PROGRAM: runs the awk PROGRAM over a settings file with

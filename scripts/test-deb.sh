@@ -62,7 +62,7 @@ step "$(basename "$deb"): metadata and $(wc -l <<<"$files") files as expected"
 
 # Debian's own checks: no error or warning, and none of the hardening notes (fortify, relro, bindnow,
 # stack protector, PIE), which lintian gives as infos only.
-command -v lintian >/dev/null || fail "lintian is not installed (bash scripts/install-deps.sh)"
+command -v lintian >/dev/null || fail "lintian is not installed (bash scripts/install-deps.sh --test)"
 lintian_report="$(lintian --fail-on error,warning --info --display-info --pedantic "$deb" 2>/dev/null)" ||
     fail "lintian: $lintian_report"
 problems="$(grep -E '^[EW]: |^I: [^ ]+ hardening-' <<<"$lintian_report" || true)"

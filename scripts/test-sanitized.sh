@@ -6,9 +6,9 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$VELTRIK_SOURCE_DIR"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --test
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRIK_SANITIZE=ON \
-  -DVELTRIK_BUILD_BENCHMARKS=OFF >/dev/null
+  -DVELTRIK_BUILD_BENCHMARKS=OFF "$(veltrik_warnings_option)" >/dev/null
 cmake --build build-sanitize -j "$(nproc)"
 cd build-sanitize
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1

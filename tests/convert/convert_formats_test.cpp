@@ -1,5 +1,6 @@
 /// Palette files of other tools against hand-written fixtures, and the BMP and PNG readers' variants and refusals.
 
+#include <algorithm>
 #include <cstring>
 
 #include "convert_fixture.h"
