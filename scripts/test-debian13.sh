@@ -5,11 +5,12 @@
 # included; then the run command under Xvfb, the installation and the Debian package checks.
 # The packages come from the archive this machine's own apt sources name. The bare base
 # system is kept between runs (VELTRIK_BASE_CACHE, a week at most); nothing installed into
-# it and no build is kept. Run as root.
-# Usage: scripts/test-debian13.sh
+# it and no build is kept. Run as root. Another release's code name checks a fresh system of
+# that release in the same way (bookworm: Debian 12).
+# Usage: scripts/test-debian13.sh [SUITE]   (default trixie)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-suite=trixie
+suite="${1:-trixie}"
 base_cache="${VELTRIK_BASE_CACHE:-/var/cache/veltrik-ci}/debian-$suite-minbase.tar"
 
 fail() { echo "FAIL [test-debian13]: $*" >&2; exit 1; }
@@ -47,7 +48,7 @@ security="$(awk -v suite="$codename-security" '$2 == suite { print $1; exit }' <
 [ -n "$mirror" ] || fail "no apt source of this machine serves $codename"
 
 # --- A fresh system from the kept base ---------------------------------------------------------------
-work="$(mktemp -d /var/tmp/veltrik-debian13.XXXXXX)"
+work="$(mktemp -d "/var/tmp/veltrik-$suite.XXXXXX")"
 root="$work/root"
 # The system's mounts live in a mount namespace of their own (below), so from here they are
 # plain folders, and removing them cannot reach the machine's own /dev or /proc.
@@ -112,12 +113,13 @@ test_tools="$(in_system 'comm -13 /tmp/base-packages /tmp/run-packages' |
 [ -z "$test_tools" ] || { echo "FAIL [test-debian13]: the run command installed $test_tools" >&2; exit 1; }
 echo "[test-debian13] the run command installed $run_count packages, none of the test tools" >&2
 
-in_system 'cd /veltrik && bash scripts/test.sh' | tee /dev/stderr | grep -E '^[0-9]+% tests passed' >"$root/tmp/ctest-summary"
+in_system 'cd /veltrik && bash scripts/test.sh' | tee "$root/tmp/test-output"
 test_count="$(in_system 'comm -13 /tmp/run-packages <(dpkg-query -W -f="\${Package}\n" | sort) | wc -l')"
-echo "[test-debian13] the test command installed $test_count packages more; ctest: $(cat "$root/tmp/ctest-summary")" >&2
+echo "[test-debian13] the test command installed $test_count packages more, $((run_count + test_count)) in all;" \
+    "ctest: $(grep -E '^[0-9]+% tests passed' "$root/tmp/test-output")" >&2
 in_system 'cd /veltrik && bash scripts/test-run.sh && bash scripts/test-install.sh && bash scripts/test-deb.sh'
 INSIDE
 )"
 unshare --mount --pid --fork --propagation private bash -c "$inside" inside "$root" ||
-    fail "the run in Debian 13 failed"
+    fail "the run in $suite failed"
 step "passed in $((SECONDS - started)) s"
