@@ -42,7 +42,7 @@ for expected in "Package=veltrik" "Version=$version" "Architecture=$architecture
 done
 [ -n "$(field Maintainer)" ] || fail "the package names no maintainer"
 # A library package, under its Debian 12 name or the one of Debian 13 with 64-bit time (libqt6core6t64).
-depends_on() { grep -Eq "^ *$1(t64)?( |\$)" <<<"$(field Depends | tr ',' '\n')"; }
+depends_on() { grep -qxF -e "$1" -e "${1}t64" <<<"$(field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')"; }
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     depends_on "$library" || fail "Depends lacks $library: $(field Depends)"
 done
