@@ -113,6 +113,27 @@ test_tools="$(in_system 'comm -13 /tmp/base-packages /tmp/run-packages' |
 [ -z "$test_tools" ] || { echo "FAIL [test-debian13]: the run command installed $test_tools" >&2; exit 1; }
 echo "[test-debian13] the run command installed $run_count packages, none of the test tools" >&2
 
+# With those packages and an X server alone, the run command opens the sample.
+in_system 'apt-get install -y -q --no-install-recommends xvfb xdotool >/tmp/xvfb-install.log 2>&1'
+in_system '
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/display 2>/tmp/xvfb.log &
+    xvfb=$!
+    for i in $(seq 100); do [ -s /tmp/display ] && break; sleep 0.1; done
+    export DISPLAY=":$(cat /tmp/display)"
+    bash /veltrik/scripts/run.sh >/tmp/run.log 2>&1 &
+    editor=$!
+    shown=no
+    for i in $(seq 300); do
+        if xdotool search --name "^VELTRIK - /veltrik/build/sample/SAMPLE.R8\$" >/dev/null 2>&1; then
+            shown=yes; break
+        fi
+        kill -0 $editor 2>/dev/null || break
+        sleep 0.1
+    done
+    kill $editor $xvfb 2>/dev/null; wait
+    [ $shown = yes ] || { echo "FAIL [test-debian13]: the run command did not show the sample: $(cat /tmp/run.log)" >&2; exit 1; }'
+echo "[test-debian13] the run command opened the sample" >&2
+
 in_system 'cd /veltrik && bash scripts/test.sh' | tee "$root/tmp/test-output"
 test_count="$(in_system 'comm -13 /tmp/run-packages <(dpkg-query -W -f="\${Package}\n" | sort) | wc -l')"
 echo "[test-debian13] the test command installed $test_count packages more, $((run_count + test_count)) in all;" \
