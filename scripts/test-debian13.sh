@@ -109,7 +109,7 @@ in_system 'cd /veltrik && bash scripts/install-deps.sh && bash scripts/build.sh 
 in_system 'dpkg-query -W -f="\${Package}\n" | sort >/tmp/run-packages'
 run_count="$(in_system 'comm -13 /tmp/base-packages /tmp/run-packages | wc -l')"
 test_tools="$(in_system 'comm -13 /tmp/base-packages /tmp/run-packages' |
-    grep -E '^(clang|lintian|imagemagick|libbenchmark-dev|openbox|xvfb)$' || true)"
+    grep -E '^(clang(-[0-9]+)?|lintian|imagemagick.*|libbenchmark.*|openbox|xvfb)$' || true)"
 [ -z "$test_tools" ] || { echo "FAIL [test-debian13]: the run command installed $test_tools" >&2; exit 1; }
 echo "[test-debian13] the run command installed $run_count packages, none of the test tools" >&2
 

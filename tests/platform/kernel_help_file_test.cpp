@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,8 +123,25 @@ void RemoveFolders(const std::vector<std::string>& madeFolders) {
     for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder) rmdir(folder->c_str());
 }
 
+// The data folder beside the test program is one for all the tests that run at the same time: a test
+// holds this lock from making it to removing it, so that no other removes it meanwhile.
+class DataFolderLock {
+public:
+    DataFolderLock()
+        : fd_(open((ProgramFolder() + "/data-folder.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ < 0 || flock(fd_, LOCK_EX) != 0) ADD_FAILURE() << "cannot lock the data folder";
+    }
+    ~DataFolderLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+
+private:
+    int fd_;
+};
+
 TEST_F(KernelHelpFileTest, ProgramDataDirectoryIsTheInstalledDataFolderElseTheProgramsOwn) {
     ScopedTestPlatform platform;
+    DataFolderLock lock;
     std::string dataFolder = ProgramDataFolder(PlatformCurrentProgram().name);
     std::vector<std::string> madeFolders = MakeDataFolder(dataFolder);
     char resolved[4096];
@@ -153,6 +172,7 @@ TEST_F(KernelHelpFileTest, FindsTheFileInEachPlaceInTurn) {
     mkdir(Path("work").c_str(), 0755);
     ASSERT_EQ(chdir(Path("work").c_str()), 0);
 
+    DataFolderLock lock;
     std::string dataFolder = ProgramDataFolder(PlatformCurrentProgram().name);
     std::vector<std::string> madeFolders = MakeDataFolder(dataFolder);
     // From the last place to the first: each new copy must win over the ones before.
