@@ -7,7 +7,7 @@ set -euo pipefail
 
 # Building and running the two programs (scripts/run.sh).
 run_packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++
   qt6-base-dev libfontconfig-dev
   libpng-dev  # veltrik-convert reads and writes PNG; the icons' encoder
 )
