@@ -56,8 +56,8 @@ if dpkg --compare-versions "$appstream_version" ge 1.0; then
 else
     other_version_tag="unknown-tag developer"
 fi
-! grep -E '^[EWI]: ' <<<"$report" | grep -Evq "^I: $app_id:[0-9]+: $other_version_tag\$" ||
-    fail "appstreamcli validate $appstream_version: $report"
+unexpected="$(grep -E '^[EWI]: ' <<<"$report" | grep -Ev "^I: $app_id:[0-9]+: $other_version_tag\$" || true)"
+[ -z "$unexpected" ] || fail "appstreamcli validate $appstream_version: $report"
 for tag in '<url type="homepage">' '<developer id="org.veltrik">' '<developer_name>' '<screenshot type="default">'; do
     grep -q "$tag" "$metainfo" || fail "the metainfo has no $tag"
 done
