@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Makes a fresh Debian 13 system with debootstrap (minbase and git), clones the commit being
-# tested into it, and there runs what a new user runs: the run command's install and build
-# (which must bring in none of the test tools), then the test command, end-to-end tests
-# included; then the run command under Xvfb, the installation and the Debian package checks.
-# The packages come from the archive this machine's own apt sources name. The bare base
-# system is kept between runs (VELTRIK_BASE_CACHE, a week at most); nothing installed into
-# it and no build is kept. Run as root. Another release's code name checks a fresh system of
-# that release in the same way (bookworm: Debian 12).
+# tested into it, and there runs what a new user runs: the run command's install and build,
+# which must bring in none of the test tools and then open the sample with an X server alone;
+# then the test command, end-to-end tests included, and the checks of the run command, the
+# installation and the Debian package. Warnings are errors there (CI=true). The packages come
+# from the archive this machine's own apt sources name. The bare base system is kept between
+# runs, a week at most, in VELTRIK_BASE_CACHE (default /var/cache/veltrik-ci); nothing
+# installed into it and no build is kept. Run as root. Another release's code name checks a
+# fresh system of that release in the same way (bookworm: Debian 12).
 # Usage: scripts/test-debian13.sh [SUITE]   (default trixie)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
