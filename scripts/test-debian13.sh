@@ -94,12 +94,14 @@ step "$(. "$root/etc/os-release" && echo "$PRETTY_NAME") ready in $((SECONDS - s
 inside="$(cat <<'INSIDE'
 set -euo pipefail
 root="$1"
+# The system's root a mount of its own, as on a machine, so that the tests that make a mount
+# namespace of their own can make it private; its /tmp stays on disk, where chattr works.
+mount --bind "$root" "$root"
 mount -t proc proc "$root/proc"
 mount --rbind /sys "$root/sys"
 mount --rbind /dev "$root/dev"
 mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
-trap 'umount -R -l "$root/tmp" "$root/dev" "$root/sys" "$root/proc" 2>/dev/null' EXIT
+trap 'umount -R -l "$root" 2>/dev/null' EXIT
 exec </dev/null
 in_system() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 CI=true bash -c "$1"; }
 
