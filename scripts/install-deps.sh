@@ -26,6 +26,7 @@ test_packages=(
   time  # /usr/bin/time -v for the start-up benchmark's peak RSS
   dbus-daemon  # the start-up benchmarks' session bus, as a desktop has one
   acl  # setfacl and getfacl for the test that a save keeps a file's ACL
+  e2fsprogs  # chattr for the tests of saves into append-only and immutable folders
   libx11-dev libxdamage-dev libxtst-dev  # the X watcher and floor window of bench/peers.sh
   debootstrap  # the Debian 13 stage of CI (scripts/test-debian13.sh)
 )

@@ -139,8 +139,9 @@ echo "[test-debian13] the run command opened the sample" >&2
 
 in_system 'cd /veltrik && bash scripts/test.sh' | tee "$root/tmp/test-output"
 test_count="$(in_system 'comm -13 /tmp/run-packages <(dpkg-query -W -f="\${Package}\n" | sort) | wc -l')"
+skipped="$(grep -cE '^\s+[0-9]+ - .* \(Skipped\)$' "$root/tmp/test-output" || true)"
 echo "[test-debian13] the test command installed $test_count packages more, $((run_count + test_count)) in all;" \
-    "ctest: $(grep -E '^[0-9]+% tests passed' "$root/tmp/test-output")" >&2
+    "ctest: $(grep -E '^[0-9]+% tests passed' "$root/tmp/test-output"), $skipped of them skipped" >&2
 in_system 'cd /veltrik && bash scripts/test-run.sh && bash scripts/test-install.sh && bash scripts/test-deb.sh'
 INSIDE
 )"
