@@ -9,10 +9,18 @@
 #include "display.h"
 #include "editor_state.h"
 
+// Why a run gave no figure, or null when it gave one. Google Benchmark 1.8 renamed the fields
+// (error_occurred and error_message became skipped and skip_message); both forms build.
+template <class BenchmarkRun>
+static const std::string* FailureOf(const BenchmarkRun& run) {
+    if constexpr (requires { run.skip_message; }) return run.skipped ? &run.skip_message : nullptr;
+    else return run.error_occurred ? &run.error_message : nullptr;
+}
+
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
-        if (run.error_occurred) {
-            fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+        if (const std::string* failure = FailureOf(run)) {
+            fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), failure->c_str());
             continue;
         }
         if (run.run_type != Run::RT_Aggregate) continue;

@@ -1,5 +1,6 @@
 /// The file manager's previews: a texture as a PNG in the user's palette, scaled by a whole factor.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 

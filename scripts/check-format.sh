@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a C++ file of the tree differs from what .clang-format makes of it,
-# and names the lines. clang-format comes from scripts/install-deps.sh.
+# and names the lines. clang-format comes from scripts/install-deps.sh --test.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$VELTRIK_SOURCE_DIR"

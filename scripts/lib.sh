@@ -1,5 +1,6 @@
-# What the scripts share: the source and build folders, the job cap for test runs, and
-# reading the editor's settings file. Sourced, never run.
+# What the scripts share: the source and build folders, the job cap for test runs, the
+# warnings option of CI's builds, the installed files, and reading the editor's settings file.
+# Sourced, never run.
 #   VELTRIK_BUILD_DIR           the build folder (default: build/ in the source folder)
 #   VELTRIK_SANITIZE_BUILD_DIR  the sanitized build of scripts/test-sanitized.sh (default: build-sanitize/)
 #   VELTRIK_FUZZ_BUILD_DIR      the fuzz targets' build of fuzz/run.sh (default: build-fuzz/)
@@ -21,6 +22,11 @@ veltrik_test_jobs() {
 # desktop/installed-files and the plug-ins the build made (plugins/CMakeLists.txt lists them).
 veltrik_installed_files() {
   cat "$VELTRIK_SOURCE_DIR/desktop/installed-files" "$VELTRIK_BUILD_DIR/plugins/installed-files" | LC_ALL=C sort
+}
+
+# The CMake option on compiler warnings: errors in CI's builds (CI=true), warnings in a user's.
+veltrik_warnings_option() {
+  if [ "${CI:-}" = true ]; then echo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON; else echo -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF; fi
 }
 
 # ini_awk FILE [AWK OPTION...] PROGRAM: runs the awk PROGRAM over a settings file with

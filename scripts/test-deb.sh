@@ -41,8 +41,10 @@ for expected in "Package=veltrik" "Version=$version" "Architecture=$architecture
         fail "${expected%%=*} is \"$(field "${expected%%=*}")\", not \"${expected#*=}\""
 done
 [ -n "$(field Maintainer)" ] || fail "the package names no maintainer"
+# A library package, under its Debian 12 name or the one of Debian 13 with 64-bit time (libqt6core6t64).
+depends_on() { grep -qxF -e "$1" -e "${1}t64" <<<"$(field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')"; }
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-    grep -q "^ *$library\b" <<<"$(field Depends | tr ',' '\n')" || fail "Depends lacks $library: $(field Depends)"
+    depends_on "$library" || fail "Depends lacks $library: $(field Depends)"
 done
 grep -q '^ *[0-9]* bytes, *[0-9]* lines *md5sums' <<<"$(dpkg-deb -I "$deb")" || fail "the package has no md5sums"
 
@@ -61,20 +63,22 @@ programs="$(printf '%s\n' ./usr/bin/veltrik ./usr/bin/veltrik-convert \
 [ "$(sed -n 's/^-rwxr-xr-x //p' <<<"$modes" | LC_ALL=C sort)" = "$programs" ] &&
     [ -z "$(grep -Ev '^-rwxr-xr-x |^-rw-r--r-- ' <<<"$modes")" ] ||
     fail "only $(echo $programs) should be executable: $(grep -v '^-rw-r--r-- ' <<<"$modes")"
-grep -q "^ *libpng16-16\b" <<<"$(field Depends | tr ',' '\n')" || fail "Depends lacks libpng16-16: $(field Depends)"
+depends_on libpng16-16 || fail "Depends lacks libpng16-16: $(field Depends)"
 step "$(basename "$deb"): metadata and $(wc -l <<<"$files") files as expected"
 
 # Debian's own checks: no error or warning, and none of the hardening notes (fortify, relro, bindnow,
-# stack protector, PIE), which lintian gives as infos only.
-command -v lintian >/dev/null || fail "lintian is not installed (bash scripts/install-deps.sh)"
+# stack protector, PIE) nor a program's unneeded section, which lintian gives as infos only.
+command -v lintian >/dev/null || fail "lintian is not installed (bash scripts/install-deps.sh --test)"
 lintian_report="$(lintian --fail-on error,warning --info --display-info --pedantic "$deb" 2>/dev/null)" ||
     fail "lintian: $lintian_report"
-problems="$(grep -E '^[EW]: |^I: [^ ]+ hardening-' <<<"$lintian_report" || true)"
+problems="$(grep -E '^[EW]: |^I: [^ ]+ (hardening-|binary-has-unneeded-section)' <<<"$lintian_report" || true)"
 [ -z "$problems" ] || fail "lintian: $problems"
-[ -z "$lintian_report" ] || step "lintian notes, none of them errors, warnings or hardening: $lintian_report"
-file_type="$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/veltrik | file -)"
-grep -q ', stripped' <<<"$file_type" || fail "the packaged program is not stripped: $file_type"
-step "lintian clean, the program stripped"
+[ -z "$lintian_report" ] || step "lintian notes, none of them errors, warnings, hardening or unneeded sections: $lintian_report"
+for program in veltrik veltrik-convert; do
+    file_type="$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/bin/$program" | file -)"
+    grep -q ', stripped' <<<"$file_type" || fail "the packaged $program is not stripped: $file_type"
+done
+step "lintian clean, both programs stripped"
 
 # --- Install --------------------------------------------------------------------------------------
 # Whatever happens from here on, the package goes again.

@@ -43,11 +43,21 @@ metainfo="$top/share/metainfo/$app_id.metainfo.xml"
 mime="$top/share/mime/packages/$app_id.xml"
 report="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate: $report"
 [ -z "$report" ] || fail "desktop-file-validate: $report"
-# No error, warning or info. (The one pedantic note is the upper case of the id, which is the
+# No error, warning or info, but the one on the developer's tag of the other AppStream version: the
+# metainfo has both, and 0.16 (Debian 12) does not know <developer>, 1.0 (Debian 13) calls
+# <developer_name> deprecated. (The one pedantic note is the upper case of the id, which is the
 # window's class and must stay as it is.)
 report="$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1)" || fail "appstreamcli validate: $report"
-! grep -Eq '^[EWI]: ' <<<"$report" || fail "appstreamcli validate: $report"
-for tag in '<url type="homepage">' '<developer_name>' '<screenshot type="default">'; do
+appstream_version="$(appstreamcli --version | sed -n 's/^AppStream version: *//p')"
+[ -n "$appstream_version" ] || fail "appstreamcli --version names no version: $(appstreamcli --version)"
+if dpkg --compare-versions "$appstream_version" ge 1.0; then
+    other_version_tag="developer-name-tag-deprecated"
+else
+    other_version_tag="unknown-tag developer"
+fi
+unexpected="$(grep -E '^[EWI]: ' <<<"$report" | grep -Ev "^I: $app_id:[0-9]+: $other_version_tag\$" || true)"
+[ -z "$unexpected" ] || fail "appstreamcli validate $appstream_version: $report"
+for tag in '<url type="homepage">' '<developer id="org.veltrik">' '<developer_name>' '<screenshot type="default">'; do
     grep -q "$tag" "$metainfo" || fail "the metainfo has no $tag"
 done
 

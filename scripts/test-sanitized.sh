@@ -7,9 +7,9 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$VELTRIK_SOURCE_DIR"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --test
 cmake -S . -B "$VELTRIK_SANITIZE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRIK_SANITIZE=ON \
-  -DVELTRIK_BUILD_BENCHMARKS=OFF >/dev/null
+  -DVELTRIK_BUILD_BENCHMARKS=OFF "$(veltrik_warnings_option)" >/dev/null
 cmake --build "$VELTRIK_SANITIZE_BUILD_DIR" -j "$(nproc)"
 cd "$VELTRIK_SANITIZE_BUILD_DIR"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1

@@ -1,4 +1,5 @@
 /// Tests of the document's life: loading, the save question, Save and Save As, the title, the recent file, drops.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 #include "client_view.h"

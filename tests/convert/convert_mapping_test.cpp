@@ -1,5 +1,7 @@
 /// Textures through PNG and BMP and back, and pictures of other colours mapped onto a palette.
 
+#include <algorithm>
+
 #include "convert_fixture.h"
 
 namespace {
