@@ -115,15 +115,15 @@ wait_for_quick_exit "SIGTERM, unmodified"
 # The X server goes away under the editor.
 export XDG_STATE_HOME="$E2E_TMP/state-display"
 paint_one_texel
-kill -9 "$E2E_XVFB_PID"
-wait "$E2E_XVFB_PID" 2>/dev/null
-E2E_XVFB_PID=""
+kill -9 "$DISPLAY_XVFB_PID"
+wait "$DISPLAY_XVFB_PID" 2>/dev/null
+DISPLAY_XVFB_PID=""
 wait_for_quick_exit "the killed X server"
 grep -q "X11 connection broke" "$E2E_TMP/editor.err" ||
     e2e_log "the editor said on losing the display: $(cat "$E2E_TMP/editor.err")"
 check_copy "the killed X server"
-e2e_kill "$E2E_WM_PID"
-E2E_WM_PID=""
+e2e_kill "$DISPLAY_WM_PID"
+DISPLAY_WM_PID=""
 e2e_start_display
 check_next_starts "the killed X server" display
 
