@@ -62,7 +62,8 @@ display_weston_backend() {
 }
 
 # display_start_weston FOLDER WIDTH HEIGHT: weston's desktop shell in a
-# WIDTH x HEIGHT window at the X screen's top-left corner, so that a point of
+# WIDTH x HEIGHT window at the X screen's top-left corner (the X screen a
+# little larger), so that a point of
 # its screen is the same point of the X screen; without the panel (its clock
 # changes the pictures), animations and the on-screen keyboard. Exports
 # WAYLAND_DISPLAY (the socket in XDG_RUNTIME_DIR, which must be private) and
@@ -93,6 +94,10 @@ EOF
     display_wait "weston's window on $DISPLAY" display_find_weston_window || return 1
     # Keys typed on the X server go to the focused X window: weston's.
     xdotool windowfocus --sync "$DISPLAY_WESTON_WINDOW" || return 1
+    # weston follows the X pointer by its moves from the last place it saw,
+    # and takes the place itself only when the pointer enters its window:
+    # out and in again, so that both agree (the X screen must be larger).
+    xdotool mousemove --sync $(($2 + 10)) $(($3 + 10)) mousemove --sync $(($2 / 2)) $(($3 / 2)) || return 1
     display_wait "weston's desktop shell" display_weston_has_shell
 }
 

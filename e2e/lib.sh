@@ -307,10 +307,20 @@ e2e_pointer_to() {
     xdotool mousemove --sync "$x" "$y"
 }
 
-# e2e_click X Y: a left click at client coordinates (X, Y).
+# e2e_click X Y: a left click at client coordinates (X, Y). weston draws the
+# pointer into the pictures of its screen: there the pointer then goes aside.
 e2e_click() {
     e2e_pointer_to "$1" "$2"
     xdotool click 1
+    [ "$E2E_WAYLAND" = 0 ] || e2e_pointer_aside
+}
+
+# e2e_pointer_aside: the pointer to the client area's bottom-right corner,
+# where no view lies.
+e2e_pointer_aside() {
+    local w h
+    read -r _ _ w h <<<"$(e2e_client_area)"
+    e2e_pointer_to $((w - 4)) $((h - 2))
 }
 
 # e2e_focus_main: gives the main window the keyboard focus (under weston,
