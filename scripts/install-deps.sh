@@ -18,6 +18,7 @@ packages=(
   dbus-daemon  # the start-up benchmarks' session bus, as a desktop has one
   acl  # setfacl and getfacl for the test that a save keeps a file's ACL
   libx11-dev libxdamage-dev libxtst-dev  # the X watcher and floor window of bench/peers.sh
+  weston qt6-wayland  # the end-to-end tests under Wayland: weston nested in Xvfb, Qt's Wayland plugin
 )
 
 missing=()

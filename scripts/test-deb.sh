@@ -58,6 +58,7 @@ modes="$(awk '$1 !~ /^d/ {print $1, $6}' <<<"$listing")"
     grep -q '^-rwxr-xr-x ./usr/bin/veltrik-convert$' <<<"$modes" ||
     fail "only ./usr/bin/veltrik and veltrik-convert should be executable: $(grep -v '^-rw-r--r-- ' <<<"$modes")"
 grep -q "^ *libpng16-16\b" <<<"$(field Depends | tr ',' '\n')" || fail "Depends lacks libpng16-16: $(field Depends)"
+[ "$(field Recommends)" = qt6-wayland ] || fail "Recommends is \"$(field Recommends)\", not qt6-wayland"
 step "$(basename "$deb"): metadata and $(wc -l <<<"$files") files as expected"
 
 # Debian's own checks: no error or warning, and none of the hardening notes (fortify, relro, bindnow,
