@@ -55,10 +55,14 @@ display_start_openbox() {
     display_wait "openbox to start" test -e "$ready"
 }
 
-# display_weston_backend: the name of weston's X11 backend, which weston 10
-# (Debian 12) gives as a module file and later releases by a short name.
-display_weston_backend() {
-    if weston --help 2>&1 | grep -q 'x11-backend\.so'; then echo x11-backend.so; else echo x11; fi
+# display_weston_options: weston's X11 backend and its software renderer, which
+# weston 10 (Debian 12) names as a module file and with --use-pixman, later
+# releases (Debian 13's weston 14) by a short name and with --renderer.
+display_weston_options() {
+    local help
+    help="$(weston --help 2>&1)"
+    if grep -q 'x11-backend\.so' <<<"$help"; then echo --backend=x11-backend.so; else echo --backend=x11; fi
+    if grep -q -- '--renderer' <<<"$help"; then echo --renderer=pixman; else echo --use-pixman; fi
 }
 
 # display_start_weston FOLDER WIDTH HEIGHT: weston's desktop shell in a
@@ -87,8 +91,9 @@ focus-animation=none
 [input-method]
 path=
 EOF
-    weston --backend="$(display_weston_backend)" --config="$config" --socket="$socket" \
-        --width="$2" --height="$3" --use-pixman --debug --log="$folder/weston.log" >/dev/null 2>&1 &
+    # shellcheck disable=SC2046
+    weston $(display_weston_options) --config="$config" --socket="$socket" \
+        --width="$2" --height="$3" --debug --log="$folder/weston.log" >/dev/null 2>&1 &
     DISPLAY_WESTON_PID=$!
     export WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
     display_wait "weston's window on $DISPLAY" display_find_weston_window || return 1
