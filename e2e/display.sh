@@ -118,6 +118,7 @@ display_weston_views() {
 
 display_weston_has_shell() { display_weston_views | grep -q 'background for output'; }
 
+# display_kill PID: ends a process, with SIGKILL when it does not end within a second.
 display_kill() {
     local pid="$1" i
     [ -n "$pid" ] || return 0

@@ -81,18 +81,8 @@ e2e_pass() {
     exit 0
 }
 
-e2e_kill() {
-    local pid="$1"
-    [ -n "$pid" ] || return 0
-    kill "$pid" 2>/dev/null || return 0
-    local i
-    for i in $(seq 50); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.02
-    done
-    kill -9 "$pid" 2>/dev/null
-    return 0
-}
+# e2e_kill PID: ends a process, with SIGKILL when it does not end within a second.
+e2e_kill() { display_kill "$1"; }
 
 e2e_cleanup() {
     e2e_kill "$E2E_EDITOR_PID"
@@ -352,6 +342,16 @@ e2e_key() {
 # e2e_type TEXT: types text into whatever has the focus (a file dialog's name field).
 e2e_type() {
     xdotool type --delay 20 -- "$1"
+}
+
+# e2e_choose_file TITLE PATH: waits for the file dialog titled TITLE, types
+# PATH into its file-name field over whatever it offers, and presses Enter.
+e2e_choose_file() {
+    e2e_wait_for_window_title "^$1\$"
+    e2e_key ctrl+a
+    e2e_type "$2"
+    e2e_key Return
+    e2e_wait_for_no_window_title "^$1\$"
 }
 
 # e2e_menu KEY...: opens a menu from the main window with the keys given.

@@ -2,16 +2,6 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_views.sh"
 
-# choose_file TITLE PATH: waits for the file dialog titled TITLE, types PATH
-# into its file-name field over whatever it offers, and presses Enter.
-choose_file() {
-    e2e_wait_for_window_title "^$1\$"
-    e2e_key ctrl+a
-    e2e_type "$2"
-    e2e_key Return
-    e2e_wait_for_no_window_title "^$1\$"
-}
-
 e2e_start_display --wayland
 views_texture_to_paint
 { cat "$texture"; printf x; } >"$E2E_WORK/LONG.R8"
@@ -42,7 +32,7 @@ views_wait_for_client_pixel $(views_zoom_cell 3 4) "${VIEWS_PALETTE[5]}" "the pr
 # --- A menu command by keyboard and its file dialog -----------------------------------------
 # File > Save As: the dialog takes the typed name, and the copy holds the painted texel.
 e2e_menu alt+f a
-choose_file "R8 File Save" "$E2E_WORK/COPY"
+e2e_choose_file "R8 File Save" "$E2E_WORK/COPY"
 e2e_wait_for_main_title "VELTRIK - $E2E_WORK/COPY.R8"
 [ "$(views_texel "$E2E_WORK/COPY.R8" $((zoomX + 3)) $((zoomY + 11)))" = 5 ] ||
     e2e_fail "COPY.R8 does not hold the painted texel"
@@ -51,7 +41,7 @@ e2e_wait_for_main_title "VELTRIK - $E2E_WORK/COPY.R8"
 # --- A message box answered by keyboard ----------------------------------------------------
 # A file one byte too long: the "R8 File Read" box, closed with Enter.
 e2e_menu alt+f o
-choose_file "R8 File Open" "$E2E_WORK/LONG.R8"
+e2e_choose_file "R8 File Open" "$E2E_WORK/LONG.R8"
 e2e_wait_for_window_title "^R8 File Read\$"
 e2e_key Return
 e2e_wait_for_no_window_title "^R8 File Read\$"
