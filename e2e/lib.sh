@@ -360,9 +360,18 @@ e2e_menu() {
     e2e_key "$@"
 }
 
-# e2e_close_by_window_manager: the window manager's close (Alt+F4 in openbox).
+# e2e_close_by_window_manager: the window manager's close (Alt+F4 in openbox;
+# under weston, which has no such key, the close button of the title bar Qt
+# draws, at its right end).
 e2e_close_by_window_manager() {
     e2e_focus_main
+    if [ "$E2E_WAYLAND" = 1 ]; then
+        local x y w
+        read -r x y _ <<<"$(e2e_wayland_view "$E2E_FRAME" | cut -f4-5)"
+        read -r _ _ w _ <<<"$(e2e_client_area)"
+        xdotool mousemove --sync $((x + w - 15)) $((y - 15)) click 1
+        return 0
+    fi
     xdotool key alt+F4
 }
 

@@ -1,4 +1,4 @@
-# The editor as a Wayland client of weston: the four views pixel by pixel, a press that paints, menus by keyboard, a file dialog, a message box, the About box and the help viewer, each taking the keyboard and closing.
+# The editor as a Wayland client of weston: the four views pixel by pixel, a press that paints, menus by keyboard, a file dialog, a message box, the About box and the help viewer, each taking the keyboard and closing; the title bar's close.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_views.sh"
 
@@ -69,4 +69,11 @@ e2e_key n
 e2e_wait_for_exit
 [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "File > Exit and No gave exit code $E2E_EXIT_CODE, not 0"
 [ "$(cmp -l "$original" "$E2E_WORK/COPY.R8" | wc -l)" = 1 ] || e2e_fail "No in the question saved the second texel"
+
+# The close button of the title bar ends an unchanged editor at once.
+e2e_start_editor "$E2E_WORK/COPY.R8"
+e2e_wait_for_main_title "VELTRIK - $E2E_WORK/COPY.R8"
+e2e_close_by_window_manager
+e2e_wait_for_exit
+[ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "the title bar's close gave exit code $E2E_EXIT_CODE, not 0"
 e2e_pass
