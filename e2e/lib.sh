@@ -29,6 +29,7 @@ case "$E2E_EDITOR" in /*) ;; *) E2E_EDITOR="$PWD/$E2E_EDITOR" ;; esac
 
 E2E_NAME="$(basename "$0" .sh)"
 E2E_TIMEOUT="${E2E_TIMEOUT:-15}"
+DISPLAY_TIMEOUT="$E2E_TIMEOUT"
 E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/veltrik-$E2E_NAME.XXXXXX")"
 E2E_WORK="$E2E_TMP/work"  # the editor's current folder; put test files here
 mkdir -p "$E2E_WORK" "$E2E_TMP/home/.config" "$E2E_TMP/runtime"
