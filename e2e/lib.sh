@@ -321,9 +321,9 @@ e2e_focus_main() {
     if [ "$E2E_WAYLAND" = 1 ]; then
         e2e_wayland_main_is_on_top && return 0
         local x y
-        read -r x y _ <<<"$(e2e_wayland_view "$E2E_FRAME" | cut -f4-5)"
+        read -r x y <<<"$(e2e_wayland_settled_corner)"
         # Qt draws the title bar, 30 pixels high, over the window's own area.
-        xdotool mousemove --sync $((x + 60)) $((y - 15)) click 1
+        xdotool mousemove --sync $((x + 60)) $((y - 15)) sleep 0.2 click 1
         e2e_wait_until "the main window on top" e2e_wayland_main_is_on_top
         return 0
     fi
@@ -368,9 +368,9 @@ e2e_close_by_window_manager() {
     e2e_focus_main
     if [ "$E2E_WAYLAND" = 1 ]; then
         local x y w
-        read -r x y _ <<<"$(e2e_wayland_view "$E2E_FRAME" | cut -f4-5)"
+        read -r x y <<<"$(e2e_wayland_settled_corner)"
         read -r _ _ w _ <<<"$(e2e_client_area)"
-        xdotool mousemove --sync $((x + w - 15)) $((y - 15)) click 1
+        xdotool mousemove --sync $((x + w - 15)) $((y - 15)) sleep 0.2 click 1
         return 0
     fi
     xdotool key alt+F4
@@ -519,6 +519,20 @@ e2e_wayland_views() {
 # e2e_wayland_view SURFACE: that window's line of e2e_wayland_views.
 e2e_wayland_view() {
     e2e_wayland_views | awk -F'\t' -v surface="$1" '$1 == surface'
+}
+
+# e2e_wayland_settled_corner: "X Y" of the main window's own area once two
+# looks 0.2 s apart agree (a window just shown may still be placed or sized).
+e2e_wayland_settled_corner() {
+    local before now deadline=$((SECONDS + E2E_TIMEOUT))
+    now="$(e2e_wayland_view "$E2E_FRAME" | cut -f4-5)"
+    until [ -n "$now" ] && [ "$now" = "${before:-}" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the main window does not keep its place"
+        before="$now"
+        sleep 0.2
+        now="$(e2e_wayland_view "$E2E_FRAME" | cut -f4-5)"
+    done
+    echo "$now"
 }
 
 # weston's shell raises the window it activates: the main window has the keyboard when it is on top.
