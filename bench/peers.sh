@@ -44,6 +44,7 @@ mark_colour=11c95d  # the texture's mark, a colour nothing else on the screen ha
 
 missing=()
 command -v mtpaint >/dev/null || missing+=(mtpaint)
+command -v gpicview >/dev/null || missing+=(gpicview)
 command -v dbus-daemon >/dev/null || missing+=(dbus-daemon)
 if [ "${#missing[@]}" -gt 0 ]; then
     sudo=""
@@ -140,12 +141,15 @@ command_of() {
         floor) echo "$floor" ;;
     esac
 }
-# A program of each one's own toolkit, open beside it for the second PSS:
-# another Qt window beside the Qt programs, a second mtPaint (GTK 2) and a
-# second display (ImageMagick's own X toolkit) beside those, each on the same picture.
+# Another program of each one's own toolkit, open beside it for the second
+# PSS, on the same picture: the reference window (Qt) beside the editor and
+# the editor beside the reference window, GPicView (GTK 2) beside mtPaint,
+# ImageMagick's animate beside its display.
 companion_of() {
     case "$1" in
-        mtpaint | display) command_of "$1" ;;
+        mtpaint) echo "gpicview $picture" ;;
+        display) echo "animate $picture" ;;
+        reference) command_of veltrik ;;
         *) command_of reference ;;
     esac
 }
