@@ -25,8 +25,12 @@
 ///   --inactive X,Y,CELL,COLUMNS,COUNT
 ///                        COUNT presses, each on a cell of its own and each into
 ///                        the window while a window of ours is the active one
+///   --active X,Y,CELL,COLUMNS,COUNT
+///                        COUNT presses, each on a cell of its own, into the
+///                        window while it is the active one (after the above)
 /// Prints one line per figure: start_ms, rss_kib, pss_kib, uss_kib, idle_cpu_ms,
-/// peak_rss_kib, drag_us (every move), inactive_press_us (every press).
+/// peak_rss_kib, drag_us (every move), inactive_press_us and active_press_us
+/// (every press).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -95,7 +99,7 @@ struct Options {
     Point mark;
     double idleSeconds = 0;
     std::vector<Action> actions;
-    Grid drag, inactive;
+    Grid drag, inactive, active;
     std::vector<Point> between;
     char** command = nullptr;
 };
@@ -148,10 +152,10 @@ Options Parse(int argc, char** argv) {
         } else if (name == "--between") {
             auto v = Numbers(value, 2);
             options.between.push_back({v[0], v[1]});
-        } else if (name == "--inactive") {
+        } else if (name == "--inactive" || name == "--active") {
             auto v = Numbers(value, 5);
-            options.inactive = {v[0], v[1], v[2], v[3], 1, v[4]};
-            options.inactive.rows = (v[4] + v[3] - 1) / v[3];
+            Grid& grid = name == "--active" ? options.active : options.inactive;
+            grid = {v[0], v[1], v[2], v[3], (v[4] + v[3] - 1) / v[3], v[4]};
         } else {
             Fail("unknown option");
         }
@@ -188,7 +192,7 @@ public:
     }
 
     int Run() {
-        std::vector<double> dragUs, pressUs;
+        std::vector<double> dragUs, pressUs, activePressUs;
         double startMs = Start();
         if (options_.haveMark) {
             double shown = WaitForPixels(
@@ -217,9 +221,11 @@ public:
         }
         if (options_.locate) Locate();
         if (options_.drag.set()) Drag(dragUs);
-        if (options_.inactive.set()) InactivePresses(pressUs);
+        if (options_.inactive.set()) Presses(options_.inactive, true, pressUs);
+        if (options_.active.set()) Presses(options_.active, false, activePressUs);
         PrintList("drag_us", dragUs);
         PrintList("inactive_press_us", pressUs);
+        PrintList("active_press_us", activePressUs);
         Stop();
         return 0;
     }
@@ -607,12 +613,16 @@ private:
         Settle(300);
     }
 
-    void InactivePresses(std::vector<double>& latencies) {
-        const Grid& grid = options_.inactive;
+    // Presses on the cells of `grid`, each timed to its changed cell: with a
+    // window of ours made the active one before each (`inactive`), or into
+    // the window while it stays the active one.
+    void Presses(const Grid& grid, bool inactive, std::vector<double>& latencies) {
         ClickBetween();
-        Window other = OtherWindow();
+        Window other = inactive ? OtherWindow() : None;
+        if (!inactive && ActiveWindow() != window_ && !Activate(window_))
+            Fail("the window manager did not activate the window");
         for (int i = 0; i < grid.count; ++i) {
-            if (!Activate(other)) Fail("the window manager did not activate our window");
+            if (inactive && !Activate(other)) Fail("the window manager did not activate our window");
             Point centre = grid.Centre(i);
             MoveTo(centre);
             XFlush(display_);
@@ -623,7 +633,7 @@ private:
             XFlush(display_);
             Settle(50);
         }
-        XDestroyWindow(display_, other);
+        if (inactive) XDestroyWindow(display_, other);
     }
 
     void PrintList(const char* name, const std::vector<double>& values) {

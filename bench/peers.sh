@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # The editor beside its peers on one X server: start to image, memory and idle
 # CPU of mtPaint, ImageMagick's display, the reference window and the editor,
-# each showing the same 256 x 256 texture; input to photon of a drag and of the
-# first press into an inactive window against an Xlib floor; the memory of a
-# long session; the thumbnailer's cost per file.
+# each showing the same 256 x 256 texture; input to photon of a drag, of the
+# first press into an inactive window and of a press into the active one
+# against an Xlib floor; the memory of a long session; the thumbnailer's cost
+# per file.
 #
 #   bash bench/peers.sh BUILD_DIR
 #
 # BUILD_DIR holds veltrik and bench/veltrik_{peer_watch,floor_window,reference_window}.
+# With BEFORE naming another build of the editor (an older tree's veltrik) it
+# is measured in the same rounds as "before", for a comparison under the same load.
 # ROUNDS (default 20) start-ups of each program, in rotated order each round;
 # IDLE_ROUNDS (3) of them also leave the window alone IDLE_SECONDS (3);
-# MOVES (744) drag motions and PRESSES (100) first presses per program and screen,
-# spread over INPUT_STARTS (5) starts;
+# COMPANION_ROUNDS (5) more with a program of its own toolkit already open;
+# MOVES (744) drag motions and PRESSES (100) presses of each kind per program
+# and screen, spread over INPUT_STARTS (5) starts, the programs in rotated
+# order at each start;
 # SESSION_DIALOGS (100), SESSION_LOADS (100), SESSION_TEXELS (5000); THUMBNAILS (1000).
 # Prints one line per figure: name, median, min, max, unit, and the ratio of
 # the median to mtPaint's from the same rounds.
@@ -29,6 +34,8 @@ idle_seconds="${IDLE_SECONDS:-3}"
 moves="${MOVES:-744}"
 presses="${PRESSES:-100}"
 input_starts="${INPUT_STARTS:-5}"
+companion_rounds="${COMPANION_ROUNDS:-5}"
+before="${BEFORE:+$(realpath "$BEFORE")}"
 session_dialogs="${SESSION_DIALOGS:-100}"
 session_loads="${SESSION_LOADS:-100}"
 session_texels="${SESSION_TEXELS:-5000}"
@@ -37,6 +44,7 @@ mark_colour=11c95d  # the texture's mark, a colour nothing else on the screen ha
 
 missing=()
 command -v mtpaint >/dev/null || missing+=(mtpaint)
+command -v gpicview >/dev/null || missing+=(gpicview)
 command -v dbus-daemon >/dev/null || missing+=(dbus-daemon)
 if [ "${#missing[@]}" -gt 0 ]; then
     sudo=""
@@ -46,10 +54,12 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrik-peers.XXXXXX")"
-server_pids=()
 session_bus_pid=""
+# shellcheck source=e2e/display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/display.sh"
 cleanup() {
-    for pid in "${server_pids[@]}" $session_bus_pid; do kill "$pid" 2>/dev/null || true; done
+    display_stop
+    [ -z "$session_bus_pid" ] || kill "$session_bus_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -78,7 +88,7 @@ texture="$work/TEX.R8" palette="$work/TEX.PAL" picture="$work/TEX.bmp"
 
 # A private home: the editor's settings name the palette, nothing comes from the user's session.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_STATE_HOME="$work/home/.local/state" XDG_RUNTIME_DIR="$work/runtime"
-export QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM=xcb WIN16_TRACE_CLIENT=1
 unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_FONT_DPI WIN16_SCREEN
 mkdir -p "$XDG_CONFIG_HOME/veltrik" "$XDG_RUNTIME_DIR" "$work/fig"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -95,26 +105,10 @@ forget_recovery_copies() { rm -rf "$XDG_STATE_HOME"; }
 
 # start_display WIDTHxHEIGHT: Xvfb without a drawn cursor (the pointer then
 # never touches the pixels that are checked) and openbox.
-displays_started=0
 start_display() {
-    displays_started=$((displays_started + 1))
-    local ready="$work/openbox-ready.$displays_started"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -nocursor 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    server_pids+=($!)
-    for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -n 1 "$work/display")"
-    : >"$work/display"
-    openbox --startup "touch $ready" >"$work/openbox.log" 2>&1 &
-    server_pids+=($!)
-    for _ in $(seq 200); do [ -e "$ready" ] && break; sleep 0.05; done
-    [ -e "$ready" ] || { echo "openbox did not start" >&2; exit 1; }
+    display_start_xvfb "$work" "$1x24" -nocursor && display_start_openbox "$work" || exit 1
 }
-stop_display() {
-    for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait "${server_pids[@]}" 2>/dev/null || true
-    server_pids=()
-}
+stop_display() { display_stop; }
 
 # locate NAME WATCHER-ARGS...: sets mark_x and mark_y to where the watcher
 # finds the mark; on failure the screen is kept as $TMPDIR/veltrik-peers-failure.png.
@@ -136,14 +130,36 @@ locate() {
 
 # The command line of each program, showing the texture.
 programs=(mtpaint display reference veltrik)
+[ -z "$before" ] || programs+=(before)
 command_of() {
     case "$1" in
         mtpaint) echo "mtpaint $picture" ;;
         display) echo "display $picture" ;;
         reference) echo "$reference $texture $palette" ;;
         veltrik) echo "$editor $texture" ;;
+        before) echo "$before $texture" ;;
         floor) echo "$floor" ;;
     esac
+}
+# Another program of each one's own toolkit, open beside it for the second
+# PSS, on the same picture: the reference window (Qt) beside the editor and
+# the editor beside the reference window, GPicView (GTK 2) beside mtPaint,
+# ImageMagick's animate beside its display.
+companion_of() {
+    case "$1" in
+        mtpaint) echo "gpicview $picture" ;;
+        display) echo "animate $picture" ;;
+        reference) command_of veltrik ;;
+        *) command_of reference ;;
+    esac
+}
+
+# rotated LIST... : the list turned by $turn places, so that in turn each
+# program comes first and none always follows the same one.
+rotated() {
+    local n=$# i
+    local list=("$@")
+    for ((i = 0; i < n; i++)); do echo "${list[$(((i + turn) % n))]}"; done
 }
 
 # keep NAME FIGURE FILE [LIST]: appends the watcher's values of FIGURE in FILE
@@ -179,7 +195,7 @@ report() {
 # report_latency NAME: median, p90 and p99 of a list of microseconds, in ms, with mtPaint's ratio.
 report_latency() {
     local name="$1" median low high p90 p99 base="" label
-    for label in mtpaint floor veltrik; do
+    for label in mtpaint floor veltrik before; do
         [ -s "$work/fig/$label.$name" ] || continue
         read -r median low high p90 p99 <<<"$(stats "$label.$name")"
         [ "$label" = mtpaint ] && base="$median $p99"
@@ -202,8 +218,8 @@ for program in "${programs[@]}"; do
     mark[$program]="$((mark_x + 4)),$((mark_y + 4))"
 done
 for round in $(seq "$rounds"); do
-    for i in 0 1 2 3; do
-        program="${programs[$(((i + round) % 4))]}"
+    turn="$round"
+    for program in $(rotated "${programs[@]}"); do
         idle=()
         [ "$round" -le "$idle_rounds" ] && idle=(--idle "$idle_seconds")
         # shellcheck disable=SC2046
@@ -211,62 +227,77 @@ for round in $(seq "$rounds"); do
         for figure in start_ms rss_kib pss_kib uss_kib peak_rss_kib idle_cpu_ms; do keep "$program" "$figure" "$work/run.out"; done
     done
 done
-# With another Qt program open, as on a desktop: the shared pages of Qt are then
-# split between the two.
-"$reference" >/dev/null 2>&1 &
-other_qt=$!
-sleep 1
-for round in $(seq 5); do
-    for i in 0 1 2 3; do
-        program="${programs[$(((i + round) % 4))]}"
+# Beside one program of its own toolkit, as on a desktop: the pages of the
+# toolkit's libraries are then split between the two.
+for round in $(seq "$companion_rounds"); do
+    turn="$round"
+    for program in $(rotated "${programs[@]}"); do
+        # shellcheck disable=SC2046
+        $(companion_of "$program") >/dev/null 2>&1 &
+        companion=$!
+        sleep 1
         # shellcheck disable=SC2046
         "$watch" --colour "$mark_colour" --mark "${mark[$program]}" -- $(command_of "$program") >"$work/run.out"
-        keep "$program" pss_kib "$work/run.out" other_pss_kib
-        keep "$program" uss_kib "$work/run.out" other_uss_kib
+        keep "$program" pss_kib "$work/run.out" companion_pss_kib
+        keep "$program" uss_kib "$work/run.out" companion_uss_kib
+        kill "$companion"
+        wait "$companion" 2>/dev/null || true
     done
 done
-kill "$other_qt"
-wait "$other_qt" 2>/dev/null || true
 echo "load after start-ups: $(uptime)"
 report start_ms ms 1 "${programs[@]}"
-for figure in rss_kib pss_kib uss_kib peak_rss_kib other_pss_kib other_uss_kib; do
+for figure in rss_kib pss_kib uss_kib peak_rss_kib companion_pss_kib companion_uss_kib; do
     report "$figure" MiB 0.0009765625 "${programs[@]}"
 done
 report idle_cpu_ms ms 1 "${programs[@]}"
 
 # --- Input to photon ----------------------------------------------------------
-# input SCREEN SCALE: drags and first presses in the editor's zoom view (14-pixel
-# cells times SCALE, the editor run under the environment in editor_env), on
-# mtPaint's canvas at 1600 % (16-pixel cells, with its pen) and in the floor
-# window, in turn. A process tends to be quick or slow throughout (a first
-# press races the window manager's redraw, and wins or loses it mostly in the
-# same way), so the moves and presses are spread over INPUT_STARTS starts of
-# each program. The figures go to the lists drag_SCREEN and press_SCREEN.
+# input SCREEN SCALE: drags, first presses into the inactive window and
+# presses into the active one, in the editor's zoom view (14-pixel cells times
+# SCALE, the editor run under the environment in editor_env), on mtPaint's
+# canvas at 1600 % (16-pixel cells, with its pen) and in the floor window. A
+# process tends to be quick or slow throughout (a first press races the window
+# manager's redraw, and wins or loses it mostly in the same way), so the moves
+# and presses are spread over INPUT_STARTS starts of each program, and at each
+# start the programs take their turns in rotated order, so that the machine's
+# drift falls on all of them alike. The figures go to the lists drag_SCREEN,
+# press_SCREEN and active_SCREEN.
 input() {
-    local screen="$1" scale="$2" program start x y ox oy point between mark_x mark_y
+    local screen="$1" scale="$2" program start point between mark_x mark_y binary ox oy
     local each_move=$(((moves + input_starts - 1) / input_starts)) each=$(((presses + input_starts - 1) / input_starts))
-    for program in floor mtpaint veltrik; do
-        for start in $(seq "$input_starts"); do
+    local inputs=(floor mtpaint veltrik)
+    [ -z "$before" ] || inputs+=(before)
+    declare -A at
+    # One untimed start of each finds where its mark shows. mtPaint's window
+    # is made larger, zoomed with "8" and given the pen with F4; the mark then
+    # shows at the canvas's centre and the grid lies around it, clear of the
+    # tool window at the top left. The editor's mark is looked for on a 24-bit
+    # screen: a sixteen-colour one dithers it.
+    locate mtPaint "$watch" --colour "$mark_colour" --size 1000,720 --key 8 --locate 14 -- mtpaint "$picture"
+    at[mtpaint]="$mark_x $mark_y"
+    for program in veltrik before; do
+        [ "$program" = veltrik ] && binary="$editor" || binary="$before"
+        [ -n "$binary" ] || continue
+        forget_recovery_copies
+        locate "$program on $screen" env "${editor_env[@]}" WIN16_SCREEN= "$watch" --colour "$mark_colour" --locate $((16 * scale)) -- "$binary" "$texture"
+        at[$program]="$mark_x $mark_y"
+    done
+    for start in $(seq "$input_starts"); do
+        turn="$start"
+        for program in $(rotated "${inputs[@]}"); do
             case "$program" in
             floor)
-                "$watch" --drag "0,0,16,32,32,$each_move" --inactive "0,0,16,32,$each" -- "$floor" >"$work/run.out" ;;
+                "$watch" --drag "0,0,16,32,32,$each_move" --inactive "0,0,16,32,$each" --active "0,256,16,32,$each" \
+                    -- "$floor" >"$work/run.out" ;;
             mtpaint)
-                # The window is made larger, zoomed with "8" and given the pen with F4;
-                # the mark then shows at the canvas's centre and the grid lies around it,
-                # clear of the tool window at the top left.
-                if [ "$start" = 1 ]; then
-                    locate mtPaint "$watch" --colour "$mark_colour" --size 1000,720 --key 8 --locate 14 -- mtpaint "$picture"
-                    x=$mark_x y=$mark_y
-                fi
+                read -r x y <<<"${at[mtpaint]}"
                 "$watch" --size 1000,720 --key 8 --key F4 --drag "$((x - 16 * 8)),$((y - 16 * 10)),16,40,19,$each_move" \
-                    --inactive "$((x - 16 * 8)),$((y + 16 * 10)),16,40,$each" -- mtpaint "$picture" >"$work/run.out" ;;
-            veltrik)
+                    --inactive "$((x - 16 * 8)),$((y + 16 * 10)),16,40,$each" \
+                    --active "$((x - 16 * 8)),$((y + 16 * 12)),16,40,$each" -- mtpaint "$picture" >"$work/run.out" ;;
+            veltrik | before)
+                [ "$program" = veltrik ] && binary="$editor" || binary="$before"
                 forget_recovery_copies
-                if [ "$start" = 1 ]; then
-                    # The mark is looked for on a 24-bit screen: a sixteen-colour one dithers it.
-                    locate "the editor on $screen" env "${editor_env[@]}" WIN16_SCREEN= "$watch" --colour "$mark_colour" --locate $((16 * scale)) -- "$editor" "$texture"
-                    x=$mark_x y=$mark_y
-                fi
+                read -r x y <<<"${at[$program]}"
                 # The overview's mark starts at client (240, 239), two pixels a texel;
                 # a click on the overview gives the zoom view a block of unpainted texels,
                 # one on the palette grid's first cell chooses black to paint with.
@@ -279,13 +310,15 @@ input() {
                     --click "$((ox + 527 * scale)),$((oy + 7 * scale))" \
                     --drag "$((ox + 520 * scale)),$((oy + 288 * scale)),$((14 * scale)),16,16,$each_move" "${between[@]}" \
                     --inactive "$((ox + 520 * scale)),$((oy + 288 * scale)),$((14 * scale)),16,$each" \
-                    -- "$editor" "$texture" >"$work/run.out" ;;
+                    --active "$((ox + 520 * scale)),$((oy + 288 * scale)),$((14 * scale)),16,$each" \
+                    -- "$binary" "$texture" >"$work/run.out" ;;
             esac
             if grep -q '^missed' "$work/run.out"; then
                 echo "$program on $screen: $(sed -n 's/^missed //p' "$work/run.out" | tr '\n' ' ')changes never seen" >&2
             fi
             keep "$program" drag_us "$work/run.out" "drag_$screen"
             keep "$program" inactive_press_us "$work/run.out" "press_$screen"
+            keep "$program" active_press_us "$work/run.out" "active_$screen"
         done
     done
 }
@@ -301,6 +334,7 @@ echo "load after input: $(uptime)"
 for screen in 24bit 4bit scale2; do
     report_latency "drag_$screen"
     report_latency "press_$screen"
+    report_latency "active_$screen"
 done
 
 # --- A long session -------------------------------------------------------------
@@ -326,15 +360,18 @@ session_line() {
     read -r rss dirty <<<"$(memory_kib "$3")"
     printf '%-34s after %5d: RSS %7d KiB, Private_Dirty %7d KiB\n' "$1" "$2" "$rss" "$dirty"
 }
+# client_at X Y: the arguments of xdotool's mousemove to client point (X, Y):
+# the client area lies at (client_x, client_y) in the frame.
+client_at() { echo mousemove --window "$frame" $((client_x + $1)) $((client_y + $2)); }
 session() {
-    local pid client frame i pass cell points
+    local pid frame client_x client_y i pass cell points
     write_settings
     forget_recovery_copies
-    "$editor" "$texture" >/dev/null 2>&1 &
+    "$editor" "$texture" >/dev/null 2>"$work/session.err" &
     pid=$!
-    wait_for present '^veltrik-client$'
-    client="$(visible '^veltrik-client$')"
+    wait_for present 'VELTRIK'
     frame="$(xdotool search --onlyvisible --pid "$pid" --name 'VELTRIK' | head -n 1)"
+    read -r client_x client_y _ <<<"$(sed -n 's/^client-area //p' "$work/session.err" | tail -n 1)"
     xdotool windowactivate --sync "$frame"
     sleep 0.5
     for i in $(seq "$session_dialogs"); do
@@ -352,13 +389,17 @@ session() {
     done
     # Passes over the 256 zoom cells, black and white in turn, so every move paints.
     local painted=0
-    xdotool mousemove --window "$client" 150 150 click 1
+    # shellcheck disable=SC2046
+    xdotool $(client_at 150 150) click 1
     for pass in $(seq 1000); do
         [ "$painted" -lt "$session_texels" ] || break
-        points=(mousemove --window "$client" $((527 + 7 * (pass % 2))) 7 click 1)
-        points+=(mousemove --window "$client" 527 295 mousedown 1)
+        # shellcheck disable=SC2207
+        points=($(client_at $((527 + 7 * (pass % 2))) 7) click 1)
+        # shellcheck disable=SC2207
+        points+=($(client_at 527 295) mousedown 1)
         for cell in $(seq 0 255); do
-            points+=(mousemove --window "$client" $((527 + cell % 16 * 14)) $((295 + cell / 16 * 14)) sleep 0.002)
+            # shellcheck disable=SC2207
+            points+=($(client_at $((527 + cell % 16 * 14)) $((295 + cell / 16 * 14))) sleep 0.002)
         done
         xdotool "${points[@]}" mouseup 1
         painted=$((painted + 256))

@@ -25,25 +25,23 @@ reference="${REFERENCE_WINDOW:-}"
 timeout_seconds=15
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/veltrik-startup.XXXXXX")"
-xvfb_pid=""
 session_bus_pid=""
 editor_pid=""
 time_pid=""
+# shellcheck source=e2e/display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/display.sh"
 cleanup() {
-    for pid in $editor_pid $time_pid $xvfb_pid $session_bus_pid; do kill "$pid" 2>/dev/null || true; done
+    for pid in $editor_pid $time_pid $session_bus_pid; do kill "$pid" 2>/dev/null || true; done
+    display_stop
     wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 # A private display, settings naming the palette, nothing from the user's session.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+display_start_xvfb "$work" 1024x768x24 || exit 1
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
-export QT_QPA_PLATFORM=xcb WIN16_TRACE_PAINT=1
+export QT_QPA_PLATFORM=xcb WIN16_TRACE_PAINT=1 WIN16_TRACE_CLIENT=1
 unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_FONT_DPI WIN16_SCREEN
 mkdir -p "$XDG_CONFIG_HOME/veltrik" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -104,12 +102,15 @@ expected_overview_colour() {
     od -An -tu1 -j $((3 * index)) -N3 "$palette" | awk '{print $1 "," $2 "," $3}'
 }
 
-# The client pixel (x, y) on the screen, as R,G,B.
+# The client pixel (x, y) of run $1 on the screen, as R,G,B: the client area
+# lies where the editor said in its main window.
 screen_client_colour() {
-    local x="$1" y="$2" client
-    client="$(xdotool search --onlyvisible --name '^veltrik-client$' | head -n 1)"
-    import -window "$client" "$work/client.png"
-    /usr/bin/convert "$work/client.png" -format \
+    local run="$1" x="$2" y="$3" frame client_x client_y
+    frame="$(xdotool search --onlyvisible --pid "$editor_pid" --name . | head -n 1)"
+    read -r client_x client_y _ <<<"$(sed -n 's/^client-area //p' "$work/$run.err" | tail -n 1)"
+    import -window "$frame" "$work/frame.png"
+    x=$((client_x + x)) y=$((client_y + y))
+    /usr/bin/convert "$work/frame.png" -format \
         "%[fx:int(255*p{$x,$y}.r+.5)],%[fx:int(255*p{$x,$y}.g+.5)],%[fx:int(255*p{$x,$y}.b+.5)]" info:
 }
 
@@ -140,7 +141,7 @@ for run in $(seq "$runs"); do
     if [ "$run" = 1 ]; then
         # The frame that was timed must be the texture's, not an empty window.
         want="$(expected_overview_colour 100 100)"
-        got="$(screen_client_colour 100 100)"
+        got="$(screen_client_colour "$run" 100 100)"
         [ "$want" = "$got" ] || { echo "the overview shows $got at (100, 100), not $want" >&2; exit 1; }
     fi
     end_run

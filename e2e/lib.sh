@@ -5,7 +5,7 @@
 # down on any exit:
 #
 #   source "$(dirname "$0")/lib.sh"
-#   e2e_start_display
+#   e2e_start_display                 # or: e2e_start_display --wayland
 #   e2e_start_editor some.R8          # arguments go to the editor
 #   e2e_menu alt+f Down Return        # keys, as a user types them
 #   e2e_wait_for_exit; [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "exit code $E2E_EXIT_CODE"
@@ -14,8 +14,14 @@
 # Every wait has a timeout (E2E_TIMEOUT seconds, default 15) and fails the
 # test with a message saying what it waited for. E2E_KEEP=1 keeps the
 # temporary folder (screenshots, the editor's output) for a look afterwards.
+#
+# Under --wayland the editor runs as a client of weston, nested in the X
+# server: the same helpers then find its windows and their titles in
+# weston's scene graph, and pointer and keys still come from xdotool.
 
 set -u
+# shellcheck source=e2e/display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 
 E2E_EDITOR="${1:?usage: bash $0 path/to/veltrik}"
 case "$E2E_EDITOR" in /*) ;; *) E2E_EDITOR="$PWD/$E2E_EDITOR" ;; esac
@@ -23,6 +29,7 @@ case "$E2E_EDITOR" in /*) ;; *) E2E_EDITOR="$PWD/$E2E_EDITOR" ;; esac
 
 E2E_NAME="$(basename "$0" .sh)"
 E2E_TIMEOUT="${E2E_TIMEOUT:-15}"
+DISPLAY_TIMEOUT="$E2E_TIMEOUT"
 E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/veltrik-$E2E_NAME.XXXXXX")"
 E2E_WORK="$E2E_TMP/work"  # the editor's current folder; put test files here
 mkdir -p "$E2E_WORK" "$E2E_TMP/home/.config" "$E2E_TMP/runtime"
@@ -34,6 +41,8 @@ export XDG_CONFIG_HOME="$E2E_TMP/home/.config"
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY SESSION_MANAGER QT_SCALE_FACTOR QT_FONT_DPI
+# The client area has no window of its own: the editor says where it lies.
+export WIN16_TRACE_CLIENT=1
 
 # For an editor built with the sanitizers (no effect on another build): the X
 # keyboard library hands strndup a counted buffer with no terminating zero,
@@ -43,25 +52,23 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0"
 E2E_LSAN_SUPPRESSIONS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan-suppressions.txt"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$E2E_LSAN_SUPPRESSIONS"
 
-E2E_XVFB_PID=""
-E2E_WM_PID=""
 E2E_EDITOR_PID=""
 E2E_EXIT_CODE=""
-E2E_FRAME=""   # X window of the editor's main window
-E2E_CLIENT=""  # X window of its client area
+E2E_FRAME=""   # the editor's main window: its X window, or its Wayland surface's number
 E2E_WINDOW=""  # the window e2e_wait_for_window_title found
+E2E_WAYLAND=0  # 1 under weston
 
 e2e_log() { echo "[$E2E_NAME] $*" >&2; }
 
 e2e_fail() {
     echo "FAIL [$E2E_NAME]: $*" >&2
-    if [ -n "$E2E_XVFB_PID" ]; then
+    if [ -n "$DISPLAY_XVFB_PID" ]; then
         echo "  visible windows: $(e2e_window_titles | tr '\n' '|')" >&2
         import -window root "$E2E_TMP/failure.png" 2>/dev/null &&
             echo "  screen at failure: $E2E_TMP/failure.png" >&2
         E2E_KEEP=1
     fi
-    for log in editor.out editor.err; do
+    for log in editor.out editor.err weston.log; do
         if [ -s "$E2E_TMP/$log" ]; then
             echo "  --- $log ---" >&2
             tail -n 20 "$E2E_TMP/$log" >&2
@@ -75,23 +82,12 @@ e2e_pass() {
     exit 0
 }
 
-e2e_kill() {
-    local pid="$1"
-    [ -n "$pid" ] || return 0
-    kill "$pid" 2>/dev/null || return 0
-    local i
-    for i in $(seq 50); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.02
-    done
-    kill -9 "$pid" 2>/dev/null
-    return 0
-}
+# e2e_kill PID: ends a process, with SIGKILL when it does not end within a second.
+e2e_kill() { display_kill "$1"; }
 
 e2e_cleanup() {
     e2e_kill "$E2E_EDITOR_PID"
-    e2e_kill "$E2E_WM_PID"
-    e2e_kill "$E2E_XVFB_PID"
+    display_stop
     if [ "${E2E_KEEP:-0}" = 1 ]; then
         echo "  kept $E2E_TMP" >&2
     else
@@ -117,22 +113,25 @@ e2e_wait_until() {
 
 # Starts Xvfb on a free display (E2E_SCREEN, default 1024x768x24) and openbox,
 # and waits for both. With --no-window-manager only the X server runs: focus is
-# then the editor's own.
+# then the editor's own. With --wayland weston runs in the X server instead,
+# its screen 1000 x 720 (E2E_WESTON_SIZE, "WIDTH HEIGHT") at the X screen's
+# origin, so that screen positions are the same in both.
 E2E_WINDOW_MANAGER=1
 e2e_start_display() {
-    local displayFile="$E2E_TMP/display" wmReady="$E2E_TMP/openbox-ready"
-    [ "${1:-}" = --no-window-manager ] && E2E_WINDOW_MANAGER=0
-    rm -f "$displayFile" "$wmReady"  # left by an earlier display of this test
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$displayFile" \
-        >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    e2e_wait_until "Xvfb to pick a display" test -s "$displayFile"
-    export DISPLAY=":$(head -n 1 "$displayFile")"
-    e2e_wait_until "the X server on $DISPLAY" xdotool getmouselocation
-    [ "$E2E_WINDOW_MANAGER" = 1 ] || return 0
-    openbox --startup "touch $wmReady" >"$E2E_TMP/openbox.log" 2>&1 &
-    E2E_WM_PID=$!
-    e2e_wait_until "openbox to start" test -e "$wmReady"
+    E2E_WINDOW_MANAGER=1
+    E2E_WAYLAND=0
+    case "${1:-}" in
+    --no-window-manager) E2E_WINDOW_MANAGER=0 ;;
+    --wayland) E2E_WAYLAND=1 ;;
+    esac
+    display_start_xvfb "$E2E_TMP" "${E2E_SCREEN:-1024x768x24}" || e2e_fail "no X server"
+    if [ "$E2E_WAYLAND" = 1 ]; then
+        local width height
+        read -r width height <<<"${E2E_WESTON_SIZE:-1000 720}"
+        display_start_weston "$E2E_TMP" "$width" "$height" || e2e_fail "weston did not start (see $E2E_TMP/weston.log)"
+    elif [ "$E2E_WINDOW_MANAGER" = 1 ]; then
+        display_start_openbox "$E2E_TMP" || e2e_fail "openbox did not start"
+    fi
     return 0
 }
 
@@ -170,31 +169,64 @@ e2e_start_editor_past_box() {
     e2e_wait_until "the main window to take the focus" e2e_main_is_active
 }
 
-e2e_main_is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$E2E_FRAME" ]; }
-# Without a window manager: the focus is on the frame or one of its windows.
+e2e_main_is_active() {
+    if [ "$E2E_WAYLAND" = 1 ]; then e2e_wayland_main_is_on_top; return; fi
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$E2E_FRAME" ]
+}
+# Without a window manager: the focus is on the frame.
 e2e_main_has_focus() {
-    local focused
-    focused="$(xdotool getwindowfocus 2>/dev/null)" || return 1
-    [ "$focused" = "$E2E_FRAME" ] || [ "$focused" = "$E2E_CLIENT" ]
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$E2E_FRAME" ]
 }
 
-# Sets E2E_FRAME and E2E_CLIENT; fails (status 1) while they are not visible.
-# The client area is its own X window named "veltrik-client" inside the frame.
+# Sets E2E_FRAME; fails (status 1) while the main window is not visible or has
+# not yet said where its client area lies. Under X11 the main window is the
+# editor's visible window that belongs to no other (its boxes and dialogs do);
+# under weston, the first surface it made that is still shown.
 e2e_find_main_window() {
-    local client frame
-    client="$(xdotool search --onlyvisible --name '^veltrik-client$' 2>/dev/null | head -n 1)"
-    [ -n "$client" ] || return 1
-    frame="$(xwininfo -children -id "$client" 2>/dev/null |
-        sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')"
-    [ -n "$frame" ] || return 1
-    E2E_CLIENT="$client"
-    E2E_FRAME="$((frame))"
-    return 0
+    e2e_client_area >/dev/null || return 1
+    local window
+    if [ "$E2E_WAYLAND" = 1 ]; then
+        window="$(e2e_wayland_views | awk -F'\t' -v pid="$E2E_EDITOR_PID" '$2 == pid {print $1}' | sort -n | head -n 1)"
+        [ -n "$window" ] || return 1
+        E2E_FRAME="$window"
+        return 0
+    fi
+    for window in $(xdotool search --onlyvisible --pid "$E2E_EDITOR_PID" --name '.' 2>/dev/null); do
+        xprop -id "$window" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'not found' || continue
+        E2E_FRAME="$window"
+        return 0
+    done
+    return 1
+}
+
+# e2e_client_area: "X Y WIDTH HEIGHT" of the client area in the main window's
+# own area, the editor's last word on it.
+e2e_client_area() {
+    local line
+    line="$(grep '^client-area ' "$E2E_TMP/editor.err" 2>/dev/null | tail -n 1)"
+    [ -n "$line" ] || return 1
+    echo "${line#client-area }"
+}
+
+# e2e_client_geometry: the client area on the screen, "X Y WIDTH HEIGHT".
+e2e_client_geometry() {
+    local fx fy x y w h
+    if [ "$E2E_WAYLAND" = 1 ]; then
+        read -r fx fy <<<"$(e2e_wayland_view "$E2E_FRAME" | cut -f4-5)"
+    else
+        read -r fx fy _ <<<"$(e2e_geometry "$E2E_FRAME")"
+    fi
+    read -r x y w h <<<"$(e2e_client_area)"
+    echo "$((fx + x)) $((fy + y)) $w $h"
 }
 
 # The main window's title.
 e2e_main_title() {
-    xdotool getwindowname "$E2E_FRAME"
+    if [ "$E2E_WAYLAND" = 1 ]; then
+        e2e_wayland_view "$E2E_FRAME" | cut -f3
+    else
+        xdotool getwindowname "$E2E_FRAME"
+    fi
 }
 
 # e2e_wait_for_main_title TEXT: waits until the main window is titled exactly TEXT.
@@ -204,8 +236,13 @@ e2e_wait_for_main_title() {
 e2e_main_title_is() { [ "$(e2e_main_title)" = "$1" ]; }
 
 # e2e_find_window REGEX: prints the ids of the visible windows whose title
-# matches REGEX (xdotool's matching, which ignores case).
+# matches REGEX (xdotool's matching, which ignores case; under weston, the
+# numbers of the surfaces, top first).
 e2e_find_window() {
+    if [ "$E2E_WAYLAND" = 1 ]; then
+        e2e_wayland_views | awk -F'\t' -v pattern="$1" 'BEGIN { IGNORECASE = 1 } $3 ~ pattern {print $1}'
+        return 0
+    fi
     xdotool search --onlyvisible --name "$1" 2>/dev/null
 }
 
@@ -226,6 +263,10 @@ e2e_has_no_window() { [ -z "$(e2e_find_window "$1")" ]; }
 
 # e2e_window_titles: the titles of all visible windows, one a line (for messages).
 e2e_window_titles() {
+    if [ "$E2E_WAYLAND" = 1 ]; then
+        e2e_wayland_views | cut -f3
+        return 0
+    fi
     local w
     for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
         xdotool getwindowname "$w" 2>/dev/null
@@ -256,8 +297,9 @@ e2e_editor_running() {
 
 # The screen position of the client area's top-left corner: "X Y".
 e2e_client_origin() {
-    xwininfo -id "$E2E_CLIENT" |
-        awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}'
+    local x y
+    read -r x y _ <<<"$(e2e_client_geometry)"
+    echo "$x $y"
 }
 
 # e2e_pointer_to X Y: moves the pointer to client coordinates (X, Y).
@@ -272,14 +314,35 @@ e2e_pointer_to() {
     xdotool mousemove --sync "$x" "$y"
 }
 
-# e2e_click X Y: a left click at client coordinates (X, Y).
+# e2e_click X Y: a left click at client coordinates (X, Y). weston draws the
+# pointer into the pictures of its screen: there the pointer then goes aside.
 e2e_click() {
     e2e_pointer_to "$1" "$2"
     xdotool click 1
+    [ "$E2E_WAYLAND" = 0 ] || e2e_pointer_aside
 }
 
-# e2e_focus_main: gives the main window the keyboard focus.
+# e2e_pointer_aside: the pointer to the client area's bottom-right corner,
+# where no view lies.
+e2e_pointer_aside() {
+    local w h
+    read -r _ _ w h <<<"$(e2e_client_area)"
+    e2e_pointer_to $((w - 4)) $((h - 2))
+}
+
+# e2e_focus_main: gives the main window the keyboard focus (under weston,
+# which lets no program activate a window, a click on its title bar when
+# another window is on top).
 e2e_focus_main() {
+    if [ "$E2E_WAYLAND" = 1 ]; then
+        e2e_wayland_main_is_on_top && return 0
+        local x y
+        read -r x y <<<"$(e2e_wayland_settled_corner)"
+        # Qt draws the title bar, 30 pixels high, over the window's own area.
+        xdotool mousemove --sync $((x + 60)) $((y - 15)) sleep 0.2 click 1
+        e2e_wait_until "the main window on top" e2e_wayland_main_is_on_top
+        return 0
+    fi
     if [ "$E2E_WINDOW_MANAGER" = 1 ]; then
         xdotool windowactivate --sync "$E2E_FRAME"
     else
@@ -298,15 +361,34 @@ e2e_type() {
     xdotool type --delay 20 -- "$1"
 }
 
+# e2e_choose_file TITLE PATH: waits for the file dialog titled TITLE, types
+# PATH into its file-name field over whatever it offers, and presses Enter.
+e2e_choose_file() {
+    e2e_wait_for_window_title "^$1\$"
+    e2e_key ctrl+a
+    e2e_type "$2"
+    e2e_key Return
+    e2e_wait_for_no_window_title "^$1\$"
+}
+
 # e2e_menu KEY...: opens a menu from the main window with the keys given.
 e2e_menu() {
     e2e_focus_main
     e2e_key "$@"
 }
 
-# e2e_close_by_window_manager: the window manager's close (Alt+F4 in openbox).
+# e2e_close_by_window_manager: the window manager's close (Alt+F4 in openbox;
+# under weston, which has no such key, the close button of the title bar Qt
+# draws, at its right end).
 e2e_close_by_window_manager() {
     e2e_focus_main
+    if [ "$E2E_WAYLAND" = 1 ]; then
+        local x y w
+        read -r x y <<<"$(e2e_wayland_settled_corner)"
+        read -r _ _ w _ <<<"$(e2e_client_area)"
+        xdotool mousemove --sync $((x + w - 15)) $((y - 15)) sleep 0.2 click 1
+        return 0
+    fi
     xdotool key alt+F4
 }
 
@@ -315,6 +397,15 @@ e2e_close_by_window_manager() {
 # e2e_screenshot FILE: the whole screen as a picture.
 e2e_screenshot() {
     import -window root "$1" || e2e_fail "could not take a screenshot into $1"
+}
+
+# e2e_client_shot FILE [WIDTH HEIGHT]: the client area as it is now on the
+# screen (or its WIDTH x HEIGHT from its origin) as a picture.
+e2e_client_shot() {
+    local x y w h shot="$E2E_TMP/screen.png"
+    read -r x y w h <<<"$(e2e_client_geometry)"
+    e2e_screenshot "$shot"
+    /usr/bin/convert "$shot" -crop "${2:-$w}x${3:-$h}+$x+$y" +repage "$1"
 }
 
 # e2e_pixel FILE X Y: the screen pixel (X, Y) of a screenshot as "R G B" (0..255).
@@ -419,8 +510,48 @@ e2e_is_viewable() {
 # that a test can start another display (another E2E_SCREEN).
 e2e_stop_display() {
     e2e_kill "$E2E_EDITOR_PID"
-    e2e_kill "$E2E_WM_PID"
-    e2e_kill "$E2E_XVFB_PID"
-    E2E_EDITOR_PID="" E2E_WM_PID="" E2E_XVFB_PID=""
-    rm -f "$E2E_TMP/display" "$E2E_TMP/openbox-ready"
+    E2E_EDITOR_PID=""
+    display_stop
+}
+
+# --- Under weston ------------------------------------------------------------------------
+
+# e2e_wayland_views: the windows weston shows, top first, one a line:
+# "SURFACE<tab>PID<tab>TITLE<tab>X<tab>Y", X and Y the corner of the window's
+# own area (within the frame Qt draws around it: the part weston marks opaque).
+e2e_wayland_views() {
+    display_weston_views | awk '
+        /role xdg_toplevel/ {
+            surface = $0; sub(/.*surface ID /, "", surface); sub(/,.*/, "", surface)
+            pid = $0; sub(/.*PID /, "", pid); sub(/,.*/, "", pid)
+            title = $0; sub(/.*top-level window .?/, "", title); sub(/. of [^ ]*, 0x[0-9a-f]*\):$/, "", title)
+            pending = 1; next }
+        pending && /\[opaque: \(/ {
+            corner = $0; sub(/.*\[opaque: \(/, "", corner); sub(/\).*/, "", corner); split(corner, xy, ", ")
+            printf "%s\t%s\t%s\t%d\t%d\n", surface, pid, title, xy[1], xy[2]; pending = 0 }
+        /^\tView / && !/role xdg_toplevel/ { pending = 0 }'
+}
+
+# e2e_wayland_view SURFACE: that window's line of e2e_wayland_views.
+e2e_wayland_view() {
+    e2e_wayland_views | awk -F'\t' -v surface="$1" '$1 == surface'
+}
+
+# e2e_wayland_settled_corner: "X Y" of the main window's own area once two
+# looks 0.2 s apart agree (a window just shown may still be placed or sized).
+e2e_wayland_settled_corner() {
+    local before now deadline=$((SECONDS + E2E_TIMEOUT))
+    now="$(e2e_wayland_view "$E2E_FRAME" | cut -f4-5)"
+    until [ -n "$now" ] && [ "$now" = "${before:-}" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the main window does not keep its place"
+        before="$now"
+        sleep 0.2
+        now="$(e2e_wayland_view "$E2E_FRAME" | cut -f4-5)"
+    done
+    echo "$now"
+}
+
+# weston's shell raises the window it activates: the main window has the keyboard when it is on top.
+e2e_wayland_main_is_on_top() {
+    [ "$(e2e_wayland_views | head -n 1 | cut -f1)" = "$E2E_FRAME" ]
 }

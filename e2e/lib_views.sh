@@ -211,6 +211,50 @@ views_mean_colour() {
     python3 -c "$VIEWS_PICTURE_TOOL" mean "$E2E_TMP/$1.ppm" "$2" "$3" "$4" "$5"
 }
 
+# views_expect_colour X Y INDEX WHAT: a line of the table views_check_pixels
+# reads: client pixel (X, Y) shows palette entry INDEX.
+views_expect_colour() {
+    echo "$1 $2 ${VIEWS_PALETTE[$3]} $4"
+}
+
+# views_expected_views TEXTURE ZOOM_X ZOOM_Y SWATCH_INDEX: the table of what
+# the four views show on a deep screen, for views_check_pixels: overview
+# texels of TEXTURE, every grid cell, zoom cells of the block at (ZOOM_X,
+# ZOOM_Y) and the swatch of SWATCH_INDEX.
+views_expected_views() {
+    local texel x y x1 y1 x2 y2 index cell i j point dx dy
+    # Overview: near its corners and inside, both screen rows of each texel
+    # (rows 250 and below, away from the one row drawn a pixel short).
+    for texel in "0 0" "255 0" "0 250" "255 250" "100 155" "17 3" "200 128" "128 200" "31 77"; do
+        read -r x y <<<"$texel"
+        read -r x1 y1 x2 y2 <<<"$(views_overview_texel "$x" "$y")"
+        index="$(views_texel "$1" "$x" "$y")"
+        views_expect_colour "$x1" "$y1" "$index" "overview texel ($x, $y)"
+        views_expect_colour "$x2" "$y2" "$index" "overview texel ($x, $y)"
+    done
+    # Grid: the centre of every cell, and the outer corners of a few.
+    for index in $(seq 0 255); do
+        views_expect_colour $(views_grid_cell "$index") "$index" "grid cell $index"
+    done
+    views_expect_colour 520 0 0 "top-left corner of grid cell 0"
+    views_expect_colour 743 0 15 "top-right corner of grid cell 15"
+    views_expect_colour 520 223 240 "bottom-left corner of grid cell 240"
+    views_expect_colour 743 223 255 "bottom-right corner of grid cell 255"
+    views_expect_colour 534 14 17 "top-left corner of grid cell 17"
+    # Zoom view: cell (i, j) shows texel (ZOOM_X + i, ZOOM_Y + 15 - j).
+    for cell in "0 0" "15 0" "0 15" "15 15" "8 7" "3 11"; do
+        read -r i j <<<"$cell"
+        x=$(($2 + i)) y=$(($3 + 15 - j))
+        views_expect_colour $(views_zoom_cell "$i" "$j") "$(views_texel "$1" "$x" "$y")" \
+            "zoom cell ($i, $j), texel ($x, $y)"
+    done
+    # Swatch: its corners and centre.
+    for point in "0 0" "31 0" "0 31" "31 31" "16 16"; do
+        read -r dx dy <<<"$point"
+        views_expect_colour $((VIEWS_SWATCH_X + dx)) $((VIEWS_SWATCH_Y + dy)) "$4" "swatch pixel (+$dx, +$dy)"
+    done
+}
+
 # views_wait_for_client_pixel X Y "R G B" WHAT: e2e_wait_for_client_pixel
 # with WHAT, the thing that should show the colour, named in the failure.
 views_wait_for_client_pixel() {

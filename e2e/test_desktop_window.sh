@@ -1,20 +1,12 @@
 # The window among the desktop's others: its class, resizing and maximising, its boxes' frames and places, the help viewer, the command line.
 source "$(dirname "$0")/lib.sh"
 
-# e2e_client_shot FILE: the client area as it is now on the screen, WIDTH x HEIGHT from its origin.
-e2e_client_shot() {
-    local ox oy shot="$E2E_TMP/screen.png"
-    read -r ox oy <<<"$(e2e_client_origin)"
-    e2e_screenshot "$shot"
-    /usr/bin/convert "$shot" -crop "$2x$3+$ox+$oy" +repage "$1"
-}
-
 # Differing pixels between two pictures of one size.
 pixels_differing() {
     /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
 }
 
-client_size() { local x y w h; read -r x y w h <<<"$(e2e_geometry "$E2E_CLIENT")"; echo "$w $h"; }
+client_size() { local x y w h; read -r x y w h <<<"$(e2e_client_geometry)"; echo "$w $h"; }
 client_size_is_not() { [ "$(client_size)" != "$1" ]; }
 client_corner_is_grey() {
     local w h
@@ -78,7 +70,7 @@ e2e_menu alt+h a
 e2e_wait_for_window_title "^About Veltrik\$"
 about="$E2E_WINDOW"
 e2e_wait_until "the About box's frame" e2e_frame_extents "$about"
-read -r cx cy <<<"$(doubled_centre "$(e2e_geometry "$E2E_CLIENT")")"
+read -r cx cy <<<"$(doubled_centre "$(e2e_client_geometry)")"
 read -r ax ay <<<"$(doubled_centre "$(e2e_frame_geometry "$about")")"
 dx=$((ax - cx)) dy=$((ay - cy))
 e2e_log "About box centre off by (${dx}/2, ${dy}/2) pixels"

@@ -23,11 +23,6 @@ choose_views() {
     e2e_click $(views_grid_cell "$1")
 }
 
-# expect_colour X Y INDEX WHAT: a line of the table views_check_pixels reads.
-expect_colour() {
-    echo "$1 $2 ${VIEWS_PALETTE[$3]} $4"
-}
-
 e2e_start_display
 
 # --- A deep screen: every view in the palette's own colours --------------------------------
@@ -38,38 +33,7 @@ choose_views "$swatchIndex"
 views_wait_for_client_pixel "$VIEWS_SWATCH_X" "$VIEWS_SWATCH_Y" "${VIEWS_PALETTE[$swatchIndex]}" "the swatch"
 views_capture deep
 
-{
-    # Overview: near its corners and inside, both screen rows of each texel
-    # (rows 250 and below, away from the one row drawn a pixel short).
-    for texel in "0 0" "255 0" "0 250" "255 250" "100 155" "17 3" "200 128" "128 200" "31 77"; do
-        read -r x y <<<"$texel"
-        read -r x1 y1 x2 y2 <<<"$(views_overview_texel "$x" "$y")"
-        index="$(views_texel "$texture" "$x" "$y")"
-        expect_colour "$x1" "$y1" "$index" "overview texel ($x, $y)"
-        expect_colour "$x2" "$y2" "$index" "overview texel ($x, $y)"
-    done
-    # Grid: the centre of every cell, and the outer corners of a few.
-    for index in $(seq 0 255); do
-        expect_colour $(views_grid_cell "$index") "$index" "grid cell $index"
-    done
-    expect_colour 520 0 0 "top-left corner of grid cell 0"
-    expect_colour 743 0 15 "top-right corner of grid cell 15"
-    expect_colour 520 223 240 "bottom-left corner of grid cell 240"
-    expect_colour 743 223 255 "bottom-right corner of grid cell 255"
-    expect_colour 534 14 17 "top-left corner of grid cell 17"
-    # Zoom view: cell (i, j) shows texel (zoomOriginX + i, zoomOriginY + 15 - j).
-    for cell in "0 0" "15 0" "0 15" "15 15" "8 7" "3 11"; do
-        read -r i j <<<"$cell"
-        x=$((zoomOriginX + i)) y=$((zoomOriginY + 15 - j))
-        expect_colour $(views_zoom_cell "$i" "$j") "$(views_texel "$texture" "$x" "$y")" \
-            "zoom cell ($i, $j), texel ($x, $y)"
-    done
-    # Swatch: its corners and centre.
-    for point in "0 0" "31 0" "0 31" "31 31" "16 16"; do
-        read -r dx dy <<<"$point"
-        expect_colour $((VIEWS_SWATCH_X + dx)) $((VIEWS_SWATCH_Y + dy)) "$swatchIndex" "swatch pixel (+$dx, +$dy)"
-    done
-} >"$E2E_TMP/deep-expected.txt"
+views_expected_views "$texture" "$zoomOriginX" "$zoomOriginY" "$swatchIndex" >"$E2E_TMP/deep-expected.txt"
 wrong="$(views_check_pixels deep <"$E2E_TMP/deep-expected.txt")" ||
     e2e_fail "on the deep screen (picture $E2E_TMP/deep.png):"$'\n'"$wrong"
 

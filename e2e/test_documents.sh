@@ -2,16 +2,6 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_views.sh"
 
-# choose_file TITLE PATH: waits for the file dialog titled TITLE, types
-# PATH into its file-name field over whatever it offers, and presses Enter.
-choose_file() {
-    e2e_wait_for_window_title "^$1\$"
-    e2e_key ctrl+a
-    e2e_type "$2"
-    e2e_key Return
-    e2e_wait_for_no_window_title "^$1\$"
-}
-
 e2e_start_display
 
 grass="$E2E_WORK/GRASS.R8"
@@ -29,7 +19,7 @@ e2e_wait_for_main_title "VELTRIK - $grass"
 # Save As, typing a name without its extension: the dialog adds ".R8", the
 # document takes the new name and the file holds the texture byte for byte.
 e2e_menu alt+f a
-choose_file "R8 File Save" "$E2E_WORK/COPY"
+e2e_choose_file "R8 File Save" "$E2E_WORK/COPY"
 e2e_wait_for_main_title "VELTRIK - $E2E_WORK/COPY.R8"
 [ -e "$E2E_WORK/COPY.R8" ] || e2e_fail "Save As wrote no COPY.R8; the folder holds: $(ls "$E2E_WORK")"
 cmp "$grass" "$E2E_WORK/COPY.R8" >&2 || e2e_fail "COPY.R8 is not GRASS.R8 byte for byte"
@@ -38,7 +28,7 @@ cmp "$grass" "$E2E_WORK/COPY.R8" >&2 || e2e_fail "COPY.R8 is not GRASS.R8 byte f
 # Open through the dialog: the new texture and its path in the title, and the
 # path remembered for the next run.
 e2e_menu alt+f o
-choose_file "R8 File Open" "$E2E_WORK/WATER.R8"
+e2e_choose_file "R8 File Open" "$E2E_WORK/WATER.R8"
 e2e_wait_for_main_title "VELTRIK - $E2E_WORK/WATER.R8"
 views_read_palette "$E2E_WORK/COLOURS.PAL"
 waterColour="${VIEWS_PALETTE[9]}"
@@ -49,7 +39,7 @@ grep -qxF "Last R8 File=$E2E_WORK/WATER.R8" "$XDG_CONFIG_HOME/veltrik/VELTRIK.IN
 # A file one byte too long is refused with the "R8 File Read" box; OK closes
 # it and the document stays what it was.
 e2e_menu alt+f o
-choose_file "R8 File Open" "$E2E_WORK/LONG.R8"
+e2e_choose_file "R8 File Open" "$E2E_WORK/LONG.R8"
 e2e_wait_for_window_title "^R8 File Read\$"
 e2e_key Return
 e2e_wait_for_no_window_title "^R8 File Read\$"

@@ -53,7 +53,7 @@ crisp_fault=""
 client_is_crisp() {
     local s="$1" width="$2" height="$3"
     local shot="$E2E_TMP/client$s.png" resampled="$E2E_TMP/resampled$s.png"
-    import -window "$E2E_CLIENT" "$shot" || { crisp_fault="no screenshot of the client area"; return 1; }
+    e2e_client_shot "$shot" || { crisp_fault="no screenshot of the client area"; return 1; }
     /usr/bin/convert "$shot" -sample "$((width / s))x$((height / s))!" -sample "${width}x$height!" "$resampled"
     local stray
     stray="$(compare -metric AE "$shot" "$resampled" null: 2>&1)"
@@ -91,7 +91,7 @@ check_scale() {
     # --- Menus and dialogs scale with the desktop -----------------------------------
     # The editor's own top-level window holds the menu bar over the client area.
     local client_width client_height frame_height
-    read -r client_width client_height <<<"$(window_size "$E2E_CLIENT")"
+    read -r _ _ client_width client_height <<<"$(e2e_client_geometry)"
     read -r _ frame_height <<<"$(window_size "$E2E_FRAME")"
     local menu_height=$((frame_height - client_height))
     e2e_menu alt+h a

@@ -100,8 +100,9 @@ check_next_starts() {
     local what="$1" name="$2" words
     shift 2
     start_with_box "$name"
+    # Blanks do not count: the OCR sometimes reads one after a dot ("/. veltrik-recovery").
     for words in "Unsaved changes were kept when Veltrik last ended." "$@"; do
-        grep -qF -- "$words" <<<"$boxText" || e2e_fail "$what: the box does not say \"$words\": $boxText"
+        grep -qF -- "${words// /}" <<<"${boxText// /}" || e2e_fail "$what: the box does not say \"$words\": $boxText"
     done
     answer_box_and_exit
 
@@ -274,12 +275,12 @@ wait_for_quick_exit "SIGTERM, unmodified"
 # the editor waits for the display on its way out.
 export XDG_STATE_HOME="$E2E_TMP/state-hung"
 paint_one_texel
-kill -s STOP "$E2E_XVFB_PID"
+kill -s STOP "$DISPLAY_XVFB_PID"
 start="$SECONDS"
 kill -s TERM "$E2E_EDITOR_PID"
 kill -s HUP "$E2E_EDITOR_PID"
 E2E_TIMEOUT=20 e2e_wait_for_exit
-kill -s CONT "$E2E_XVFB_PID"
+kill -s CONT "$DISPLAY_XVFB_PID"
 e2e_log "the hung X server: the editor ended with exit code $E2E_EXIT_CODE after $((SECONDS - start)) s"
 [ $((SECONDS - start)) -le 12 ] || e2e_fail "the hung X server: the ending took $((SECONDS - start)) s"
 check_copy "the hung X server"
@@ -287,15 +288,15 @@ check_copy "the hung X server"
 # The X server goes away under the editor.
 export XDG_STATE_HOME="$E2E_TMP/state-display"
 paint_one_texel
-kill -9 "$E2E_XVFB_PID"
-wait "$E2E_XVFB_PID" 2>/dev/null
-E2E_XVFB_PID=""
+kill -9 "$DISPLAY_XVFB_PID"
+wait "$DISPLAY_XVFB_PID" 2>/dev/null
+DISPLAY_XVFB_PID=""
 wait_for_quick_exit "the killed X server"
 grep -q "X11 connection broke" "$E2E_TMP/editor.err" ||
     e2e_log "the editor said on losing the display: $(cat "$E2E_TMP/editor.err")"
 check_copy "the killed X server"
-e2e_kill "$E2E_WM_PID"
-E2E_WM_PID=""
+e2e_kill "$DISPLAY_WM_PID"
+DISPLAY_WM_PID=""
 e2e_start_display
 check_next_starts "the killed X server" display "/state-display/veltrik:" "${copied_words[@]}"
 

@@ -37,6 +37,7 @@ test_packages=(
   debootstrap  # the Debian 13 stage of CI (scripts/test-debian13.sh)
   libgdk-pixbuf-2.0-dev  # the gdk-pixbuf loader (plugins/)
   eog python3-gi gir1.2-gdkpixbuf-2.0  # the plug-ins' tests: Eye of GNOME and GdkPixbuf through Python
+  weston qt6-wayland  # the end-to-end tests under Wayland: weston nested in Xvfb, Qt's Wayland plugin
 )
 # The GIMP plug-in's development files: GIMP 3's where the release has it (Debian 13), else 2.10's.
 if [ "$(. /etc/os-release && echo "${VERSION_ID%%.*}")" -ge 13 ]; then

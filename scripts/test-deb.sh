@@ -64,6 +64,7 @@ programs="$(printf '%s\n' ./usr/bin/veltrik ./usr/bin/veltrik-convert \
     [ -z "$(grep -Ev '^-rwxr-xr-x |^-rw-r--r-- ' <<<"$modes")" ] ||
     fail "only $(echo $programs) should be executable: $(grep -v '^-rw-r--r-- ' <<<"$modes")"
 depends_on libpng16-16 || fail "Depends lacks libpng16-16: $(field Depends)"
+[ "$(field Recommends)" = qt6-wayland ] || fail "Recommends is \"$(field Recommends)\", not qt6-wayland"
 step "$(basename "$deb"): metadata and $(wc -l <<<"$files") files as expected"
 
 # Debian's own checks: no error or warning, and none of the hardening notes (fortify, relro, bindnow,

@@ -208,8 +208,7 @@ struct PlatformProgram {
     const ResourceDirectory* resources;
     // A short lower-case name: its folders ($XDG_CONFIG_HOME/<name>, the
     // Windows directory; $XDG_STATE_HOME/<name>, the recovery folder;
-    // <prefix>/share/<name>, its installed data) and the name of its client
-    // window ("<name>-client"), by which scripts driving it find it.
+    // <prefix>/share/<name>, its installed data).
     const char* name;
     // Its desktop entry's name, which is also its X window class and Wayland app id.
     const char* desktopId;

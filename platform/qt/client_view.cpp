@@ -2,12 +2,18 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "client_view.h"
 #include "first_frame_trace.h"
@@ -47,19 +53,10 @@ ClientView::ClientView(HWND hwnd, QSize clientSize, bool resizable, QWidget* par
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Its own X window, named when it is made (NameWindow), so that scripts
-    // driving the editor find the client area.
-    setAttribute(Qt::WA_NativeWindow);
     SetClientSize(clientSize);
 }
 
 PresentScale ClientView::Scale() const { return PresentScale(devicePixelRatioF()); }
-
-void ClientView::NameWindow() {
-    if (windowHandle())
-        windowHandle()->setTitle(QString::fromLocal8Bit(PlatformCurrentProgram().name) +
-                                 QStringLiteral("-client"));
-}
 
 void ClientView::SetClientSize(QSize clientSize) {
     SetImageSize(clientSize);
@@ -94,27 +91,61 @@ void ClientView::Present(const PresentedImage& image, const RECT& area) {
 
 // Qt hands a widget the pointer rounded to whole logical units, so that at a
 // scale of 2 the right and lower half of every image pixel would read as the
-// next pixel. The client's own window still sees the exact position: keep it
-// for the widget's handler of the same event.
-bool ClientView::event(QEvent* event) {
-    if (event->type() == QEvent::WinIdChange && windowHandle()) windowHandle()->installEventFilter(this);
-    return QWidget::event(event);
+// next pixel. The frame's own window still sees the exact position: keep it,
+// in the view's units, for the view's handler of the same event. (The view
+// has no window of its own: under Wayland one would be a subsurface that
+// compositors place by their own rules, and under X11 Qt would ask for the
+// frame's activation before every press into it.)
+void ClientView::showEvent(QShowEvent* event) {
+    if (QWindow* frame = window()->windowHandle()) frame->installEventFilter(this);
+    QWidget::showEvent(event);
+    TraceClientArea();
 }
 
 bool ClientView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle()) {
+    if (watched == window()->windowHandle()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
-            windowPointer_ = static_cast<QMouseEvent*>(event)->position();
+            windowPointer_ =
+                static_cast<QMouseEvent*>(event)->position() - QPointF(mapTo(window(), QPoint(0, 0)));
             haveWindowPointer_ = true;
             break;
         default: break;
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ClientView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    TraceClientArea();
+}
+
+void ClientView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    TraceClientArea();
+}
+
+// Scripts that drive the program find the client area by this line: where it
+// lies in the frame's own window, in device pixels.
+void ClientView::TraceClientArea() {
+    static const bool wanted = [] {
+        const char* trace = std::getenv("WIN16_TRACE_CLIENT");
+        return trace && std::strcmp(trace, "1") == 0;
+    }();
+    if (!wanted || !isVisible()) return;
+    qreal ratio = devicePixelRatioF();
+    QRect area(QPoint(0, 0), size());
+    area.moveTopLeft(mapTo(window(), QPoint(0, 0)));
+    QRect device(std::lround(area.x() * ratio), std::lround(area.y() * ratio),
+                 std::lround(area.width() * ratio), std::lround(area.height() * ratio));
+    if (device == tracedArea_) return;
+    tracedArea_ = device;
+    std::fprintf(stderr, "client-area %d %d %d %d\n", device.x(), device.y(), device.width(),
+                 device.height());
 }
 
 void ClientView::paintEvent(QPaintEvent* event) {

@@ -29,13 +29,14 @@ public:
     // The size the core's image has now (after the user resized the window): the image is new.
     void SetImageSize(QSize imageSize);
     QSize sizeHint() const override;
-    void NameWindow();
     void Present(const PresentedImage& image, const RECT& area);
     bool Presented() const { return presented_; }  // the program has drawn something
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -52,6 +53,7 @@ private:
     void Key(QKeyEvent* event, bool down);
     void SyncModifiers(Qt::KeyboardModifiers modifiers);
     PresentScale Scale() const;
+    void TraceClientArea();
 
     HWND hwnd_;
     bool resizable_;
@@ -60,6 +62,7 @@ private:
     bool haveImage_ = false;
     bool presented_ = false;  // the program has drawn something
     QSet<int> keysDown_;      // virtual keys pressed here and not yet released
-    QPointF windowPointer_;   // the pointer's exact position, from the client's own window
+    QPointF windowPointer_;   // the pointer's exact position, from the frame's window
     bool haveWindowPointer_ = false;
+    QRect tracedArea_;  // the place TraceClientArea wrote last
 };

@@ -128,7 +128,6 @@ void FrameWindow::resizeEvent(QResizeEvent* event) {
 // The window manager has framed the window by now: the core learns where it really is.
 void FrameWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    client_->NameWindow();
     QMetaObject::invokeMethod(
         this, [this] { ReportPlace(); }, Qt::QueuedConnection);
 }

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,6 @@
 int main(int argc, char** argv) {
     // Whole scale factors keep the presented texels square and crisp.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    // Only the client area needs an X window of its own.
-    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     StartReadingFontConfiguration();
     // Qt would take its own options (-reverse, -style, ...) out of the command
     // line, which is the program's alone: it gets none of it, only the X
@@ -49,5 +49,13 @@ int main(int argc, char** argv) {
     HINSTANCE instance = PlatformStart(&host, TheProgram);
     int exitCode = WinMain(instance, nullptr, commandLineBuffer.data(), SW_SHOWNORMAL);
     PlatformStop();
+    // The program's work is done and its windows are gone. Qt 6.4's Wayland
+    // plugin can then wait forever, as the application object is destroyed,
+    // for its event thread, which waits on the main thread for the display:
+    // the process would stay behind after its last window closed.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
     return exitCode;
 }

@@ -2,6 +2,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,45 @@ TEST_F(QtHostTest, AResizeGrowsTheClientImageAndKeepsWhatWasDrawn) {
     EXPECT_EQ(shown.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);  // the text's box, kept
     EXPECT_EQ(shown.pixel(client.right - 1, client.bottom - 1) & 0xFFFFFF, 0x808080u);
     EXPECT_EQ(shown.pixel(before.width() + 10, 5) & 0xFFFFFF, 0x808080u);
+}
+
+// A native child would be a Wayland subsurface that compositors place by their
+// own rules, and under X11 it makes Qt ask for activation before every press.
+TEST_F(QtHostTest, ClientViewHasNoWindowOfItsOwn) {
+    ClientView* client = Frame()->Client();
+    EXPECT_FALSE(client->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_EQ(client->internalWinId(), 0u);
+    EXPECT_EQ(client->window()->windowHandle()->findChildren<QWindow*>().size(), 0);
+}
+
+// The frame's window sees the pointer exactly; the widget gets it rounded to
+// whole units, which at a scale of 2 would move the right half of a pixel to
+// the next one. Presses come in through the frame's window as real ones do.
+TEST_F(QtHostTest, PressThroughTheFrameReadsTheExactPixel) {
+    ClientView* client = Frame()->Client();
+    QWindow* frame = client->window()->windowHandle();
+    ASSERT_TRUE(frame);
+    const QPointF origin = client->mapTo(client->window(), QPoint(0, 0));
+    for (QPointF at : {QPointF(7.6, 8.6), QPointF(20.2, 30.9), QPointF(0.7, 0.5)}) {
+        QPointF inFrame = origin + at;
+        QMouseEvent press(QEvent::MouseButtonPress, inFrame, inFrame, frame->mapToGlobal(inFrame),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, inFrame, inFrame, frame->mapToGlobal(inFrame),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame, &release);
+    }
+    Pump();
+    std::vector<POINT> presses;
+    for (const Seen& record : Input())
+        if (record.message == WM_LBUTTONDOWN)
+            presses.push_back({LOWORD(record.lParam), HIWORD(record.lParam)});
+    const POINT want[] = {{7, 8}, {20, 30}, {0, 0}};
+    ASSERT_EQ(presses.size(), std::size(want));
+    for (size_t i = 0; i < presses.size(); ++i) {
+        EXPECT_EQ(presses[i].x, want[i].x) << "press " << i;
+        EXPECT_EQ(presses[i].y, want[i].y) << "press " << i;
+    }
 }
 
 }  // namespace
