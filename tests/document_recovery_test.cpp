@@ -1,4 +1,5 @@
 /// Tests of recovery copies: what the end of a session without a question keeps, where, and the next start's box.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
