@@ -35,10 +35,10 @@ static const char recoverySection[] = "Recovered";
 static const char announcedKey[] = "Announced=";
 static const size_t maxNoteBytes = 32768;
 // The start box fits the smallest screen the small layout serves (640 x 480),
-// where a message box wraps its text at about 240 pixels and has room for some
-// 27 lines: it names at most ten copies in at most 14 lines (a folder's line
+// where a message box is at most 400 pixels wide and has room for some 27
+// lines: it names at most ten copies in at most 14 lines (a folder's line
 // counts three: it may wrap), two folders are counted by name, and longer names
-// are shown with their middle left out.
+// are shown with their middle left out, so that a copy's line never wraps.
 static const size_t maxNamedCopies = 10;
 static const size_t maxNamedLines = 14;
 static const size_t maxCountedFolders = 2;

@@ -2,10 +2,13 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 
+#include <algorithm>
 #include <vector>
 
 #include "message_box.h"
@@ -63,6 +66,22 @@ void WidenForCaption(QMessageBox* box) {
                   grid->columnCount());
 }
 
+// A text line wraps only where it would make the box wider than 5/8 of the
+// screen, as boxes have it on Windows: Qt wraps at half the screen's width,
+// and on a 640-pixel screen that breaks lines a box has room for.
+void WidenForText(QMessageBox* box, QWidget* owner) {
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    QScreen* screen = owner && owner->screen() ? owner->screen() : QApplication::primaryScreen();
+    if (!label || !screen) return;
+    QFontMetrics metrics(label->font());
+    int longest = 0;
+    for (const QString& line : label->text().split('\n'))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    // The icon's column and the margins take about four lines' height beside the text.
+    int room = screen->availableGeometry().width() * 5 / 8 - 4 * metrics.height();
+    label->setMinimumWidth(std::min(longest, room));
+}
+
 }  // namespace
 
 void BeginQtMessageBox(int token, QWidget* owner, const char* text, const char* caption, UINT type,
@@ -74,6 +93,7 @@ void BeginQtMessageBox(int token, QWidget* owner, const char* text, const char* 
     box->setTextFormat(Qt::PlainText);  // the exact text, never read as markup
     box->setText(QString::fromLocal8Bit(text ? text : ""));
     WidenForCaption(box);
+    WidenForText(box, owner);
     std::vector<BoxButton> buttons = BoxButtons(type);
     int escapeAnswer = buttons.size() == 1 ? buttons[0].answer : IDCANCEL;
     for (const BoxButton& button : buttons) {

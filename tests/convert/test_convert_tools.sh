@@ -124,7 +124,44 @@ gimp)
       (save "T.png" "g8.bmp" 0 3 keep) (save "T.png" "grle8.bmp" 1 3 keep)
       (save "T.png" "g565.bmp" 0 0 rgb) (save "T.png" "g555.bmp" 0 2 rgb) (save "T.png" "g1555.bmp" 0 1 hole)
       (save "T.png" "g24.bmp" 0 3 rgb) (save "T.png" "g8888.bmp" 0 4 hole) (save "T.png" "gx888.bmp" 0 5 rgb))'
-    HOME="$work/home" timeout 300 /usr/bin/gimp -i -n --no-fonts --no-data -b "$script" -b '(gimp-quit 0)' \
+    # GIMP 3 (Debian 13) runs the same steps in its Python batch mode.
+    python='
+from gi.repository import Gio
+formats = ["rgb-565", "rgba-5551", "rgb-555", "rgb-888", "rgba-8888", "rgbx-8888"]
+def keep(image, layer): pass
+def sixteen(image, layer):
+    image.convert_rgb()
+    image.convert_indexed(Gimp.ConvertDitherType.NONE, Gimp.ConvertPaletteType.GENERATE, 16, False, True, "")
+def rgb(image, layer): image.convert_rgb()
+def hole(image, layer):
+    image.convert_rgb()
+    layer.add_alpha()
+    image.select_rectangle(Gimp.ChannelOps.REPLACE, 9, 9, 1, 1)
+    layer.edit_clear()
+def save(source, out, rle, format, prepare):
+    image = Gimp.file_load(Gimp.RunMode.NONINTERACTIVE, Gio.File.new_for_path(source))
+    prepare(image, image.get_layers()[0])
+    procedure = Gimp.get_pdb().lookup_procedure("file-bmp-export")
+    config = procedure.create_config()
+    config.set_property("run-mode", Gimp.RunMode.NONINTERACTIVE)
+    config.set_property("image", image)
+    config.set_property("file", Gio.File.new_for_path(out))
+    config.set_property("use-rle", bool(rle))
+    config.set_property("rgb-format", formats[format])
+    if procedure.run(config).index(0) != Gimp.PDBStatusType.SUCCESS:
+        raise RuntimeError(out + ": " + Gimp.get_pdb().get_last_error())
+save("T16.png", "g4.bmp", 0, 3, sixteen); save("T16.png", "grle4.bmp", 1, 3, sixteen)
+save("T.png", "g8.bmp", 0, 3, keep); save("T.png", "grle8.bmp", 1, 3, keep)
+save("T.png", "g565.bmp", 0, 0, rgb); save("T.png", "g555.bmp", 0, 2, rgb); save("T.png", "g1555.bmp", 0, 1, hole)
+save("T.png", "g24.bmp", 0, 3, rgb); save("T.png", "g8888.bmp", 0, 4, hole); save("T.png", "gx888.bmp", 0, 5, rgb)'
+    # The console build, which needs no display (GIMP 3's main one asks for one even with -i).
+    gimp="$(command -v gimp-console-3.0 gimp-console-2.10 gimp-console /usr/bin/gimp | head -n 1)"
+    if "$gimp" --version | grep -q 'version 2\.'; then
+        batch=(-b "$script" -b '(gimp-quit 0)')
+    else
+        batch=(--quit --batch-interpreter=python-fu-eval -b "$python")
+    fi
+    HOME="$work/home" timeout 300 "$gimp" -i -n --no-fonts --no-data "${batch[@]}" </dev/null \
         >gimp.log 2>&1 || fail "GIMP failed: $(tail -n 5 gimp.log)"
     read_back g4.bmp "124 4 0" T16.R8
     read_back grle4.bmp "124 4 2" T16.R8

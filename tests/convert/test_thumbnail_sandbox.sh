@@ -12,6 +12,11 @@ if [ ! -x /usr/bin/bwrap ]; then
     echo "skipped: bubblewrap is not installed"
     exit 77
 fi
+# Inside a chroot (as in CI's Debian 13 stage) the kernel gives bubblewrap no namespaces at all.
+if ! bwrap --ro-bind / / true 2>/dev/null; then
+    echo "skipped: bubblewrap cannot make a sandbox here: $(bwrap --ro-bind / / true 2>&1 | head -n 1)"
+    exit 77
+fi
 
 # The installation, under the default prefix /usr/local, which lies inside the /usr a sandbox sees.
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr/local >install.log 2>&1 || fail "install: $(tail -n 3 install.log)"
