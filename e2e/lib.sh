@@ -350,6 +350,17 @@ e2e_focus_main() {
     fi
 }
 
+# e2e_activate_window ID: gives the window ID (of e2e_find_window) the
+# keyboard focus; under weston, which activates a window as it shows it and
+# lets no program activate one, waits until it is on top.
+e2e_activate_window() {
+    if [ "$E2E_WAYLAND" = 1 ]; then
+        e2e_wait_until "window $1 on top" e2e_wayland_is_on_top "$1"
+        return 0
+    fi
+    xdotool windowactivate --sync "$1"
+}
+
 # e2e_key KEY...: key strokes (xdotool names: alt+f, Down, Return, shift+F1,
 # Escape) to the window that has the focus, a little apart as a user types.
 e2e_key() {
@@ -551,7 +562,8 @@ e2e_wayland_settled_corner() {
     echo "$now"
 }
 
-# weston's shell raises the window it activates: the main window has the keyboard when it is on top.
-e2e_wayland_main_is_on_top() {
-    [ "$(e2e_wayland_views | head -n 1 | cut -f1)" = "$E2E_FRAME" ]
+# weston's shell raises the window it activates: a window has the keyboard when it is on top.
+e2e_wayland_is_on_top() {
+    [ "$(e2e_wayland_views | head -n 1 | cut -f1)" = "$1" ]
 }
+e2e_wayland_main_is_on_top() { e2e_wayland_is_on_top "$E2E_FRAME"; }

@@ -3,7 +3,9 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_views.sh"
 
 # The checks are on the files the editor writes, its settings and its exit
-# code; only these helpers ask the window system where the windows are.
+# code; only these helpers ask the window system where the windows are,
+# through lib.sh, which answers under X11 and, with KEYS_DISPLAY=--wayland
+# (test_keys_wayland.sh), under weston.
 
 # keys_to_main KEY...: key strokes into the main window.
 keys_to_main() {
@@ -19,17 +21,9 @@ keys_window_is_up() { e2e_has_window "$1"; }
 
 # keys_close_help: closes the help viewer with Esc.
 keys_close_help() {
-    xdotool windowactivate --sync "$E2E_WINDOW" key Escape
+    e2e_activate_window "$E2E_WINDOW"
+    e2e_key Escape
     keys_wait_for_no_window "Veltrik Help\$"
-}
-
-# keys_choose_file TITLE PATH: the file dialog TITLE takes PATH.
-keys_choose_file() {
-    keys_wait_for_window "^$1\$"
-    e2e_key ctrl+a
-    e2e_type "$2"
-    e2e_key Return
-    keys_wait_for_no_window "^$1\$"
 }
 
 # --- Files --------------------------------------------------------------------------------
@@ -78,7 +72,7 @@ expect_painted() {
         e2e_fail "$what: $file differs from the original in (offset from 1, old, new, octal):"$'\n'"$found"$'\n'"expected:"$'\n'"$expected"
 }
 
-e2e_start_display
+e2e_start_display "${KEYS_DISPLAY:-}"
 e2e_start_editor "$texture"
 e2e_wait_for_main_title "VELTRIK - $texture"
 
@@ -124,7 +118,7 @@ grassBefore="$(e2e_checksum "$texture")"
 keys_to_main ctrl+shift+s
 keys_wait_for_window "^R8 File Save\$"
 e2e_key ctrl+q
-keys_choose_file "R8 File Save" "$copy"
+e2e_choose_file "R8 File Save" "$copy"
 keys_window_is_up "^Exit Confirmation\$" && e2e_fail "Ctrl+Q under the Save dialog reached the main window"
 e2e_editor_running || e2e_fail "Ctrl+Q under the Save dialog ended the editor"
 e2e_wait_for_main_title "VELTRIK - $copy"
@@ -151,7 +145,7 @@ done
 keys_to_main ctrl+o
 keys_wait_for_window "^Open Confirmation\$"
 e2e_key n
-keys_choose_file "R8 File Open" "$water"
+e2e_choose_file "R8 File Open" "$water"
 e2e_wait_for_main_title "VELTRIK - $water"
 grep -qxF "Last R8 File=$water" "$XDG_CONFIG_HOME/veltrik/VELTRIK.INI" ||
     e2e_fail "after Ctrl+O the settings do not name WATER.R8: $(cat "$XDG_CONFIG_HOME/veltrik/VELTRIK.INI")"
