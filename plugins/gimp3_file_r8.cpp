@@ -3,7 +3,7 @@
 #include <libgimp/gimp.h>
 #include <libgimp/gimpui.h>
 
-#include "texture_image.h"
+#include "gimp_picture.h"
 
 namespace {
 
@@ -52,28 +52,16 @@ GimpValueArray* OpenTexture(GimpProcedure* procedure, GimpRunMode, GFile* file, 
 
 // The drawable as the converter's picture: its colour map and indices when indexed, else its colours.
 Picture PictureOf(GimpImage* image, GimpDrawable* drawable) {
-    int width = gimp_drawable_get_width(drawable), height = gimp_drawable_get_height(drawable);
-    GeglBuffer* buffer = gimp_drawable_get_buffer(drawable);
-    GeglRectangle whole = {0, 0, width, height};
-    Picture picture;
-    if (gimp_drawable_is_indexed(drawable)) {
-        gint colours = 0;
-        gsize mapBytes = 0;
-        guint8* map = gimp_palette_get_colormap(gimp_image_get_palette(image), babl_format("R'G'B' u8"),
-                                                &colours, &mapBytes);
-        bool alpha = gimp_drawable_has_alpha(drawable);
-        Bytes pixels((size_t)width * height * (alpha ? 2 : 1));
-        gegl_buffer_get(buffer, &whole, 1.0, nullptr, pixels.data(), GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
-        picture = IndexedPicture(width, height, map, colours, pixels.data(), alpha);
-        g_free(map);
-    } else {
-        picture.width = width;
-        picture.height = height;
-        picture.pixels.resize((size_t)width * height);
-        gegl_buffer_get(buffer, &whole, 1.0, babl_format("R'G'B'A u8"), picture.pixels.data(),
-                        GEGL_AUTO_ROWSTRIDE, GEGL_ABYSS_NONE);
-    }
-    g_object_unref(buffer);
+    gint colours = 0;
+    gsize mapBytes = 0;
+    guint8* map = gimp_drawable_is_indexed(drawable)
+                      ? gimp_palette_get_colormap(gimp_image_get_palette(image), babl_format("R'G'B' u8"),
+                                                  &colours, &mapBytes)
+                      : nullptr;
+    Picture picture =
+        PictureOfBuffer(gimp_drawable_get_buffer(drawable), gimp_drawable_get_width(drawable),
+                        gimp_drawable_get_height(drawable), map, colours, gimp_drawable_has_alpha(drawable));
+    g_free(map);
     return picture;
 }
 
