@@ -19,39 +19,26 @@ struct Command {
     WPARAM id;
     bool fromAccelerator;  // HIWORD(lParam) 1: TranslateAccelerator sent it, not the menu
 };
-std::vector<Command> commands;
 
-LRESULT CALLBACK CommandProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) commands.push_back({wParam, HIWORD(lParam) == 1});
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-class QtMenuKeysTest : public ::testing::Test {
+// The fixture's window, with the test program's accelerator table.
+class QtMenuKeysTest : public QtHostTest {
 protected:
     void SetUp() override {
-        commands.clear();
-        instance = PlatformStart(&host, TestProgram);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = CommandProc;
-        wc.hInstance = instance;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = (HBRUSH)(UINT_PTR)(COLOR_GRAYTEXT + 1);  // a first picture, which shows the frame
-        wc.lpszClassName = "QTMENUKEYSTEST";
-        ASSERT_TRUE(RegisterClass(&wc));
-        hwnd = CreateWindow("QTMENUKEYSTEST", "Keys", WS_OVERLAPPEDWINDOW, 10, 10, 320, 240, nullptr,
-                            LoadMenu(instance, "MainMenu"), instance, nullptr);
-        ASSERT_TRUE(hwnd);
-        ShowWindow(hwnd, SW_SHOWNORMAL);
+        QtHostTest::SetUp();
         table = LoadAccelerators(instance, "MainMenu");
         ASSERT_TRUE(table);
-        frame_ = FrameOf(hwnd);
+        frame_ = Frame();
         ASSERT_TRUE(frame_);
         Loop();
     }
 
-    void TearDown() override {
-        PlatformStop();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The commands the window got since the last look.
+    std::vector<Command> Commands() {
+        std::vector<Command> commands;
+        for (const Seen& record : Input())
+            if (record.message == WM_COMMAND) commands.push_back({record.wParam, HIWORD(record.lParam) == 1});
+        seen.clear();
+        return commands;
     }
 
     // The program's loop: accelerators first. The number of keys they took.
@@ -70,9 +57,6 @@ protected:
 
     QMenu* Popup(int position) const { return frame_->findChild<QMenuBar*>()->actions()[position]->menu(); }
 
-    QtHost host;
-    HINSTANCE instance = nullptr;
-    HWND hwnd = nullptr;
     HACCEL table = nullptr;
     FrameWindow* frame_ = nullptr;
 };
@@ -116,9 +100,10 @@ TEST_F(QtMenuKeysTest, AKeyRunsItsCommandOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        commands.clear();
+        seen.clear();
         QTest::keyClick(client, Qt::Key(c.key), c.modifiers);
         EXPECT_EQ(Loop(), 1);
+        std::vector<Command> commands = Commands();
         ASSERT_EQ(commands.size(), 1u);
         EXPECT_EQ(commands[0].id, c.command);
         EXPECT_TRUE(commands[0].fromAccelerator);
