@@ -12,9 +12,10 @@ if [ ! -x /usr/bin/bwrap ]; then
     echo "skipped: bubblewrap is not installed"
     exit 77
 fi
-# Inside a chroot (as in CI's Debian 13 stage) the kernel gives bubblewrap no namespaces at all.
-if ! bwrap --ro-bind / / true 2>/dev/null; then
-    echo "skipped: bubblewrap cannot make a sandbox here: $(bwrap --ro-bind / / true 2>&1 | head -n 1)"
+# Inside a chroot (as in CI's Debian 13 stage) the kernel gives bubblewrap no user namespace, which
+# GNOME's --unshare-all asks for.
+if ! bwrap --ro-bind / / --unshare-all true 2>/dev/null; then
+    echo "skipped: bubblewrap cannot make GNOME's sandbox here: $(bwrap --ro-bind / / --unshare-all true 2>&1 | head -n 1)"
     exit 77
 fi
 
