@@ -192,17 +192,32 @@ report() {
     done
 }
 
-# report_latency NAME: median, p90 and p99 of a list of microseconds, in ms, with mtPaint's ratio.
+# report_latency NAME: median, p90 and p99 of a list of microseconds, in ms, with mtPaint's ratio;
+# then each program's median over the floor's, the part of its latency that is
+# its own (the X server's and the window manager's part is the floor's too),
+# with its ratio to mtPaint's own part.
 report_latency() {
-    local name="$1" median low high p90 p99 base="" label
+    local name="$1" median low high p90 p99 base="" label floor_median="" own_base=""
+    declare -A medians
     for label in mtpaint floor veltrik before; do
         [ -s "$work/fig/$label.$name" ] || continue
         read -r median low high p90 p99 <<<"$(stats "$label.$name")"
+        medians[$label]="$median"
         [ "$label" = mtpaint ] && base="$median $p99"
         awk -v n="$label/$name" -v m="$median" -v p="$p90" -v q="$p99" -v c="$(wc -l <"$work/fig/$label.$name")" -v b="$base" \
             'BEGIN { split(b, r, " ")
                      ratio = (r[1] > 0) ? sprintf("median %.2f x, p99 %.2f x mtPaint", m / r[1], q / r[2]) : ""
                      printf "%-34s median %6.3f  p90 %6.3f  p99 %6.3f ms  (%d)  %s\n", n, m / 1000, p / 1000, q / 1000, c, ratio }'
+    done
+    floor_median="${medians[floor]:-}"
+    [ -n "$floor_median" ] || return 0
+    [ -z "${medians[mtpaint]:-}" ] || own_base="$(awk -v m="${medians[mtpaint]}" -v f="$floor_median" 'BEGIN { print m - f }')"
+    for label in mtpaint veltrik before; do
+        [ -n "${medians[$label]:-}" ] || continue
+        awk -v n="$label/$name/over_floor" -v m="${medians[$label]}" -v f="$floor_median" -v b="$own_base" \
+            'BEGIN { own = m - f
+                     ratio = (b != "" && b > 0) ? sprintf("%.2f x mtPaint", own / b) : ""
+                     printf "%-34s median %6.3f ms  %s\n", n, own / 1000, ratio }'
     done
 }
 
