@@ -197,7 +197,7 @@ report() {
 # its own (the X server's and the window manager's part is the floor's too),
 # with its ratio to mtPaint's own part.
 report_latency() {
-    local name="$1" median low high p90 p99 base="" label floor_median="" own_base=""
+    local name="$1" median low high p90 p99 base="" label floor_median=""
     declare -A medians
     for label in mtpaint floor veltrik before; do
         [ -s "$work/fig/$label.$name" ] || continue
@@ -211,12 +211,11 @@ report_latency() {
     done
     floor_median="${medians[floor]:-}"
     [ -n "$floor_median" ] || return 0
-    [ -z "${medians[mtpaint]:-}" ] || own_base="$(awk -v m="${medians[mtpaint]}" -v f="$floor_median" 'BEGIN { print m - f }')"
     for label in mtpaint veltrik before; do
         [ -n "${medians[$label]:-}" ] || continue
-        awk -v n="$label/$name/over_floor" -v m="${medians[$label]}" -v f="$floor_median" -v b="$own_base" \
+        awk -v n="$label/$name/over_floor" -v m="${medians[$label]}" -v f="$floor_median" -v t="${medians[mtpaint]:-}" \
             'BEGIN { own = m - f
-                     ratio = (b != "" && b > 0) ? sprintf("%.2f x mtPaint", own / b) : ""
+                     ratio = (t != "" && t - f > 0) ? sprintf("%.2f x mtPaint", own / (t - f)) : ""
                      printf "%-34s median %6.3f ms  %s\n", n, own / 1000, ratio }'
     done
 }
